@@ -1,0 +1,52 @@
+#include "app/lidora_app.h"
+
+#include "app/router/app_router.h"
+#include "core/router/router.h"
+#include "core/state/provider_scope.h"
+#include "core/theme/app_theme.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace lidora {
+
+LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
+    : QWidget(parent)
+    , m_scope(std::make_unique<ProviderScope>())
+{
+    setObjectName(QStringLiteral("lidoraApp"));
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("Lidora"));
+        AppTheme::light().apply(*app);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Router &router = AppRouter::router();
+    layout->addWidget(router.view());
+    router.go(AppRouter::initialLocation(initialLocation));
+}
+
+LidoraApp::~LidoraApp()
+{
+    // Pages and the router go before the containers they observe.
+    QStackedWidget *view = AppRouter::exists() ? AppRouter::router().view() : nullptr;
+    AppRouter::reset();
+    delete view;
+    m_scope.reset();
+}
+
+LidoraApp *LidoraApp::start(QWidget *view)
+{
+    auto *root = new LidoraApp(view);
+    if (!view->layout()) {
+        auto *layout = new QVBoxLayout(view);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    view->layout()->addWidget(root);
+    root->show();
+    return root;
+}
+
+} // namespace lidora

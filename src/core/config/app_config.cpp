@@ -1,0 +1,134 @@
+#include "core/config/app_config.h"
+
+#include "core/network/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace lidora {
+
+namespace {
+
+std::optional<AppConfig> &currentSlot()
+{
+    static std::optional<AppConfig> slot;
+    return slot;
+}
+
+QString shortWebAddress(QString address)
+{
+    address = address.trimmed();
+    for (const QString &scheme : {QStringLiteral("https://"), QStringLiteral("http://")}) {
+        if (address.startsWith(scheme, Qt::CaseInsensitive))
+            address = address.mid(scheme.size());
+    }
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return address;
+}
+
+QStringList configCandidates()
+{
+    QStringList candidates;
+    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!userDir.isEmpty())
+        candidates << QDir(userDir).filePath(QStringLiteral("lidora/lidora.conf"));
+    if (QCoreApplication::instance())
+        candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/lidora.conf"));
+    return candidates;
+}
+
+} // namespace
+
+AppConfig::AppConfig(QString apiBaseUrl, QString makerWebAddress)
+    : m_apiBaseUrl(apiBaseUrl.trimmed())
+    , m_makerWebAddress(shortWebAddress(makerWebAddress))
+{
+}
+
+const AppConfig &AppConfig::current()
+{
+    auto &slot = currentSlot();
+    if (!slot)
+        slot = load();
+    return *slot;
+}
+
+void AppConfig::setCurrent(const AppConfig &config)
+{
+    currentSlot() = config;
+}
+
+AppConfig AppConfig::load()
+{
+    for (const QString &candidate : configCandidates()) {
+        if (QFileInfo::exists(candidate))
+            return loadFrom(candidate);
+    }
+    return AppConfig(QStringLiteral(LIDORA_DEFAULT_API_BASE_URL), QStringLiteral(LIDORA_DEFAULT_MAKER_WEB_ADDRESS));
+}
+
+AppConfig AppConfig::loadFrom(const QString &filePath)
+{
+    QSettings settings(filePath, QSettings::IniFormat);
+    const QString base = settings.value(QStringLiteral("api/base_url"), QStringLiteral(LIDORA_DEFAULT_API_BASE_URL)).toString();
+    const QString web = settings.value(QStringLiteral("branding/web_address"), QStringLiteral(LIDORA_DEFAULT_MAKER_WEB_ADDRESS)).toString();
+    return AppConfig(base, web);
+}
+
+QString AppConfig::makerWebAddressUrl() const
+{
+    return QStringLiteral("https://") + m_makerWebAddress;
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    QString h = host.trimmed().toLower();
+    if (h.startsWith(QLatin1Char('[')) && h.endsWith(QLatin1Char(']')))
+        h = h.mid(1, h.size() - 2);
+    if (h == QLatin1String("localhost"))
+        return true;
+    QHostAddress address;
+    if (!address.setAddress(h))
+        return false;
+    return address.isLoopback();
+}
+
+std::optional<QString> AppConfig::baseUrlProblem() const
+{
+    const QUrl url(m_apiBaseUrl, QUrl::StrictMode);
+    if (m_apiBaseUrl.isEmpty() || !url.isValid() || url.host().isEmpty())
+        return QStringLiteral("Sunucu adresi geçersiz: \"%1\". Ayar dosyasındaki [api] base_url değerini düzeltin.")
+            .arg(m_apiBaseUrl);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return std::nullopt;
+    if (scheme == QLatin1String("http") && isLoopbackHost(url.host()))
+        return std::nullopt;
+    return QStringLiteral("Sunucu adresi güvenli değil: \"%1\". Yalnızca https:// ile başlayan adresler kullanılabilir "
+                          "(http:// yalnızca bu bilgisayardaki sunucular için).")
+        .arg(m_apiBaseUrl);
+}
+
+QUrl AppConfig::endpoint(const QString &path) const
+{
+    if (const auto problem = baseUrlProblem())
+        throw ApiError(*problem);
+    return QUrl(m_apiBaseUrl + path);
+}
+
+QUrl AppConfig::origin() const
+{
+    const QUrl base(m_apiBaseUrl);
+    QUrl origin;
+    origin.setScheme(base.scheme());
+    origin.setHost(base.host());
+    origin.setPort(base.port());
+    return origin;
+}
+
+} // namespace lidora

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace lidora {
+
+// The program's only two settings: the back-end base address and the maker's web address.
+// Build defaults are overridden by an INI file read once at start, first found wins:
+// <GenericConfigLocation>/lidora/lidora.conf, then data/lidora.conf beside the program.
+//
+//   [api]
+//   base_url=https://erp.example.com/api
+//   [branding]
+//   web_address=quenzil.example
+class AppConfig
+{
+public:
+    AppConfig(QString apiBaseUrl, QString makerWebAddress);
+
+    // The configuration of this run (loaded on first use).
+    static const AppConfig &current();
+    // Replaces the configuration of this run; tests point the services at their own servers with it.
+    static void setCurrent(const AppConfig &config);
+    // Reads the build defaults and the first configuration file found.
+    static AppConfig load();
+    static AppConfig loadFrom(const QString &filePath);
+
+    const QString &apiBaseUrl() const { return m_apiBaseUrl; }
+
+    // The short form of the maker's address (host name only) and the full one with "https://".
+    const QString &makerWebAddress() const { return m_makerWebAddress; }
+    QString makerWebAddressUrl() const;
+
+    // Why the base address may not be used, in Turkish; nothing when it is acceptable. Only https://
+    // addresses are accepted, plain http:// only for this computer (127.0.0.0/8, localhost, ::1).
+    std::optional<QString> baseUrlProblem() const;
+
+    // The absolute address of an endpoint path such as "/login". Raises ApiError with the reason
+    // when the base address is refused, so that no request is sent.
+    QUrl endpoint(const QString &path) const;
+
+    // Scheme, host and port of the base address (photo addresses are resolved against it).
+    QUrl origin() const;
+
+private:
+    QString m_apiBaseUrl;
+    QString m_makerWebAddress;
+};
+
+// True for 127.0.0.0/8, "localhost" and ::1.
+bool isLoopbackHost(const QString &host);
+
+} // namespace lidora

@@ -1,0 +1,191 @@
+#include "core/router/router.h"
+
+#include <QCoro/QCoroSignal>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStackedWidget>
+
+namespace lidora {
+
+namespace {
+
+// Carries a pushed page's result back to the coroutine that pushed it.
+class PopSignal : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+Q_SIGNALS:
+    void popped(const QVariant &result);
+};
+
+} // namespace
+
+struct Router::Entry
+{
+    QString location;
+    QPointer<QWidget> page;
+    std::shared_ptr<PopSignal> waiter;
+};
+
+Router::Router(QList<RouteDefinition> routes, Redirect redirect, NotFoundBuilder notFound, QObject *parent)
+    : QObject(parent)
+    , m_routes(std::move(routes))
+    , m_redirect(std::move(redirect))
+    , m_notFound(std::move(notFound))
+{
+}
+
+Router::~Router()
+{
+    clearStack();
+}
+
+QStackedWidget *Router::view()
+{
+    if (!m_view) {
+        m_view = new QStackedWidget;
+        m_view->setObjectName(QStringLiteral("routerView"));
+        for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
+            auto *shortcut = new QShortcut(key, m_view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+            connect(shortcut, &QShortcut::activated, this, [this] {
+                if (canPop())
+                    pop();
+            });
+        }
+    }
+    return m_view;
+}
+
+QString Router::resolve(const QString &location) const
+{
+    QString target = location.isEmpty() ? QStringLiteral("/") : location;
+    if (m_redirect) {
+        if (const auto redirected = m_redirect(target))
+            target = *redirected;
+    }
+    return target;
+}
+
+QWidget *Router::buildPage(const QString &location, const RouteMatch *match, int level)
+{
+    QWidget *page = nullptr;
+    if (match) {
+        const RouteDefinition *route = match->chain[level].route;
+        if (route->builder)
+            page = route->builder(match->argsFor(level));
+    }
+    if (!page && m_notFound)
+        page = m_notFound(location);
+    if (!page)
+        page = new QWidget;
+    return page;
+}
+
+void Router::clearStack()
+{
+    while (!m_stack.empty()) {
+        std::unique_ptr<Entry> entry = std::move(m_stack.back());
+        m_stack.pop_back();
+        if (entry->page) {
+            if (m_view)
+                m_view->removeWidget(entry->page);
+            entry->page->deleteLater();
+        }
+        if (entry->waiter)
+            Q_EMIT entry->waiter->popped(QVariant());
+    }
+}
+
+void Router::go(const QString &location)
+{
+    const QString target = resolve(location);
+    const auto match = matchLocation(m_routes, target);
+    clearStack();
+    if (match) {
+        for (int level = 0; level < match->chain.size(); ++level) {
+            auto entry = std::make_unique<Entry>();
+            entry->location = match->chain[level].location;
+            entry->page = buildPage(entry->location, &*match, level);
+            view()->addWidget(entry->page);
+            m_stack.push_back(std::move(entry));
+        }
+        m_stack.back()->location = target;
+    } else {
+        auto entry = std::make_unique<Entry>();
+        entry->location = target;
+        entry->page = buildPage(target, nullptr, 0);
+        view()->addWidget(entry->page);
+        m_stack.push_back(std::move(entry));
+    }
+    showTop();
+}
+
+QCoro::Task<QVariant> Router::push(const QString &location)
+{
+    const QString target = resolve(location);
+    const auto match = matchLocation(m_routes, target);
+    auto entry = std::make_unique<Entry>();
+    entry->location = target;
+    entry->page = match ? buildPage(target, &*match, static_cast<int>(match->chain.size()) - 1)
+                        : buildPage(target, nullptr, 0);
+    entry->waiter = std::make_shared<PopSignal>();
+    std::shared_ptr<PopSignal> waiter = entry->waiter;
+    view()->addWidget(entry->page);
+    m_stack.push_back(std::move(entry));
+    showTop();
+    const QVariant result = co_await qCoro(waiter.get(), &PopSignal::popped);
+    co_return result;
+}
+
+void Router::pop(const QVariant &result)
+{
+    if (!canPop())
+        return;
+    std::unique_ptr<Entry> entry = std::move(m_stack.back());
+    m_stack.pop_back();
+    if (entry->page) {
+        m_view->removeWidget(entry->page);
+        entry->page->deleteLater();
+    }
+    showTop();
+    if (entry->waiter)
+        Q_EMIT entry->waiter->popped(result);
+}
+
+bool Router::canPop() const
+{
+    return m_stack.size() > 1;
+}
+
+QString Router::currentLocation() const
+{
+    return m_stack.empty() ? QString() : m_stack.back()->location;
+}
+
+QStringList Router::stackLocations() const
+{
+    QStringList out;
+    for (const auto &entry : m_stack)
+        out << entry->location;
+    return out;
+}
+
+QWidget *Router::currentPage() const
+{
+    return m_stack.empty() ? nullptr : m_stack.back()->page.data();
+}
+
+void Router::showTop()
+{
+    if (m_stack.empty())
+        return;
+    QWidget *page = m_stack.back()->page;
+    view()->setCurrentWidget(page);
+    page->setFocus();
+    Q_EMIT locationChanged(m_stack.back()->location);
+}
+
+} // namespace lidora
+
+#include "router.moc"

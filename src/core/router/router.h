@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/router/route.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+#include <memory>
+
+class QStackedWidget;
+class QWidget;
+
+namespace lidora {
+
+// A path-based router over a page stack. Pages are widgets on a QStackedWidget; a page is created when
+// it enters the stack and destroyed when it leaves. `go` replaces the stack by the chain of the target
+// and its parent routes; `push` puts the target on top and completes with the result given to `pop`.
+// The redirect rule runs before every navigation. Back: Escape and Alt+Left on the view, and the top
+// bar's arrow (which calls `pop`).
+class Router : public QObject
+{
+    Q_OBJECT
+public:
+    using Redirect = std::function<std::optional<QString>(const QString &location)>;
+    using NotFoundBuilder = std::function<QWidget *(const QString &location)>;
+
+    Router(QList<RouteDefinition> routes, Redirect redirect, NotFoundBuilder notFound, QObject *parent = nullptr);
+    ~Router() override;
+
+    // The widget that shows the top page; created on first use and owned by the caller's layout.
+    QStackedWidget *view();
+
+    void go(const QString &location);
+    QCoro::Task<QVariant> push(const QString &location);
+    void pop(const QVariant &result = {});
+    bool canPop() const;
+
+    QString currentLocation() const;
+    QStringList stackLocations() const;
+    QWidget *currentPage() const;
+
+    // The location a navigation to `location` ends at after the redirect rule.
+    QString resolve(const QString &location) const;
+
+Q_SIGNALS:
+    void locationChanged(const QString &location);
+
+private:
+    struct Entry;
+    QWidget *buildPage(const QString &location, const RouteMatch *match, int level);
+    void clearStack();
+    void showTop();
+
+    QList<RouteDefinition> m_routes;
+    Redirect m_redirect;
+    NotFoundBuilder m_notFound;
+    QPointer<QStackedWidget> m_view;
+    std::vector<std::unique_ptr<Entry>> m_stack;
+};
+
+} // namespace lidora

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+
+namespace lidora::AppColors {
+
+inline const QColor navy{0x23, 0x3B, 0x59};       // primary
+inline const QColor orange{0xF5, 0x82, 0x20};     // secondary, seed
+inline const QColor darkOrange{0xD8, 0x66, 0x0D};
+inline const QColor paleOrange{0xFF, 0xF4, 0xE8};
+inline const QColor surface{0xFF, 0xFF, 0xFF};
+inline const QColor error{0xDC, 0x26, 0x26};
+inline const QColor pageBackground{0xF7, 0xF8, 0xFA};
+inline const QColor divider{0xE6, 0xEA, 0xF0};
+inline const QColor label{0x64, 0x74, 0x8B};
+inline const QColor hint{0x94, 0xA3, 0xB8};
+inline const QColor ink{0x18, 0x22, 0x30};        // top bar text, message bar background
+inline const QColor success{0x16, 0xA3, 0x4A};
+inline const QColor info{0x25, 0x63, 0xEB};
+inline const QColor grey{0x6B, 0x72, 0x80};
+
+} // namespace lidora::AppColors

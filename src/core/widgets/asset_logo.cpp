@@ -1,0 +1,49 @@
+#include "core/widgets/asset_logo.h"
+
+#include "core/utils/assets.h"
+#include "core/widgets/icons.h"
+
+#include <QPainter>
+
+namespace lidora {
+
+AssetLogo::AssetLogo(const QString &assetPath, const QSize &box, const QString &fallbackIcon, int fallbackSize,
+                     const QColor &fallbackColor, QWidget *parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("background: transparent;"));
+    const QPixmap picture = Assets::image(assetPath);
+    if (!picture.isNull()) {
+        const qreal dpr = 2.0;
+        QPixmap scaled = picture.scaled(box * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(dpr);
+        setPixmap(scaled);
+        setFixedSize(box.width(), box.height() > 0 ? box.height() : scaled.height() / 2);
+    } else {
+        m_fallback = true;
+        setObjectName(QStringLiteral("logoFallback"));
+        setPixmap(Icons::pixmap(fallbackIcon, fallbackColor, fallbackSize, 2.0));
+        setFixedSize(box.width(), box.height() > 0 ? box.height() : fallbackSize);
+    }
+}
+
+SoftCircle::SoftCircle(int diameter, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_color(color)
+{
+    setFixedSize(diameter, diameter);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    lower();
+}
+
+void SoftCircle::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_color);
+    painter.drawEllipse(rect());
+}
+
+} // namespace lidora

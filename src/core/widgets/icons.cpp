@@ -1,0 +1,83 @@
+#include "core/widgets/icons.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+
+namespace lidora {
+
+namespace {
+
+QString loadFont()
+{
+    static const QString family = [] {
+        const QStringList candidates{
+            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
+            QGuiApplication::applicationDirPath() + QStringLiteral("/data/assets/fonts/MaterialIcons-Regular.ttf"),
+        };
+        for (const QString &path : candidates) {
+            if (!QFile::exists(path))
+                continue;
+            const int id = QFontDatabase::addApplicationFont(path);
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty())
+                return families.first();
+        }
+        return QString();
+    }();
+    return family;
+}
+
+} // namespace
+
+QString Icons::fontFamily()
+{
+    return loadFont();
+}
+
+bool Icons::fontAvailable()
+{
+    return !loadFont().isEmpty();
+}
+
+QPixmap Icons::pixmap(const QString &name, const QColor &color, int size, qreal devicePixelRatio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = name + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
+                        + QString::number(size) + QLatin1Char('|') + QString::number(devicePixelRatio);
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(color);
+    const QString family = loadFont();
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(size);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    } else {
+        painter.setBrush(color);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(size * 0.3, size * 0.3, size * 0.4, size * 0.4));
+    }
+    painter.end();
+    cache.insert(key, pixmap);
+    return pixmap;
+}
+
+QIcon Icons::icon(const QString &name, const QColor &color, int size)
+{
+    QIcon icon;
+    icon.addPixmap(pixmap(name, color, size, 1.0));
+    icon.addPixmap(pixmap(name, color, size, 2.0));
+    return icon;
+}
+
+} // namespace lidora

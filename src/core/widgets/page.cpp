@@ -1,0 +1,52 @@
+#include "core/widgets/page.h"
+
+#include "app/router/app_router.h"
+#include "core/router/router.h"
+#include "core/widgets/top_bar.h"
+
+#include <QVBoxLayout>
+
+namespace lidora {
+
+Page::Page(QWidget *parent)
+    : QWidget(parent)
+    , m_root(new QVBoxLayout(this))
+    , m_content(new QVBoxLayout)
+{
+    setObjectName(QStringLiteral("page"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    m_root->setContentsMargins(0, 0, 0, 0);
+    m_root->setSpacing(0);
+    m_content->setContentsMargins(0, 0, 0, 0);
+    m_content->setSpacing(0);
+    m_root->addLayout(m_content, 1);
+}
+
+TopBar *Page::setupTopBar(const QString &title)
+{
+    if (!m_topBar) {
+        m_topBar = new TopBar(title, this);
+        m_root->insertWidget(0, m_topBar);
+        connect(m_topBar, &TopBar::backRequested, this, [] {
+            Router &router = AppRouter::router();
+            if (router.canPop())
+                router.pop();
+        });
+    }
+    m_topBar->setTitle(title);
+    return m_topBar;
+}
+
+void Page::setPageBackground(const QColor &color)
+{
+    setStyleSheet(QStringLiteral("QWidget#page { background: %1; }").arg(color.name()));
+}
+
+void Page::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_topBar)
+        m_topBar->setBackVisible(AppRouter::exists() && AppRouter::router().canPop());
+}
+
+} // namespace lidora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace lidora {
+
+class TopBar;
+
+// Base of every screen: page background, an optional top bar whose back arrow pops the router, and a
+// content layout below it.
+class Page : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Page(QWidget *parent = nullptr);
+
+    // Adds the top bar with `title`; the back arrow shows when the router can go back.
+    TopBar *setupTopBar(const QString &title);
+    TopBar *topBar() const { return m_topBar; }
+    QVBoxLayout *contentLayout() const { return m_content; }
+    void setPageBackground(const QColor &color);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    TopBar *m_topBar = nullptr;
+    QVBoxLayout *m_root;
+    QVBoxLayout *m_content;
+};
+
+} // namespace lidora

@@ -1,0 +1,117 @@
+#include "features/auth/data/services/auth_service.h"
+
+#include "core/config/app_config.h"
+#include "core/network/api_helper.h"
+#include "core/network/errors.h"
+#include "core/network/http_client.h"
+#include "core/utils/json.h"
+#include "features/auth/data/services/session_store.h"
+
+namespace lidora {
+
+HeaderMap AuthService::jsonHeaders()
+{
+    return {{QStringLiteral("Accept"), QStringLiteral("application/json")},
+            {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+}
+
+HeaderMap AuthService::authHeadersNow() const
+{
+    HeaderMap headers = jsonHeaders();
+    const QString &token = SessionStore::instance().token();
+    if (!token.trimmed().isEmpty())
+        headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token);
+    return headers;
+}
+
+QCoro::Task<HeaderMap> AuthService::authHeaders() const
+{
+    co_return authHeadersNow();
+}
+
+bool AuthService::hasActiveSession() const
+{
+    return SessionStore::instance().hasSession();
+}
+
+QCoro::Task<bool> AuthService::isLoggedIn() const
+{
+    co_return hasActiveSession();
+}
+
+std::optional<boost::json::object> AuthService::currentUser() const
+{
+    return SessionStore::instance().user();
+}
+
+void AuthService::requireSession() const
+{
+    if (!hasActiveSession())
+        throw ApiError(QStringLiteral("Oturum bulunamadı. Lütfen yeniden giriş yapın."));
+}
+
+QCoro::Task<boost::json::object> AuthService::login(QString email, QString password)
+{
+    boost::json::object body;
+    body["email"] = json::fromQString(email.trimmed());
+    body["password"] = json::fromQString(password);
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/login"));
+    const HttpResponse response = co_await HttpClient::instance().post(url, jsonHeaders(), json::serialize(body));
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Giriş yapılamadı."));
+    if (!result || !result->is_object())
+        throw ApiError(QStringLiteral("Giriş cevabı beklenenden farklı geldi."));
+    const boost::json::object &answer = result->get_object();
+    const auto *tokenValue = answer.if_contains("token");
+    const QString token = (!tokenValue || tokenValue->is_null()) ? QString() : json::text(*tokenValue).trimmed();
+    if (token.isEmpty())
+        throw ApiError(QStringLiteral("Token bilgisi alınamadı."));
+    boost::json::object user;
+    if (const auto *userValue = answer.if_contains("user"); userValue && userValue->is_object())
+        user = userValue->get_object();
+    SessionStore::instance().set(token, std::move(user));
+    co_return answer;
+}
+
+QCoro::Task<bool> AuthService::logout()
+{
+    if (!hasActiveSession()) {
+        SessionStore::instance().clear();
+        co_return true;
+    }
+    bool confirmed = false;
+    try {
+        const QUrl url = AppConfig::current().endpoint(QStringLiteral("/logout"));
+        const HttpResponse response = co_await HttpClient::instance().post(url, authHeadersNow());
+        confirmed = response.statusCode >= 200 && response.statusCode <= 299;
+    } catch (...) {
+        confirmed = false;
+    }
+    SessionStore::instance().clear();
+    co_return confirmed;
+}
+
+QCoro::Task<boost::json::object> AuthService::fetchProfile()
+{
+    requireSession();
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/me"));
+    const HttpResponse response = co_await HttpClient::instance().get(url, authHeadersNow());
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Profil bilgileri alınamadı."));
+    if (!result || !result->is_object())
+        throw ApiError(QStringLiteral("Profil cevabı beklenenden farklı geldi."));
+    SessionStore::instance().setUser(result->get_object());
+    co_return result->get_object();
+}
+
+QCoro::Task<> AuthService::changePassword(QString currentPassword, QString newPassword, QString confirmation)
+{
+    requireSession();
+    boost::json::object body;
+    body["current_password"] = json::fromQString(currentPassword);
+    body["password"] = json::fromQString(newPassword);
+    body["password_confirmation"] = json::fromQString(confirmation);
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/change-password"));
+    const HttpResponse response = co_await HttpClient::instance().post(url, authHeadersNow(), json::serialize(body));
+    ApiHelper::handleResponse(response, QStringLiteral("Şifre değiştirilemedi."));
+}
+
+} // namespace lidora

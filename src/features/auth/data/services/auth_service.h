@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/network/http_response.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace lidora {
+
+// Login, logout, profile and password change against the server, and the headers that authorise every
+// other service's requests. All instances share the one SessionStore.
+class AuthService
+{
+public:
+    // Stores the session and returns the server's answer object.
+    QCoro::Task<boost::json::object> login(QString email, QString password);
+    // Always clears the session; true when the server confirmed the logout (or there was no session).
+    QCoro::Task<bool> logout();
+    // Replaces the session's user record with the server's and returns a copy.
+    QCoro::Task<boost::json::object> fetchProfile();
+    QCoro::Task<> changePassword(QString currentPassword, QString newPassword, QString confirmation);
+
+    // A fresh header map: JSON headers plus "Authorization: Bearer <token>" while a session exists.
+    QCoro::Task<HeaderMap> authHeaders() const;
+    HeaderMap authHeadersNow() const;
+
+    bool hasActiveSession() const;
+    QCoro::Task<bool> isLoggedIn() const;
+    // A copy of the session's user record, nothing when none is held.
+    std::optional<boost::json::object> currentUser() const;
+
+    static HeaderMap jsonHeaders();
+
+private:
+    void requireSession() const;
+};
+
+} // namespace lidora
