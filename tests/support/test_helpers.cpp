@@ -1,0 +1,64 @@
+#include "test_helpers.h"
+
+#include "app/router/app_router.h"
+#include "core/utils/json.h"
+#include "features/auth/data/services/session_store.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTest>
+
+namespace lidora::test {
+
+ScopedConfig::ScopedConfig(const QString &baseUrl, const QString &webAddress)
+    : m_previous(AppConfig::current())
+{
+    AppConfig::setCurrent(AppConfig(baseUrl, webAddress));
+}
+
+ScopedConfig::~ScopedConfig()
+{
+    AppConfig::setCurrent(m_previous);
+}
+
+TestScope::TestScope()
+    : m_previousPolicy(RetryPolicy::defaults())
+{
+    SessionStore::instance().clear();
+    AppRouter::reset();
+    RetryPolicy::defaults().firstDelay = std::chrono::milliseconds(1);
+    RetryPolicy::defaults().maxDelay = std::chrono::milliseconds(4);
+    m_scope = std::make_unique<ProviderScope>();
+}
+
+TestScope::~TestScope()
+{
+    AppRouter::reset();
+    m_scope.reset();
+    SessionStore::instance().clear();
+    RetryPolicy::defaults() = m_previousPolicy;
+    // Let deferred deletions of pages and replies run before the next case.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void setTestSession(const QString &token)
+{
+    boost::json::object user;
+    user["id"] = 1;
+    user["name"] = "Test Kullanıcı";
+    user["email"] = "test@orvessa.com.tr";
+    SessionStore::instance().set(token, user);
+}
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+} // namespace lidora::test

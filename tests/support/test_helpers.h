@@ -1,0 +1,72 @@
+#pragma once
+
+// Helpers shared by the tests: running a coroutine to its end, pointing the services at a test server,
+// and a provider scope per test case.
+
+#include "core/config/app_config.h"
+#include "core/state/provider_scope.h"
+#include "core/state/retry_policy.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+namespace lidora::test {
+
+// Runs the task on a local event loop until it finishes; returns its value or rethrows its error.
+template <typename T>
+T run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+inline void run(QCoro::Task<> task)
+{
+    QCoro::waitFor(std::move(task));
+}
+
+// Runs the task and returns the error it raised (nullptr when it succeeded).
+template <typename T>
+std::exception_ptr runForError(QCoro::Task<T> task)
+{
+    try {
+        QCoro::waitFor(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
+// Points AppConfig at `baseUrl` for the lifetime of the object.
+class ScopedConfig
+{
+public:
+    explicit ScopedConfig(const QString &baseUrl, const QString &webAddress = QStringLiteral("quenzil.example"));
+    ~ScopedConfig();
+
+private:
+    AppConfig m_previous;
+};
+
+// A fresh provider scope, a clean session, no router, and short retry delays, for one test case.
+class TestScope
+{
+public:
+    TestScope();
+    ~TestScope();
+    ProviderScope &scope() { return *m_scope; }
+
+private:
+    std::unique_ptr<ProviderScope> m_scope;
+    RetryPolicy m_previousPolicy;
+};
+
+// Logs in directly through the session store (no request): for tests that need a session.
+void setTestSession(const QString &token = QStringLiteral("test-token"));
+
+// Processes events until `condition` holds or `timeoutMs` passes; returns the condition's last value.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+
+} // namespace lidora::test
