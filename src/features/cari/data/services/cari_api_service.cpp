@@ -1,0 +1,151 @@
+#include "features/cari/data/services/cari_api_service.h"
+
+#include "core/config/app_config.h"
+#include "core/network/api_helper.h"
+#include "core/network/errors.h"
+#include "core/network/http_client.h"
+#include "core/utils/json.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace lidora {
+
+namespace {
+
+QString cariPath(qint64 id)
+{
+    return QStringLiteral("/caris/") + QString::number(id);
+}
+
+} // namespace
+
+CariApiService::CariApiService(AuthService auth)
+    : m_auth(std::move(auth))
+{
+}
+
+boost::json::object CariApiService::toApiPayload(const CariModel &cari)
+{
+    boost::json::object body;
+    body["cari_code"] = json::fromQString(cari.cariCode);
+    body["cari_type"] = json::fromQString(cariTypeName(cari.cariType));
+    body["company_name"] = json::fromQString(cari.companyName);
+    body["authorized_name"] = json::fromQString(cari.authorizedName);
+    body["phone"] = json::fromQString(cari.phone);
+    body["email"] = json::fromQString(cari.email);
+    body["tax_office"] = json::fromQString(cari.taxOffice);
+    body["tax_number"] = json::fromQString(cari.taxNumber);
+    body["city"] = json::fromQString(cari.city);
+    body["district"] = json::fromQString(cari.district);
+    body["address"] = json::fromQString(cari.address);
+    body["notes"] = json::fromQString(cari.notes);
+    body["is_active"] = cari.isActive;
+    return body;
+}
+
+QList<CariModel> CariApiService::cariListFromResult(const std::optional<boost::json::value> &result)
+{
+    const QString formatMessage = QStringLiteral("Cari listesi formatı beklenenden farklı geldi.");
+    if (!result || !result->is_array())
+        throw ApiError(formatMessage);
+    const boost::json::array &items = result->get_array();
+    QList<CariModel> caris;
+    caris.reserve(static_cast<qsizetype>(items.size()));
+    for (const boost::json::value &item : items) {
+        if (!item.is_object())
+            throw ApiError(formatMessage);
+        caris.append(CariModel::fromMap(item.get_object()));
+    }
+    return caris;
+}
+
+CariModel CariApiService::recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage)
+{
+    if (!result || !result->is_object())
+        throw ApiError(formatMessage);
+    return CariModel::fromMap(result->get_object());
+}
+
+QCoro::Task<QList<CariModel>> CariApiService::fetchCaris()
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
+    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari listesi alınamadı."));
+    co_return cariListFromResult(result);
+}
+
+QCoro::Task<std::optional<CariModel>> CariApiService::fetchCariById(qint64 id)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(cariPath(id));
+    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    // A record that does not exist (any more) is an answer, not a failure.
+    if (response.statusCode == 404)
+        co_return std::nullopt;
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari detayı alınamadı."));
+    co_return recordFromResult(result, QStringLiteral("Cari detay formatı beklenenden farklı geldi."));
+}
+
+QCoro::Task<CariModel> CariApiService::createCari(CariModel cari)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
+    const HttpResponse response = co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(cari)));
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari oluşturulamadı."));
+    co_return recordFromResult(result, QStringLiteral("Yeni cari cevabı beklenenden farklı geldi."));
+}
+
+QCoro::Task<CariModel> CariApiService::updateCari(CariModel cari)
+{
+    if (!cari.id)
+        throw ApiError(QStringLiteral("Güncelleme için cari id bilgisi gerekli."));
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(cariPath(*cari.id));
+    const HttpResponse response = co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(cari)));
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari güncellenemedi."));
+    co_return recordFromResult(result, QStringLiteral("Güncelleme cevabı beklenenden farklı geldi."));
+}
+
+QCoro::Task<> CariApiService::deleteCari(qint64 id)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(cariPath(id));
+    const HttpResponse response = co_await HttpClient::instance().deleteResource(url, headers);
+    ApiHelper::handleResponse(response, QStringLiteral("Cari silinemedi."));
+}
+
+QString CariApiService::nextCodeFrom(const QList<QString> &codes)
+{
+    // ASCII digits only: other scripts' digits are not part of a code.
+    static const QRegularExpression pattern(QStringLiteral("^CR-([0-9]+)$"));
+    QSet<qint64> used;
+    used.reserve(codes.size());
+    for (const QString &code : codes) {
+        const QRegularExpressionMatch match = pattern.match(code);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 number = match.capturedView(1).toLongLong(&ok);
+        // A digit group too long for a 64-bit number cannot block a small free number: skip it.
+        if (ok)
+            used.insert(number);
+    }
+    qint64 next = 1;
+    while (used.contains(next))
+        ++next;
+    return QStringLiteral("CR-") + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
+}
+
+QCoro::Task<QString> CariApiService::nextCariCode()
+{
+    const QList<CariModel> caris = co_await fetchCaris();
+    QList<QString> codes;
+    codes.reserve(caris.size());
+    for (const CariModel &cari : caris)
+        codes.append(cari.cariCode);
+    co_return nextCodeFrom(codes);
+}
+
+} // namespace lidora
