@@ -1,0 +1,91 @@
+#include "engine_window.h"
+
+#include "core/platform/plugin_registry.h"
+#include "platform/host_platform.h"
+#include "plugins/qt_file_save_plugin.h"
+#include "plugins/qt_file_selector_plugin.h"
+#include "plugins/qt_printing_plugin.h"
+
+#include <QWidget>
+
+#include <cstdio>
+
+namespace lidora::host {
+
+EngineWindow::EngineWindow(EngineProject project)
+    : m_project(std::move(project))
+{
+}
+
+EngineWindow::~EngineWindow()
+{
+    // The base destructor can no longer reach this class's beforeDestroy().
+    beforeDestroy();
+}
+
+bool EngineWindow::afterCreate()
+{
+    if (!Win32Window::afterCreate())
+        return false;
+
+    const QRect client = clientArea();
+    m_controller = std::make_unique<EngineViewController>(client.width(), client.height(), m_project);
+    if (!m_controller->engine() || !m_controller->view()) {
+        m_error = m_controller->errorString();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("the engine's view could not be created");
+        m_controller.reset();
+        return false;
+    }
+    m_error.clear();
+
+    registerPlugins();
+    embedContent(m_controller->view());
+    m_controller->setNextFrameCallback([this] { onFirstFrame(); });
+    m_controller->forceRedraw();
+    return true;
+}
+
+void EngineWindow::beforeDestroy()
+{
+    m_controller.reset();
+    Win32Window::beforeDestroy();
+}
+
+bool EngineWindow::handleNativeMessage(const QByteArray &eventType, void *message, qintptr *result)
+{
+    if (m_controller && platform::isFontChangeMessage(message))
+        m_controller->reloadSystemFonts();
+    return Win32Window::handleNativeMessage(eventType, message, result);
+}
+
+void EngineWindow::registerPlugins()
+{
+    lidora::PluginRegistry *registry = m_controller->engine()->pluginRegistry();
+    // Dialogs open over the program's window; the getter follows the window if it is recreated.
+    auto dialogParent = [this]() -> QWidget * { return window(); };
+    registry->registerFileSave(QString::fromLatin1(lidora::PluginRegistry::FileSavePluginName),
+                               std::make_shared<QtFileSavePlugin>(dialogParent));
+    registry->registerFileSelector(QString::fromLatin1(lidora::PluginRegistry::FileSelectorPluginName),
+                                   std::make_shared<QtFileSelectorPlugin>(dialogParent));
+    registry->registerPrinting(QString::fromLatin1(lidora::PluginRegistry::PrintingPluginName),
+                               std::make_shared<QtPrintingPlugin>(dialogParent));
+}
+
+void EngineWindow::onFirstFrame()
+{
+    reveal();
+    if (!m_closeAfterFirstFrame || !m_controller)
+        return;
+    // Wait for the first frame of the shown window as well, then close it like a user would.
+    m_controller->setNextFrameCallback([this] {
+        std::fputs("Lidora: first frame drawn, window shown; closing\n", stdout);
+        std::fflush(stdout);
+        // Closing destroys the controller, so never from inside its own callback.
+        if (QWidget *frame = window())
+            QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+    });
+    m_controller->forceRedraw();
+}
+
+} // namespace lidora::host
