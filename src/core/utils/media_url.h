@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+namespace lidora {
+
+// Turns a photo reference as the server sends it (a full address, an address naming the server's
+// development host, or a bare storage path in one of several spellings) into one loadable address,
+// anchored at the origin of the configured base address.
+class MediaUrl
+{
+public:
+    // Resolves against AppConfig::current(). Empty text when there is nothing to show.
+    static QString resolve(const QString &reference);
+
+    // Resolves against the given base address (".../api"); a pure function of both arguments.
+    static QString resolve(const QString &reference, const QUrl &baseUrl);
+};
+
+} // namespace lidora

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "features/malzeme/data/models/work_order_step_model.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace lidora {
+
+// The colours of a status pill: text and icon colour, and the pale fill behind them.
+struct StatusColors
+{
+    QColor foreground;
+    QColor background;
+};
+
+// A work order: one stock item followed through its chain of route steps.
+struct WorkOrderModel
+{
+    std::optional<int> id;
+    QString code;
+    int stockId = 0;
+    QString stockCode;
+    QString stockName;
+    QString barcode;
+    QString photoUrl; // loadable address of the item's photo; empty when there is none
+    double initialQuantity = 0;
+    QString unit = QStringLiteral("AD");
+    QString status;
+    QString description;
+    QString createdAt;
+    QList<WorkOrderStepModel> steps;
+
+    // Tolerant reader. Raises TypeError when an element of "steps" is not an object.
+    static WorkOrderModel fromJson(const boost::json::object &json);
+
+    // The step with the highest step number (the first of equals); nullptr without steps.
+    const WorkOrderStepModel *lastStep() const;
+    // The sum of the steps' waste.
+    double totalWaste() const;
+    // Where the material is now: the last step's destination as "code - name", the code or the name
+    // alone, or "-".
+    QString currentCariText() const;
+
+    QString statusLabel() const { return statusLabelFor(status); }
+    StatusColors statusColors() const { return statusColorsFor(status); }
+
+    // "active" "Devam Ediyor" (green), "completed" "Tamamlandı" (blue), "cancelled" "İptal" (red); any
+    // other value is shown as it is, in slate grey. Compared case-sensitively.
+    static QString statusLabelFor(const QString &status);
+    static StatusColors statusColorsFor(const QString &status);
+};
+
+using WorkOrderList = QList<WorkOrderModel>;
+
+} // namespace lidora

@@ -1,0 +1,92 @@
+#include "features/malzeme/data/models/work_order_step_model.h"
+
+#include "core/utils/json.h"
+
+#include <cmath>
+
+namespace lidora {
+
+namespace workorder_json {
+
+QString text(const boost::json::object &json, std::string_view key)
+{
+    return json::textOrEmpty(json, key);
+}
+
+std::optional<int> integer(const boost::json::object &json, std::string_view key)
+{
+    const auto *value = json::find(json, key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_int64()) {
+        const qint64 n = value->get_int64();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return static_cast<int>(n);
+    }
+    bool ok = false;
+    const int n = json::text(*value).trimmed().toInt(&ok, 10);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<double> number(const boost::json::object &json, std::string_view key)
+{
+    const auto *value = json::find(json, key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_double())
+        return std::isfinite(value->get_double()) ? std::optional<double>(value->get_double()) : std::nullopt;
+    if (value->is_int64())
+        return static_cast<double>(value->get_int64());
+    if (value->is_uint64())
+        return static_cast<double>(value->get_uint64());
+    bool ok = false;
+    const double d = json::text(*value).trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+const boost::json::object &nested(const boost::json::object &json, std::string_view key)
+{
+    static const boost::json::object empty;
+    const auto *value = json::find(json, key);
+    if (value && value->is_object())
+        return value->get_object();
+    return empty;
+}
+
+QString accountName(const boost::json::object &account)
+{
+    const QString company = text(account, "company_name");
+    return company.isEmpty() ? text(account, "authorized_name") : company;
+}
+
+} // namespace workorder_json
+
+WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json)
+{
+    using namespace workorder_json;
+    WorkOrderStepModel step;
+    step.id = integer(json, "id");
+    step.stepNo = integer(json, "step_no").value_or(1);
+    step.toCariId = integer(json, "to_cari_id");
+    const boost::json::object &from = nested(json, "from_cari");
+    const boost::json::object &to = nested(json, "to_cari");
+    step.fromCariCode = text(from, "cari_code");
+    step.fromCariName = accountName(from);
+    step.toCariCode = text(to, "cari_code");
+    step.toCariName = accountName(to);
+    step.carrierName = text(json, "carrier_name");
+    step.sentQuantity = number(json, "sent_quantity").value_or(0.0);
+    step.receivedQuantity = number(json, "received_quantity");
+    step.wasteQuantity = number(json, "waste_quantity").value_or(0.0);
+    step.status = text(json, "status");
+    step.sentAt = text(json, "sent_at");
+    step.receivedAt = text(json, "received_at");
+    step.note = text(json, "note");
+    step.photoPath = text(json, "photo_path");
+    return step;
+}
+
+} // namespace lidora

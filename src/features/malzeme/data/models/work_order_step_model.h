@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <boost/json/object.hpp>
+
+#include <optional>
+
+namespace lidora {
+
+// One route step of a work order: a quantity sent from one current account to another, and, once it
+// came back, how much was received and how much was lost as waste.
+struct WorkOrderStepModel
+{
+    std::optional<int> id;
+    int stepNo = 1;
+    std::optional<int> toCariId;
+    QString fromCariCode;
+    QString fromCariName;
+    QString toCariCode;
+    QString toCariName;
+    QString carrierName;
+    double sentQuantity = 0;
+    std::optional<double> receivedQuantity;
+    double wasteQuantity = 0;
+    QString status;
+    QString sentAt;
+    QString receivedAt;
+    QString note;
+    QString photoPath; // as the server stores it; resolve with MediaUrl to show it
+
+    // Tolerant reader: never fails on a field value.
+    static WorkOrderStepModel fromJson(const boost::json::object &json);
+};
+
+// Shared reading rules of the work order records.
+namespace workorder_json {
+
+// The value's text form ("7", "2.5", "true"); empty for a missing or null key. Not trimmed.
+QString text(const boost::json::object &json, std::string_view key);
+// The text form read as a decimal integer; nothing when absent, null or not an integer (7.0, "7a").
+std::optional<int> integer(const boost::json::object &json, std::string_view key);
+// The text form read as a decimal number with "." as separator; nothing when absent, null or unreadable.
+std::optional<double> number(const boost::json::object &json, std::string_view key);
+// A nested object, or an empty one when the key is missing or holds anything else.
+const boost::json::object &nested(const boost::json::object &json, std::string_view key);
+// "company_name" when not empty, else "authorized_name".
+QString accountName(const boost::json::object &account);
+
+} // namespace workorder_json
+
+} // namespace lidora

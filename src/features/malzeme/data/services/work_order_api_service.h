@@ -1,0 +1,84 @@
+#pragma once
+
+#include "features/auth/data/services/auth_service.h"
+#include "features/malzeme/data/models/work_order_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+
+namespace lidora {
+
+struct HttpResponse;
+
+// A new work order together with its first route step.
+struct WorkOrderCreateInput
+{
+    int stockId = 0;
+    int toCariId = 0;
+    std::optional<int> fromCariId;
+    double initialQuantity = 0;
+    QString unit;
+    QString carrierName;
+    QString description;
+    QString note;
+    std::optional<QString> photoPath; // a prepared local picture file
+};
+
+// A further route step of an order.
+struct WorkOrderStepInput
+{
+    int workOrderId = 0;
+    int toCariId = 0;
+    std::optional<int> fromCariId;
+    double sentQuantity = 0;
+    QString carrierName;
+    QString note;
+    std::optional<QString> photoPath;
+};
+
+// The receipt of a step: what came back and what was lost on the way.
+struct WorkOrderReceiveInput
+{
+    int workOrderId = 0;
+    int stepId = 0;
+    double receivedQuantity = 0;
+    double wasteQuantity = 0;
+    QString note;
+};
+
+// The only component that talks to the back-end about work orders and their route steps.
+class WorkOrderApiService
+{
+public:
+    // GET /work-orders: a bare array, {"data": [...]} or {"data": {"data": [...]}}.
+    QCoro::Task<WorkOrderList> fetchWorkOrders();
+    // GET /work-orders/{id}: a bare order object or one wrapped in "data".
+    QCoro::Task<WorkOrderModel> fetchWorkOrderById(int id);
+    // POST /work-orders as multipart form; returns the created order.
+    QCoro::Task<WorkOrderModel> createWorkOrder(WorkOrderCreateInput input);
+    // POST /work-orders/{id}/steps as multipart form.
+    QCoro::Task<> addStep(WorkOrderStepInput input);
+    // POST /work-orders/{id}/steps/{stepId}/receive with a JSON body.
+    QCoro::Task<> receiveStep(WorkOrderReceiveInput input);
+    QCoro::Task<> completeWorkOrder(int id);
+    QCoro::Task<> cancelWorkOrder(int id);
+    // DELETE /work-orders/{id}; answered 403, 404, 405 or 500 it is sent again as POST .../delete.
+    QCoro::Task<> deleteWorkOrder(int id);
+
+    // The list reading rules, on an answer already received (benchmarks and tests use it directly).
+    static WorkOrderList readWorkOrderList(const HttpResponse &response);
+    // The multipart text fields of a creation and of a new step, in the order they are sent.
+    static QList<std::pair<QString, QString>> createFields(const WorkOrderCreateInput &input);
+    static QList<std::pair<QString, QString>> stepFields(const WorkOrderStepInput &input);
+    // The JSON body of a receipt, numbers always written with a fractional part.
+    static QByteArray receiveBody(const WorkOrderReceiveInput &input);
+
+private:
+    static WorkOrderModel readWorkOrder(const std::optional<boost::json::value> &value, const QString &formatMessage);
+
+    AuthService m_auth;
+};
+
+} // namespace lidora

@@ -1,0 +1,396 @@
+#include "features/malzeme/presentation/pages/work_order_list_page.h"
+
+#include "app/router/app_router.h"
+#include "core/network/errors.h"
+#include "core/router/router.h"
+#include "core/theme/app_colors.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/picture_cache.h"
+#include "core/widgets/spinner.h"
+#include "features/malzeme/presentation/providers/work_order_providers.h"
+#include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
+#include "features/malzeme/presentation/widgets/work_order_list_model.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace lidora {
+
+namespace {
+
+constexpr int kRoomForButton = 84; // left free below the last card so the floating button covers nothing
+constexpr int kPullThreshold = 360; // three wheel notches past the top
+
+// The card list: Enter opens the current card, the context menu (right click or the Menu key) offers
+// "Detay", and turning the wheel up while already at the top refreshes.
+class WorkOrderListView : public QListView
+{
+public:
+    explicit WorkOrderListView(QWidget *parent)
+        : QListView(parent)
+    {
+        m_pullReset.start();
+    }
+
+    std::function<void(int row)> onOpen;
+    std::function<void()> onPull;
+
+protected:
+    void updateGeometries() override
+    {
+        QListView::updateGeometries();
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(bar->minimum(), bar->maximum() + kRoomForButton);
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            if (onOpen)
+                onOpen(currentIndex().row());
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QModelIndex index = event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
+        if (!index.isValid())
+            return;
+        setCurrentIndex(index);
+        const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(visualRect(index).center())
+                                                                         : event->globalPos();
+        auto *menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction *open = menu->addAction(Icons::icon(QStringLiteral("visibility"), AppColors::navy, 18), QStringLiteral("Detay"));
+        const int row = index.row();
+        connect(open, &QAction::triggered, this, [this, row] {
+            if (onOpen)
+                onOpen(row);
+        });
+        menu->popup(at);
+    }
+
+    void wheelEvent(QWheelEvent *event) override
+    {
+        QScrollBar *bar = verticalScrollBar();
+        const int delta = event->angleDelta().y();
+        if (delta > 0 && bar->value() == bar->minimum()) {
+            if (m_pullReset.elapsed() > 700)
+                m_pulled = 0;
+            m_pullReset.restart();
+            m_pulled += delta;
+            if (m_pulled >= kPullThreshold) {
+                m_pulled = 0;
+                if (onPull)
+                    onPull();
+            }
+            event->accept();
+            return;
+        }
+        m_pulled = 0;
+        QListView::wheelEvent(event);
+    }
+
+private:
+    int m_pulled = 0;
+    QElapsedTimer m_pullReset;
+};
+
+QPushButton *makeChip(const QString &label, QWidget *parent)
+{
+    auto *chip = new QPushButton(label, parent);
+    chip->setCheckable(true);
+    chip->setCursor(Qt::PointingHandCursor);
+    chip->setAccessibleName(label);
+    chip->setMinimumHeight(38);
+    chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    chip->setStyleSheet(QStringLiteral(
+                            "QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 12px;"
+                            " font-weight: 700; padding: 6px 8px; min-height: 0; }"
+                            "QPushButton:checked { background: %1; color: white; border-color: %1; }"
+                            "QPushButton:focus { border: 2px solid %3; }")
+                            .arg(AppColors::navy.name(), AppColors::divider.name(), AppColors::orange.name()));
+    return chip;
+}
+
+QLabel *centredText(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent; padding: 24px;")
+                             .arg(AppColors::label.name()));
+    return label;
+}
+
+} // namespace
+
+WorkOrderListPage::WorkOrderListPage(QWidget *parent)
+    : Page(parent)
+    , m_model(new WorkOrderListModel(this))
+    , m_delegate(new WorkOrderCardDelegate(m_model, this))
+    , m_body(new QStackedWidget(this))
+    , m_results(new QStackedWidget(this))
+    , m_spinnerTimer(new QTimer(this))
+{
+    setupTopBar(QStringLiteral("Lidora"));
+    setPageBackground(AppColors::pageBackground);
+
+    // Loading.
+    auto *loading = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    auto *spinner = new Spinner(32, AppColors::orange, loading);
+    spinner->setObjectName(QStringLiteral("listSpinner"));
+    spinner->setAccessibleName(QStringLiteral("Yükleniyor"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    m_body->addWidget(loading);
+
+    // Error.
+    m_error = centredText(QString(), m_body);
+    m_error->setObjectName(QStringLiteral("errorText"));
+    m_body->addWidget(m_error);
+
+    // Data: search, chips, and the filtered list or "Kayıt bulunamadı".
+    auto *data = new QWidget(m_body);
+    auto *dataLayout = new QVBoxLayout(data);
+    dataLayout->setContentsMargins(0, 4, 0, 0);
+    dataLayout->setSpacing(10);
+
+    auto *filters = new QWidget(data);
+    auto *filtersLayout = new QVBoxLayout(filters);
+    filtersLayout->setContentsMargins(16, 0, 16, 0);
+    filtersLayout->setSpacing(10);
+    m_search = new QLineEdit(filters);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    const QString hint = QStringLiteral("İş emri, stok, barkod, firma veya açıklama ara");
+    m_search->setPlaceholderText(hint);
+    m_search->setAccessibleName(hint);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition);
+    m_search->setMinimumHeight(50);
+    filtersLayout->addWidget(m_search);
+
+    auto *chipRow = new QHBoxLayout;
+    chipRow->setSpacing(8);
+    m_chips = new QButtonGroup(this);
+    m_chips->setExclusive(true);
+    const struct
+    {
+        QString label;
+        QString filter;
+    } chips[] = {
+        {QStringLiteral("Tümü"), QStringLiteral("all")},
+        {QStringLiteral("Devam"), QStringLiteral("active")},
+        {QStringLiteral("Biten"), QStringLiteral("completed")},
+        {QStringLiteral("İptal"), QStringLiteral("cancelled")},
+    };
+    for (const auto &entry : chips) {
+        QPushButton *chip = makeChip(entry.label, filters);
+        chip->setObjectName(QStringLiteral("chip_") + entry.filter);
+        chip->setProperty("statusFilter", entry.filter);
+        chip->setChecked(entry.filter == m_statusFilter);
+        m_chips->addButton(chip);
+        chipRow->addWidget(chip, 1);
+        connect(chip, &QPushButton::clicked, this, [this, filter = entry.filter] { setStatusFilter(filter); });
+    }
+    filtersLayout->addLayout(chipRow);
+    dataLayout->addWidget(filters);
+
+    auto *view = new WorkOrderListView(m_results);
+    m_list = view;
+    m_list->setObjectName(QStringLiteral("workOrderList"));
+    m_list->setAccessibleName(QStringLiteral("İş emirleri"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->verticalScrollBar()->setSingleStep(40);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMouseTracking(true);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setCursor(Qt::PointingHandCursor);
+    view->onOpen = [this](int row) { openRow(row); };
+    view->onPull = [this] { refresh(); };
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+    m_results->addWidget(m_list);
+    auto *empty = centredText(QStringLiteral("Kayıt bulunamadı"), m_results);
+    empty->setObjectName(QStringLiteral("emptyText"));
+    m_results->addWidget(empty);
+    dataLayout->addWidget(m_results, 1);
+    m_body->addWidget(data);
+    contentLayout()->addWidget(m_body, 1);
+
+    m_newButton = new QPushButton(Icons::icon(QStringLiteral("add"), Qt::white, 22), QStringLiteral("Yeni İş Emri"), this);
+    m_newButton->setObjectName(QStringLiteral("newWorkOrderButton"));
+    m_newButton->setProperty("variant", QStringLiteral("filled"));
+    m_newButton->setAccessibleName(QStringLiteral("Yeni İş Emri"));
+    m_newButton->setCursor(Qt::PointingHandCursor);
+    m_newButton->setIconSize(QSize(22, 22));
+    m_newButton->setMinimumHeight(54);
+    m_newButton->setStyleSheet(QStringLiteral("QPushButton { padding: 14px 22px; border-radius: 18px; }"));
+    connect(m_newButton, &QPushButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/malzeme/yeni")); });
+    m_newButton->raise();
+
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_query = text;
+        applyFilter();
+    });
+
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(f5, &QShortcut::activated, this, [this] {
+        if (canRefresh())
+            refresh();
+    });
+
+    // Photos still loading keep their spinner turning while they are on screen.
+    m_spinnerTimer->setInterval(80);
+    connect(m_spinnerTimer, &QTimer::timeout, this, [this] {
+        if (!m_loadingPainted) {
+            m_spinnerTimer->stop();
+            return;
+        }
+        m_loadingPainted = false;
+        m_spinnerAngle = (m_spinnerAngle + 30) % 360;
+        m_delegate->setSpinnerAngle(m_spinnerAngle);
+        m_list->viewport()->update();
+    });
+    m_delegate->setLoadingPainted([this] {
+        m_loadingPainted = true;
+        if (!m_spinnerTimer->isActive())
+            m_spinnerTimer->start();
+    });
+    connect(&PictureCache::instance(), &PictureCache::finished, this, [this] {
+        if (m_list->isVisible())
+            m_list->viewport()->update();
+    });
+
+    connect(&workOrderListProvider(), &StateNode::changed, this, &WorkOrderListPage::onListChanged);
+    onListChanged();
+    setFocusProxy(m_search);
+}
+
+QListView *WorkOrderListPage::listView() const
+{
+    return m_list;
+}
+
+QPushButton *WorkOrderListPage::chip(const QString &filter) const
+{
+    for (QAbstractButton *button : m_chips->buttons()) {
+        if (button->property("statusFilter").toString() == filter)
+            return static_cast<QPushButton *>(button);
+    }
+    return nullptr;
+}
+
+void WorkOrderListPage::setStatusFilter(const QString &filter)
+{
+    m_statusFilter = filter;
+    if (QPushButton *button = chip(filter))
+        button->setChecked(true);
+    applyFilter();
+}
+
+void WorkOrderListPage::onListChanged()
+{
+    const AsyncValue<WorkOrderList> &state = workOrderListProvider().value();
+    if (state.isLoading()) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    if (state.hasError()) {
+        m_error->setText(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    if (!m_model->orders().isSharedWith(state.value()))
+        m_model->setOrders(state.value());
+    m_body->setCurrentIndex(2);
+    updateBody();
+}
+
+void WorkOrderListPage::applyFilter()
+{
+    m_model->setFilter(m_statusFilter, m_query);
+    updateBody();
+}
+
+void WorkOrderListPage::updateBody()
+{
+    m_results->setCurrentIndex(m_model->rowCount() == 0 ? 1 : 0);
+}
+
+QString WorkOrderListPage::bodyState() const
+{
+    switch (m_body->currentIndex()) {
+    case 0:
+        return QStringLiteral("loading");
+    case 1:
+        return QStringLiteral("error");
+    default:
+        return m_results->currentIndex() == 1 ? QStringLiteral("empty") : QStringLiteral("list");
+    }
+}
+
+QString WorkOrderListPage::errorText() const
+{
+    return m_body->currentIndex() == 1 ? m_error->text() : QString();
+}
+
+bool WorkOrderListPage::canRefresh() const
+{
+    return bodyState() == QLatin1String("list");
+}
+
+void WorkOrderListPage::refresh()
+{
+    // Photos that failed before get another chance with the reloaded list.
+    PictureCache::instance().forgetFailures();
+    workOrderActionProvider().refresh();
+}
+
+void WorkOrderListPage::openRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const std::optional<int> id = m_model->orderAt(row).id;
+    if (!id)
+        return;
+    AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*id));
+}
+
+void WorkOrderListPage::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    placeNewButton();
+}
+
+void WorkOrderListPage::placeNewButton()
+{
+    m_newButton->adjustSize();
+    const QSize size = m_newButton->sizeHint();
+    m_newButton->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(), size.height());
+    m_newButton->raise();
+}
+
+} // namespace lidora
