@@ -1,10 +1,12 @@
 #include "app/router/app_router.h"
 
+#include "app/router/home_page.h"
 #include "core/router/router.h"
 #include "core/widgets/placeholder_page.h"
 #include "features/auth/presentation/pages/auth_check_page.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "features/malzeme/presentation/pages/work_order_list_page.h"
 
 #include <memory>
 
@@ -42,7 +44,7 @@ QList<RouteDefinition> AppRouter::routes()
     return {
         {QStringLiteral("/baslangic"), [](const RouteArgs &) -> QWidget * { return new AuthCheckPage; }, {}},
         {QStringLiteral("/login"), [](const RouteArgs &) -> QWidget * { return new LoginPage; }, {}},
-        {QStringLiteral("/"), placeholder(QStringLiteral("Ana Sayfa")), {}},
+        {QStringLiteral("/"), [](const RouteArgs &) -> QWidget * { return new HomePage; }, {}},
         {QStringLiteral("/profil"), placeholder(QStringLiteral("Profilim")),
          {{QStringLiteral("sifre-degistir"), placeholder(QStringLiteral("Şifre Değiştir")), {}}}},
         {QStringLiteral("/cari"), placeholder(QStringLiteral("Cari Hesaplar")),
@@ -55,7 +57,7 @@ QList<RouteDefinition> AppRouter::routes()
           {QStringLiteral(":id"), placeholder(QStringLiteral("Stok Detayı")),
            {{QStringLiteral("duzenle"), placeholder(QStringLiteral("Stok Düzenle")), {}},
             {QStringLiteral("hareketler"), placeholder(QStringLiteral("Stok Hareketleri")), {}}}}}},
-        {QStringLiteral("/malzeme"), placeholder(QStringLiteral("Malzeme")),
+        {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
           {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
            {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
