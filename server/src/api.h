@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tokens.h"
+
+#include <httplib.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace lidora::server {
+
+class Database;
+class Storage;
+
+// What a route handler gets: the request, the answer to fill, the caller's session (protected
+// routes only) and the origin ("http://host:port") that photo addresses are built on.
+struct RequestContext
+{
+    const httplib::Request &request;
+    httplib::Response &response;
+    Session session;
+    std::string origin;
+
+    // The decimal id captured by the route pattern at that position; 404 when it does not fit.
+    std::int64_t pathId(std::size_t index) const;
+};
+
+// Registers routes on the HTTP server with the common behaviour: bearer-token check on protected
+// routes, one database lock around each handler, JSON errors for refusals and failures, a JSON
+// 404 for unknown paths, and one log line per request on stderr.
+class Api
+{
+public:
+    using Handler = std::function<void(RequestContext &)>;
+
+    // How a protected handler uses the database lock: held for the whole handler, or only for
+    // the token check (the handler then locks by itself, around slow work such as hashing).
+    enum class Locking { WholeHandler, HandlerLocks };
+
+    Api(httplib::Server &server, Database &db, Storage &storage, bool tls, std::string fallbackHost);
+
+    Database &db() { return m_db; }
+    Storage &storage() { return m_storage; }
+
+    void get(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
+    void post(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
+    void del(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
+
+    // Routes without a token check and without the lock (login, public photo files).
+    void publicGet(const std::string &pattern, Handler handler);
+    void publicPost(const std::string &pattern, Handler handler);
+
+private:
+    httplib::Server::Handler wrapProtected(Handler handler, Locking locking);
+    httplib::Server::Handler wrapPublic(Handler handler);
+    void installCommonHandlers();
+    std::string originOf(const httplib::Request &request) const;
+
+    httplib::Server &m_server;
+    Database &m_db;
+    Storage &m_storage;
+    bool m_tls;
+    std::string m_fallbackHost;
+};
+
+// Largest request body the server reads at all (a photo upload with its form fields).
+constexpr std::size_t maxRequestBytes = 9 * 1024 * 1024;
+
+} // namespace lidora::server

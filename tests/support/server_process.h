@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace lidora::test {
+
+// Runs the built lidora-server for end-to-end tests: a free loopback port, a fresh temporary
+// data folder and the demo user with a random password. The process is stopped when the
+// object is destroyed.
+class ServerProcess
+{
+public:
+    ServerProcess();
+    ~ServerProcess();
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+
+    // Starts the server and waits (up to 60 s) until it reports its port. extraArguments are
+    // appended to the command line. False when the program is missing, exits or says nothing;
+    // errorString() then tells why.
+    bool start(const QStringList &extraArguments = {});
+    void stop();
+    bool isRunning() const;
+
+    // "http://127.0.0.1:PORT/api"
+    QString baseUrl() const;
+    // "http://127.0.0.1:PORT"
+    QString origin() const;
+    quint16 port() const { return m_port; }
+    QString demoEmail() const { return m_demoEmail; }
+    QString demoPassword() const { return m_demoPassword; }
+    QString dataDir() const { return m_dataDir.path(); }
+
+    // The server's log (its standard error) so far.
+    QByteArray log() const;
+    QString errorString() const { return m_error; }
+
+    static QString binaryPath();
+
+private:
+    QTemporaryDir m_dataDir;
+    QTemporaryDir m_logDir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+    QString m_demoEmail;
+    QString m_demoPassword;
+    QString m_error;
+};
+
+} // namespace lidora::test
