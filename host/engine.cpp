@@ -143,6 +143,11 @@ void EngineViewController::drawFrame()
     frame.setDevicePixelRatio(ratio);
     frame.fill(Qt::transparent);
     m_view->render(&frame);
+    // An empty view paints nothing; its frame is drawn all the same, and the window must show.
+    if (!m_frameNoticePending) {
+        m_frameNoticePending = true;
+        QMetaObject::invokeMethod(this, &EngineViewController::frameDrawn, Qt::QueuedConnection);
+    }
 }
 
 void EngineViewController::frameDrawn()

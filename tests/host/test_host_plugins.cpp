@@ -83,7 +83,7 @@ private slots:
 
         dialog->setDirectory(m_dir->path());
         dialog->selectFile(typedName);
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept() is protected
         const std::optional<QString> path = QCoro::waitFor(task);
 
         QVERIFY(path);
@@ -144,7 +144,7 @@ private slots:
 
         dialog->setDirectory(m_dir->path());
         dialog->selectFile(QStringLiteral("urun.png"));
-        dialog->accept();
+        static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept() is protected
         QCOMPARE(QCoro::waitFor(task), std::optional<QString>(QFileInfo(picture).absoluteFilePath()));
     }
 
