@@ -6,6 +6,9 @@
 #include "features/auth/presentation/pages/auth_check_page.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "features/cari/presentation/pages/cari_detail_page.h"
+#include "features/cari/presentation/pages/cari_form_page.h"
+#include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 
 #include <memory>
@@ -47,10 +50,10 @@ QList<RouteDefinition> AppRouter::routes()
         {QStringLiteral("/"), [](const RouteArgs &) -> QWidget * { return new HomePage; }, {}},
         {QStringLiteral("/profil"), placeholder(QStringLiteral("Profilim")),
          {{QStringLiteral("sifre-degistir"), placeholder(QStringLiteral("Şifre Değiştir")), {}}}},
-        {QStringLiteral("/cari"), placeholder(QStringLiteral("Cari Hesaplar")),
-         {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni Cari")), {}},
-          {QStringLiteral(":id"), placeholder(QStringLiteral("Cari Detayı")),
-           {{QStringLiteral("duzenle"), placeholder(QStringLiteral("Cari Düzenle")), {}}}}}},
+        {QStringLiteral("/cari"), [](const RouteArgs &) -> QWidget * { return new CariListPage; },
+         {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new CariFormPage(std::nullopt); }, {}},
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new CariDetailPage(args.id()); },
+           {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new CariFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/stok"), placeholder(QStringLiteral("Stok")),
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni Stok")), {}},
           {QStringLiteral("barkod-oku"), placeholder(QStringLiteral("Barkod Oku")), {}},

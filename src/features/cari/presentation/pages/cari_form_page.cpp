@@ -1,0 +1,570 @@
+#include "features/cari/presentation/pages/cari_form_page.h"
+
+#include "app/router/app_router.h"
+#include "common_data/turkey/city_district_data.h"
+#include "core/network/errors.h"
+#include "core/router/router.h"
+#include "core/theme/app_colors.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/message_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/cari/presentation/providers/cari_providers.h"
+#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace lidora {
+
+namespace {
+
+constexpr int kFormWidth = 860;
+
+// Two fields side by side, or one under the other when the row is narrow.
+class FieldPair : public QWidget
+{
+public:
+    FieldPair(QWidget *first, QWidget *second, QWidget *parent)
+        : QWidget(parent)
+        , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(14);
+        m_layout->addWidget(first, 1, Qt::AlignTop);
+        m_layout->addWidget(second, 1, Qt::AlignTop);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const auto direction = width() < 520 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_layout->direction() != direction)
+            m_layout->setDirection(direction);
+    }
+
+private:
+    QBoxLayout *m_layout;
+};
+
+QLabel *styledText(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
+                             .arg(px)
+                             .arg(weight)
+                             .arg(color.name()));
+    return label;
+}
+
+QList<CariDropdownField::Entry> entriesOf(const QStringList &names)
+{
+    QList<CariDropdownField::Entry> entries;
+    entries.reserve(names.size());
+    for (const QString &name : names)
+        entries.append({name, name});
+    return entries;
+}
+
+} // namespace
+
+// --- Rules -------------------------------------------------------------------------------------------
+
+QString CariFormPage::digitsOnly(const QString &text)
+{
+    QString digits;
+    digits.reserve(text.size());
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits.append(c);
+    }
+    return digits;
+}
+
+QString CariFormPage::companyValidator(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Firma adı zorunludur.");
+    if (trimmed.size() < 3)
+        return QStringLiteral("Firma adı en az 3 karakter olmalıdır.");
+    return {};
+}
+
+QString CariFormPage::phoneValidator(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && digitsOnly(trimmed).size() < 10)
+        return QStringLiteral("Telefon en az 10 rakam olmalıdır.");
+    return {};
+}
+
+QString CariFormPage::emailValidator(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._%+\\-]+@[A-Za-z0-9.\\-]+\\.[A-Za-z]{2,}$"));
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && !pattern.match(trimmed).hasMatch())
+        return QStringLiteral("Geçerli bir e-posta giriniz.");
+    return {};
+}
+
+QString CariFormPage::taxNumberValidator(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    const QString digits = digitsOnly(trimmed);
+    if (digits.size() != trimmed.size())
+        return QStringLiteral("Vergi No sadece rakamlardan oluşmalıdır.");
+    if (digits.size() < 10)
+        return QStringLiteral("Vergi No en az 10 rakam olmalıdır.");
+    return {};
+}
+
+CariFormPage::Insertion CariFormPage::insertAtSign(const QString &text, int selectionStart, int selectionEnd)
+{
+    const auto length = static_cast<int>(text.size());
+    int start = selectionStart < 0 ? length : std::min(selectionStart, length);
+    int end = selectionEnd < 0 ? length : std::min(selectionEnd, length);
+    if (start > end)
+        std::swap(start, end);
+    return {text.left(start) + QLatin1Char('@') + text.mid(end), start + 1};
+}
+
+// --- Screen ------------------------------------------------------------------------------------------
+
+CariFormPage::CariFormPage(std::optional<qint64> id, QWidget *parent)
+    : Page(parent)
+    , m_id(id)
+    , m_city(QStringLiteral("Konya"))
+    , m_district(CityDistrictData::districtsForCity(QStringLiteral("Konya")).value(0))
+{
+    m_views = new QStackedWidget(this);
+
+    m_loadingView = new QWidget(m_views);
+    auto *loadingLayout = new QVBoxLayout(m_loadingView);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_views->addWidget(m_loadingView);
+    m_errorView = buildLoadError();
+    m_views->addWidget(m_errorView);
+    m_notFoundView = buildNotFound();
+    m_views->addWidget(m_notFoundView);
+    m_formView = buildForm();
+    m_views->addWidget(m_formView);
+    contentLayout()->addWidget(m_views, 1);
+
+    // Ctrl+S saves from anywhere in the form (Enter does from one-line fields).
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, m_formView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(saveShortcut, &QShortcut::activated, this, [this] { save(); });
+
+    showCurrentView();
+    bootstrap();
+}
+
+QWidget *CariFormPage::buildLoadError()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new CariTopBar(QStringLiteral("Cari Formu"), QStringLiteral("Geri"), view);
+    connect(bar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
+    layout->addWidget(bar);
+    layout->addStretch();
+    auto *box = new QWidget(view);
+    box->setMaximumWidth(420);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setSpacing(12);
+    auto *icon = new QLabel(box);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
+    boxLayout->addWidget(icon);
+    boxLayout->addWidget(styledText(QStringLiteral("Cari bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
+    m_errorText = styledText(QString(), 14, 500, AppColors::label, box);
+    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
+    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    boxLayout->addWidget(m_errorText);
+    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, box);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
+    boxLayout->addWidget(retry, 0, Qt::AlignCenter);
+    layout->addWidget(box, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget *CariFormPage::buildNotFound()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new CariTopBar(QStringLiteral("Cari Formu"), QStringLiteral("Geri"), view);
+    connect(bar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
+    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &CariFormPage::goHome);
+    layout->addWidget(bar);
+    auto *text = styledText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
+    text->setObjectName(QStringLiteral("notFoundText"));
+    layout->addWidget(text, 1);
+    return view;
+}
+
+QWidget *CariFormPage::buildForm()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_formBar = new CariTopBar(isEdit() ? QStringLiteral("Cari Düzenle") : QStringLiteral("Yeni Cari"),
+                               QStringLiteral("Cari Listesine Dön"), view);
+    connect(m_formBar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
+    connect(m_formBar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this,
+            &CariFormPage::goHome);
+    layout->addWidget(m_formBar);
+
+    auto *scroll = new QScrollArea(view);
+    scroll->setObjectName(QStringLiteral("cariFormScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *canvas = new QWidget(scroll);
+    auto *outer = new QHBoxLayout(canvas);
+    outer->setContentsMargins(16, 8, 16, 24);
+    auto *columnBox = new QWidget(canvas);
+    columnBox->setMaximumWidth(kFormWidth);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    outer->addStretch(0);
+    outer->addWidget(columnBox, 1);
+    outer->addStretch(0);
+
+    // Temel Bilgiler
+    auto *basics = new CariSectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
+    m_code = new CariAppField(QStringLiteral("Cari Kodu"), QStringLiteral("Kod otomatik üretilir"), 1, basics);
+    m_code->setObjectName(QStringLiteral("codeField"));
+    m_code->setReadOnly(true);
+    m_typeField = new CariDropdownField(QStringLiteral("Cari Tipi"), basics);
+    m_typeField->setObjectName(QStringLiteral("typeField"));
+    QList<CariDropdownField::Entry> types;
+    for (CariType type : allCariTypes())
+        types.append({static_cast<int>(type), cariTypeLabel(type)});
+    m_typeField->setEntries(types, static_cast<int>(m_type));
+    connect(m_typeField, &CariDropdownField::valueChanged, this,
+            [this](const QVariant &value) { m_type = static_cast<CariType>(value.toInt()); });
+    m_company = new CariAppField(QStringLiteral("Firma Adı"), QStringLiteral("Firma adı giriniz"), 1, basics);
+    m_company->setObjectName(QStringLiteral("companyField"));
+    m_company->setValidator(&CariFormPage::companyValidator);
+    m_authorized = new CariAppField(QStringLiteral("Yetkili Adı"), QStringLiteral("Yetkili kişi"), 1, basics);
+    m_authorized->setObjectName(QStringLiteral("authorizedField"));
+    basics->body()->addWidget(new FieldPair(m_code, m_typeField, basics));
+    basics->body()->addWidget(new FieldPair(m_company, m_authorized, basics));
+    column->addWidget(basics);
+
+    // İletişim
+    auto *contact = new CariSectionCard(QStringLiteral("İletişim"), columnBox);
+    m_phone = new CariAppField(QStringLiteral("Telefon"), QStringLiteral("05xx xxx xx xx"), 1, contact);
+    m_phone->setObjectName(QStringLiteral("phoneField"));
+    m_phone->setKeyboard(Qt::ImhDialableCharactersOnly);
+    m_phone->setValidator(&CariFormPage::phoneValidator);
+    m_email = new CariAppField(QStringLiteral("E-posta"), QStringLiteral("ornek@firma.com"), 1, contact);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    m_email->setKeyboard(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    m_email->setValidator(&CariFormPage::emailValidator);
+    QToolButton *at = m_email->addTrailingButton(QStringLiteral("alternate_email"), QStringLiteral("@ ekle"));
+    at->setObjectName(QStringLiteral("insertAtButton"));
+    connect(at, &QToolButton::clicked, this, &CariFormPage::insertAtToEmail);
+    contact->body()->addWidget(new FieldPair(m_phone, m_email, contact));
+    column->addWidget(contact);
+
+    // Vergi Bilgileri
+    auto *tax = new CariSectionCard(QStringLiteral("Vergi Bilgileri"), columnBox);
+    m_taxOffice = new CariAppField(QStringLiteral("Vergi Dairesi"), QStringLiteral("Vergi dairesi"), 1, tax);
+    m_taxOffice->setObjectName(QStringLiteral("taxOfficeField"));
+    m_taxNumber = new CariAppField(QStringLiteral("Vergi No"), QStringLiteral("Vergi numarası"), 1, tax);
+    m_taxNumber->setObjectName(QStringLiteral("taxNumberField"));
+    m_taxNumber->setKeyboard(Qt::ImhDigitsOnly);
+    m_taxNumber->setValidator(&CariFormPage::taxNumberValidator);
+    tax->body()->addWidget(new FieldPair(m_taxOffice, m_taxNumber, tax));
+    column->addWidget(tax);
+
+    // İl / İlçe
+    auto *place = new CariSectionCard(QStringLiteral("İl / İlçe"), columnBox);
+    m_cityField = new CariDropdownField(QStringLiteral("İl"), place);
+    m_cityField->setObjectName(QStringLiteral("cityField"));
+    m_cityField->setEntries(entriesOf(CityDistrictData::cities()), m_city);
+    connect(m_cityField, &CariDropdownField::valueChanged, this, [this](const QVariant &value) {
+        // A new province starts at its first district.
+        const QString city = value.toString();
+        setCity(city, CityDistrictData::districtsForCity(city).value(0));
+    });
+    m_districtField = new CariDropdownField(QStringLiteral("İlçe"), place);
+    m_districtField->setObjectName(QStringLiteral("districtField"));
+    connect(m_districtField, &CariDropdownField::valueChanged, this,
+            [this](const QVariant &value) { m_district = value.toString(); });
+    place->body()->addWidget(new FieldPair(m_cityField, m_districtField, place));
+    m_address = new CariAppField(QStringLiteral("Adres"), QStringLiteral("Açık adres"), 3, place);
+    m_address->setObjectName(QStringLiteral("addressField"));
+    place->body()->addWidget(m_address);
+    column->addWidget(place);
+    rebuildDistricts();
+
+    // Notlar ve Durum
+    auto *notes = new CariSectionCard(QStringLiteral("Notlar ve Durum"), columnBox);
+    m_notes = new CariAppField(QStringLiteral("Notlar"), QStringLiteral("Ek açıklamalar"), 4, notes);
+    m_notes->setObjectName(QStringLiteral("notesField"));
+    notes->body()->addWidget(m_notes);
+    m_active = new CariSwitchTile(QStringLiteral("Aktif kayıt"), QStringLiteral("Pasif kayıtlar listede tutulur ama kapalı görünür."), notes);
+    m_active->setObjectName(QStringLiteral("activeSwitch"));
+    m_active->setChecked(true);
+    notes->body()->addWidget(m_active);
+    column->addWidget(notes);
+
+    // Buttons.
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_cancelButton = new BusyButton(QStringLiteral("Vazgeç"), QStringLiteral("close"), BusyButton::Variant::Outlined, columnBox);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &CariFormPage::cancel);
+    m_saveButton = new BusyButton(isEdit() ? QStringLiteral("Güncelle") : QStringLiteral("Kaydet"), QStringLiteral("save"),
+                                  BusyButton::Variant::Filled, columnBox);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(m_cancelButton, 1);
+    buttons->addWidget(m_saveButton, 1);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
+    home->setObjectName(QStringLiteral("homeButton"));
+    connect(home, &QPushButton::clicked, this, &CariFormPage::goHome);
+    column->addWidget(home);
+    column->addStretch();
+
+    scroll->setWidget(canvas);
+    layout->addWidget(scroll, 1);
+
+    // Enter in a one-line field saves; in the e-mail field it moves on to the next field.
+    for (CariAppField *field : {m_company, m_authorized, m_phone, m_taxOffice, m_taxNumber}) {
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
+    }
+    connect(m_email->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { m_taxOffice->lineEdit()->setFocus(Qt::TabFocusReason); });
+    return view;
+}
+
+void CariFormPage::showCurrentView()
+{
+    if (m_loading)
+        m_views->setCurrentWidget(m_loadingView);
+    else if (m_loadError)
+        m_views->setCurrentWidget(m_errorView);
+    else if (m_notFound)
+        m_views->setCurrentWidget(m_notFoundView);
+    else
+        m_views->setCurrentWidget(m_formView);
+    if (m_loadError)
+        m_errorText->setText(*m_loadError);
+}
+
+void CariFormPage::setCity(const QString &city, const QString &district)
+{
+    m_city = city;
+    m_district = district;
+    m_cityField->setCurrentValue(city);
+    rebuildDistricts();
+}
+
+QString CariFormPage::effectiveDistrict() const
+{
+    const QStringList &districts = CityDistrictData::districtsForCity(m_city);
+    return districts.contains(m_district) ? m_district : districts.value(0);
+}
+
+void CariFormPage::rebuildDistricts()
+{
+    m_districtField->setEntries(entriesOf(CityDistrictData::districtsForCity(m_city)), effectiveDistrict());
+}
+
+void CariFormPage::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_saveButton->setBusy(saving, QStringLiteral("Kaydediliyor..."));
+    m_cancelButton->setEnabled(!saving);
+}
+
+QCoro::Task<> CariFormPage::bootstrap()
+{
+    QPointer<QWidget> self(this);
+    m_loading = true;
+    m_notFound = false;
+    m_loadError.reset();
+    showCurrentView();
+    try {
+        CariApiService &service = cariApiServiceProvider();
+        if (!isEdit()) {
+            const QString code = co_await service.nextCariCode();
+            if (!cariPageStillShown(self))
+                co_return;
+            m_code->setText(code);
+            const QString konya = QStringLiteral("Konya");
+            setCity(konya, CityDistrictData::districtsForCity(konya).value(0));
+        } else {
+            const std::optional<CariModel> found = co_await service.fetchCariById(*m_id);
+            if (!cariPageStillShown(self))
+                co_return;
+            if (!found) {
+                m_loading = false;
+                m_notFound = true;
+                showCurrentView();
+                co_return;
+            }
+            const CariModel &cari = *found;
+            m_code->setText(cari.cariCode);
+            m_company->setText(cari.companyName);
+            m_authorized->setText(cari.authorizedName);
+            m_phone->setText(cari.phone);
+            m_email->setText(cari.email);
+            m_taxOffice->setText(cari.taxOffice);
+            m_taxNumber->setText(cari.taxNumber);
+            m_address->setText(cari.address);
+            m_notes->setText(cari.notes);
+            m_type = cari.cariType;
+            m_typeField->setCurrentValue(static_cast<int>(m_type));
+            m_active->setChecked(cari.isActive);
+            const QString city = cari.city.isEmpty() ? QStringLiteral("Konya") : cari.city;
+            const QStringList &districts = CityDistrictData::districtsForCity(city);
+            setCity(city, districts.contains(cari.district) ? cari.district : districts.value(0));
+        }
+        m_loading = false;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (!cariPageStillShown(self))
+            co_return;
+        m_loading = false;
+        m_loadError = cleanedErrorText(failure);
+    }
+    showCurrentView();
+    if (!m_loading && !m_loadError && !m_notFound)
+        m_company->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<> CariFormPage::save()
+{
+    if (m_saving)
+        co_return;
+    if (m_views->currentWidget() != m_formView)
+        co_return;
+    setSaving(true);
+
+    bool valid = true;
+    CariAppField *firstInvalid = nullptr;
+    for (CariAppField *field : {m_company, m_phone, m_email, m_taxNumber}) {
+        if (!field->validate()) {
+            valid = false;
+            if (!firstInvalid)
+                firstInvalid = field;
+        }
+    }
+    if (!valid) {
+        setSaving(false);
+        firstInvalid->editor()->setFocus(Qt::OtherFocusReason);
+        co_return;
+    }
+
+    QPointer<QWidget> self(this);
+    try {
+        const QString district = effectiveDistrict();
+        QString code;
+        if (!isEdit()) {
+            // Codes taken since the form opened are skipped: compute it again from a fresh list.
+            code = co_await cariApiServiceProvider().nextCariCode();
+            if (!cariPageStillShown(self))
+                co_return;
+            m_code->setText(code);
+        } else {
+            code = m_code->text().trimmed();
+        }
+
+        CariModel cari;
+        cari.id = m_id;
+        cari.cariCode = code;
+        cari.cariType = m_type;
+        cari.companyName = m_company->text().trimmed();
+        cari.authorizedName = m_authorized->text().trimmed();
+        cari.phone = m_phone->text().trimmed();
+        cari.email = m_email->text().trimmed();
+        cari.taxOffice = m_taxOffice->text().trimmed();
+        cari.taxNumber = m_taxNumber->text().trimmed();
+        cari.address = m_address->text().trimmed();
+        cari.notes = m_notes->text().trimmed();
+        cari.city = m_city;
+        cari.district = district;
+        cari.isActive = m_active->isChecked();
+
+        CariListNotifier &notifier = cariListProvider();
+        if (!isEdit()) {
+            const qint64 newId = co_await notifier.create(cari);
+            if (!cariPageStillShown(self))
+                co_return;
+            setSaving(false);
+            MessageBar::show(this, QStringLiteral("Yeni cari kaydedildi."), MessageBar::Kind::Success, 4000);
+            AppRouter::router().go(QStringLiteral("/cari/") + QString::number(newId));
+        } else {
+            co_await notifier.edit(cari);
+            if (!cariPageStillShown(self))
+                co_return;
+            setSaving(false);
+            MessageBar::show(this, QStringLiteral("Cari güncellendi."), MessageBar::Kind::Success, 4000);
+            AppRouter::router().go(QStringLiteral("/cari/") + QString::number(*m_id));
+        }
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (!cariPageStillShown(self))
+            co_return;
+        setSaving(false);
+        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+    }
+}
+
+void CariFormPage::cancel()
+{
+    Router &router = AppRouter::router();
+    if (router.canPop())
+        router.pop();
+    else
+        router.go(QStringLiteral("/cari"));
+}
+
+void CariFormPage::goHome()
+{
+    AppRouter::router().go(QStringLiteral("/"));
+}
+
+void CariFormPage::insertAtToEmail()
+{
+    QLineEdit *edit = m_email->lineEdit();
+    int start = edit->cursorPosition();
+    int end = start;
+    if (edit->hasSelectedText()) {
+        start = edit->selectionStart();
+        end = edit->selectionEnd();
+    }
+    const Insertion result = insertAtSign(edit->text(), start, end);
+    edit->setText(result.text);
+    edit->deselect();
+    edit->setCursorPosition(result.caret);
+    edit->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace lidora

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/widgets/page.h"
+#include "features/cari/domain/enums/cari_type.h"
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+
+namespace lidora {
+
+class BusyButton;
+class CariAppField;
+class CariDropdownField;
+class CariSwitchTile;
+class CariTopBar;
+
+// Creates (no id, "/cari/yeni") or edits ("/cari/{id}/duzenle") one current account. Loads what it
+// needs itself, validates only on save, writes through the shared list and then goes to the record's
+// detail screen. A failed save keeps everything typed.
+class CariFormPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit CariFormPage(std::optional<qint64> id, QWidget *parent = nullptr);
+
+    bool isEdit() const { return m_id.has_value(); }
+    bool isSaving() const { return m_saving; }
+
+    // The rules of the form; each returns the message of the failed rule, or an empty text.
+    static QString companyValidator(const QString &text);
+    static QString phoneValidator(const QString &text);
+    static QString emailValidator(const QString &text);
+    static QString taxNumberValidator(const QString &text);
+    // The text with every character other than 0-9 removed.
+    static QString digitsOnly(const QString &text);
+
+    // "@ ekle": the text with the range [start, end) replaced by "@" (a negative end of the range
+    // counts as the end of the text) and where the caret goes: right after the "@".
+    struct Insertion
+    {
+        QString text;
+        int caret = 0;
+    };
+    static Insertion insertAtSign(const QString &text, int selectionStart, int selectionEnd);
+
+private:
+    QWidget *buildForm();
+    QWidget *buildLoadError();
+    QWidget *buildNotFound();
+    void showCurrentView();
+    void setCity(const QString &city, const QString &district);
+    void rebuildDistricts();
+    QString effectiveDistrict() const;
+    void setSaving(bool saving);
+
+    QCoro::Task<> bootstrap();
+    QCoro::Task<> save();
+    void cancel();
+    void goHome();
+    void insertAtToEmail();
+
+    std::optional<qint64> m_id;
+
+    // Screen state.
+    CariType m_type = CariType::musteri;
+    QString m_city;
+    QString m_district;
+    bool m_loading = true;
+    bool m_notFound = false;
+    bool m_saving = false;
+    std::optional<QString> m_loadError;
+
+    QStackedWidget *m_views;
+    QWidget *m_loadingView;
+    QWidget *m_errorView;
+    QLabel *m_errorText;
+    QWidget *m_notFoundView;
+    QWidget *m_formView;
+    CariTopBar *m_formBar;
+
+    CariAppField *m_code;
+    CariDropdownField *m_typeField;
+    CariAppField *m_company;
+    CariAppField *m_authorized;
+    CariAppField *m_phone;
+    CariAppField *m_email;
+    CariAppField *m_taxOffice;
+    CariAppField *m_taxNumber;
+    CariDropdownField *m_cityField;
+    CariDropdownField *m_districtField;
+    CariAppField *m_address;
+    CariAppField *m_notes;
+    CariSwitchTile *m_active;
+    BusyButton *m_cancelButton;
+    BusyButton *m_saveButton;
+};
+
+} // namespace lidora

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/widgets/page.h"
+#include "features/cari/presentation/widgets/cari_list_model.h"
+
+#include <QCoro/QCoroTask>
+
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+
+namespace lidora {
+
+class BusyButton;
+class CariListView;
+class CariSwitchTile;
+class CariTopBar;
+class CariListNotifier;
+
+// The list of current accounts at "/cari": search, kind filter, the active-only switch with the count
+// of shown records, and the records as cards, highest id first. Opening the screen loads the list
+// afresh, and so does every return from a screen it pushed; pull-to-refresh and F5 load it as well.
+class CariListPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit CariListPage(QWidget *parent = nullptr);
+
+    const CariListFilter &filter() const { return m_model->filter(); }
+    CariListModel *model() const { return m_model; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildControls();
+    QWidget *buildEmptyState();
+    void refresh();
+    void applyFilter();
+    void updateSummary();
+    void placeFloatingButton();
+    void startLoad();
+
+    QCoro::Task<> pushAndReload(QString location);
+    QCoro::Task<> openNewWithoutReload();
+    QCoro::Task<> confirmDelete(CariModel cari);
+
+    CariListNotifier &m_notifier;
+    CariListModel *m_model;
+    CariTopBar *m_topBar;
+    QLineEdit *m_search;
+    QAction *m_clearSearch;
+    QComboBox *m_typeCombo;
+    QStackedWidget *m_summary;
+    QProgressBar *m_progress;
+    QLabel *m_summaryError;
+    CariSwitchTile *m_activeOnly;
+    QStackedWidget *m_body;
+    QWidget *m_loadingView;
+    QLabel *m_errorView;
+    CariListView *m_list;
+    QScrollArea *m_emptyArea;
+    QWidget *m_emptyCanvas;
+    QLabel *m_emptyIcon;
+    QLabel *m_emptyTitle;
+    QLabel *m_emptyText;
+    QPushButton *m_emptyAdd;
+    QPushButton *m_fab;
+    QWidget *m_controls;
+    QBoxLayout *m_filterRow;
+};
+
+} // namespace lidora
