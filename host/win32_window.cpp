@@ -2,6 +2,7 @@
 
 #include "platform/host_platform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -147,8 +148,11 @@ bool Win32Window::handleMessage(QEvent *event)
         return handled;
     }
     case QEvent::WindowActivate: {
+        // The keyboard goes to the content; a widget inside it that already has the focus (the
+        // field the user was typing in) keeps it.
         const bool handled = defaultHandling(event);
-        if (m_content)
+        QWidget *focused = QApplication::focusWidget();
+        if (m_content && focused != m_content && !m_content->isAncestorOf(focused))
             m_content->setFocus();
         return handled;
     }

@@ -1,6 +1,8 @@
-// The title bar follows the desktop's light/dark preference: the decision from the registry-shaped
-// value, the reading of desktop colour-scheme texts, and the window that applies the decision at
-// creation and again when the desktop's look changes (through a stand-in preference reader).
+// The program's window: the title bar follows the desktop's light/dark preference (the decision
+// from the registry-shaped value, the reading of desktop colour-scheme texts, and the window that
+// applies it at creation and on every change, through a stand-in preference reader); the window is
+// created hidden with its content filling the client area and holding the keyboard; closing it
+// destroys it and, when asked, ends the run with exit code 0.
 
 #include "platform/host_platform.h"
 #include "platform/title_bar_theme.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -21,7 +24,7 @@ using lidora::host::Win32Window;
 Q_DECLARE_METATYPE(std::optional<std::uint32_t>)
 Q_DECLARE_METATYPE(TitleBarTheme)
 
-class TestTitleBarTheme : public QObject
+class TestHostWindow : public QObject
 {
     Q_OBJECT
 
@@ -148,6 +151,29 @@ private slots:
         QVERIFY(window.reveal()); // already visible
     }
 
+    void activationFocusesContentButKeepsFocusInside()
+    {
+        Win32Window window;
+        window.setThemePreferenceReader([] { return std::optional<std::uint32_t>(); });
+        QVERIFY(window.open(QStringLiteral("Lidora - Orvessa"), QPoint(10, 10), QSize(400, 300)));
+        auto *content = new QWidget;
+        content->setFocusPolicy(Qt::StrongFocus);
+        auto *field = new QLineEdit(content);
+        auto *outside = new QLineEdit(window.window()); // stands for anything that is not the content
+        window.embedContent(content);
+        window.reveal();
+        QVERIFY(QTest::qWaitForWindowActive(window.window()));
+
+        outside->setFocus();
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(window.window(), &activate);
+        QCOMPARE(QApplication::focusWidget(), content);
+
+        field->setFocus();
+        QApplication::sendEvent(window.window(), &activate);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
+
     void closingDestroysWindowAndContent()
     {
         Win32Window window;
@@ -177,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTitleBarTheme)
-#include "test_title_bar_theme.moc"
+QTEST_MAIN(TestHostWindow)
+#include "test_host_window.moc"
