@@ -10,6 +10,10 @@ namespace lidora::host {
 
 // The program's window with the engine inside: creates the view controller, registers the
 // platform plug-ins, embeds the view and reveals the window once the logic's first frame exists.
+//
+// Qt delivers input and window events to the view's widgets itself, so there is no separate
+// top-level handler of the engine to offer messages to; on Windows a change of the installed fonts
+// (WM_FONTCHANGE) makes the view resolve its fonts again.
 class EngineWindow : public Win32Window
 {
 public:
