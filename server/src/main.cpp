@@ -75,6 +75,7 @@ int run(const Options &options)
     registerCariRoutes(api);
     registerStockRoutes(api);
     registerMovementRoutes(api);
+    registerWorkOrderRoutes(api);
     registerStorageRoutes(api);
 
     std::thread signalThread([&server, stopSignals] {

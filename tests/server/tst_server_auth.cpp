@@ -140,6 +140,32 @@ void TestServerAuth::protectedPathsNeedValidToken_data()
         {"POST", "/api/logout"},
         {"GET", "/api/me"},
         {"POST", "/api/change-password"},
+        {"GET", "/api/caris"},
+        {"POST", "/api/caris"},
+        {"GET", "/api/caris/1"},
+        {"POST", "/api/caris/1"},
+        {"DELETE", "/api/caris/1"},
+        {"GET", "/api/stocks"},
+        {"POST", "/api/stocks"},
+        {"GET", "/api/stocks/1"},
+        {"POST", "/api/stocks/1"},
+        {"DELETE", "/api/stocks/1"},
+        {"POST", "/api/stocks/1/photo"},
+        {"DELETE", "/api/stocks/1/photo"},
+        {"POST", "/api/stocks/1/photo/delete"},
+        {"GET", "/api/stocks/1/movements"},
+        {"POST", "/api/stocks/1/movements"},
+        {"DELETE", "/api/stocks/1/movements/1"},
+        {"POST", "/api/stocks/1/movements/1/delete"},
+        {"GET", "/api/work-orders"},
+        {"POST", "/api/work-orders"},
+        {"GET", "/api/work-orders/1"},
+        {"DELETE", "/api/work-orders/1"},
+        {"POST", "/api/work-orders/1/delete"},
+        {"POST", "/api/work-orders/1/steps"},
+        {"POST", "/api/work-orders/1/steps/1/receive"},
+        {"POST", "/api/work-orders/1/complete"},
+        {"POST", "/api/work-orders/1/cancel"},
     };
     for (const auto &[method, path] : paths)
         QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(method), QLatin1String(path))))
@@ -160,6 +186,10 @@ void TestServerAuth::protectedPathsNeedValidToken()
         QCOMPARE(reply.status, 401);
         QVERIFY(!reply.message().isEmpty());
     }
+    // With a valid token the same path is served (whatever the answer, it is not 401).
+    QVERIFY(client.loginAsDemo());
+    if (path != "/api/logout")
+        QVERIFY(client.send(method.toStdString(), path.toStdString(), "Bearer " + client.token()).status != 401);
 }
 
 void TestServerAuth::unknownPathsAnswerJson404_data()
