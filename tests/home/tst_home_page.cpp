@@ -18,13 +18,28 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace lidora;
 using test::FakeHttpServer;
 using test::ScriptedResponse;
 
 Q_DECLARE_METATYPE(lidora::AppBreakpoint)
+
+namespace lidora {
+char *toString(AppBreakpoint breakpoint) // read by QCOMPARE through argument-dependent lookup
+{
+    return qstrdup(qPrintable(appBreakpointText(breakpoint)));
+}
+namespace home {
+char *toString(const CounterTexts &texts)
+{
+    return qstrdup(qPrintable(texts.active + QLatin1Char('/') + texts.pending + QLatin1Char('/') + texts.completed));
+}
+} // namespace home
+} // namespace lidora
 
 namespace {
 
@@ -141,7 +156,7 @@ void TestHomePage::breakpoints()
     QFETCH(AppBreakpoint, breakpoint);
     QFETCH(QString, text);
     QCOMPARE(HomePage::breakpointFor(width), breakpoint);
-    QCOMPARE(toString(HomePage::breakpointFor(width)), text);
+    QCOMPARE(appBreakpointText(HomePage::breakpointFor(width)), text);
 }
 
 void TestHomePage::compactMetrics_data()
@@ -288,7 +303,7 @@ void TestHomePage::showingHomeLoadsCounters()
     HomePage *home = openHome(QSize(800, 700));
     QVERIFY(workOrderListProvider().isObserved());
     QCOMPARE(home->counterTexts(), (home::CounterTexts{"…", "…", "…"}));
-    QVERIFY(test::waitUntil([&] { return home->counterTexts().active != QLatin1String("…"); }));
+    QVERIFY(test::waitUntil([&] { return home->counterTexts().active != QStringLiteral("…"); }));
     QCOMPARE(home->counterTexts(), (home::CounterTexts{"3", "1", "1"}));
     QCOMPARE(home->header()->welcomeText(), QStringLiteral("Hoş geldin Test Kullanıcı"));
     QCOMPARE(m_server->requestCount(), 1);

@@ -4,6 +4,7 @@
 #include "core/router/router.h"
 #include "core/utils/json.h"
 #include "core/widgets/picture_cache.h"
+#include "core/widgets/top_bar.h"
 #include "fake_http_server.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace lidora;
 using test::FakeHttpServer;
@@ -162,7 +164,8 @@ void TestWorkOrderList::filter_data()
     QTest::newRow("padded capitals") << "all" << "  KAYNAK  " << QStringList{"IE-1"};
     QTest::newRow("current account code") << "all" << "C-0001" << QStringList{"IE-1"};
     QTest::newRow("later step went elsewhere") << "all" << "c-0002" << QStringList{"IE-3"};
-    QTest::newRow("dash finds orders without steps") << "all" << "-" << QStringList{"IE-1", "IE-2", "IE-3", "IE-4"};
+    QTest::newRow("dash stands for an order without steps") << "all" << "durum -" << QStringList{"IE-2"};
+    QTest::newRow("no dash after an order with steps") << "all" << "boya -" << QStringList{};
     QTest::newRow("stock code") << "all" << "stk-0042" << QStringList{"IE-5"};
     QTest::newRow("stock name with Turkish letters") << "all" << "ALÜMİNYUM" << QStringList{};
     QTest::newRow("stock name lower") << "all" << "alüminyum" << QStringList{"IE-5"};
@@ -260,7 +263,7 @@ void TestWorkOrderList::emptyResultOffersNoPull()
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, ordersJson(3, false)));
     WorkOrderListPage *page = openList();
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
-    QTest::keyClicks(page->searchField(), QStringLiteral("eşleşmeyen"));
+    page->searchField()->setText(QStringLiteral("eşleşmeyen"));
     QCOMPARE(page->bodyState(), QStringLiteral("empty"));
     QVERIFY(!page->canRefresh());
     const int before = m_server->requestCount();

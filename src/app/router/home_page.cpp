@@ -34,7 +34,7 @@ QScrollArea *makeScrollArea(QWidget *parent)
 
 } // namespace
 
-QString toString(AppBreakpoint breakpoint)
+QString appBreakpointText(AppBreakpoint breakpoint)
 {
     switch (breakpoint) {
     case AppBreakpoint::compact:
@@ -128,7 +128,7 @@ void HomePage::rebuild(bool force)
     const int w = width();
     const int h = height();
     const AppBreakpoint breakpoint = breakpointFor(w);
-    QString key = toString(breakpoint);
+    QString key = appBreakpointText(breakpoint);
     if (breakpoint == AppBreakpoint::compact) {
         key += compactMetricsFor(w).aspectRatio > 1.5 ? QStringLiteral("|wide") : QStringLiteral("|narrow");
         key += compactGridScrollsAlone(h) ? QStringLiteral("|tall") : QStringLiteral("|short");

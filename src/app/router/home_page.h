@@ -17,7 +17,7 @@ namespace lidora {
 // The width classes of the home screen, in this order.
 enum class AppBreakpoint { compact, medium, expanded };
 // "AppBreakpoint.compact", "AppBreakpoint.medium", "AppBreakpoint.expanded".
-QString toString(AppBreakpoint breakpoint);
+QString appBreakpointText(AppBreakpoint breakpoint);
 
 // The dashboard at "/": greeting, work order counters, quick actions, the module menu and the profile
 // menu with the logout. Three layouts by width: one column below 600, two columns up to 1023, and a

@@ -16,7 +16,6 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options)
 {
     QPointer<QDialog> dialog = new QDialog(parent ? parent->window() : nullptr);
     dialog->setObjectName(QStringLiteral("confirmDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(options.title);
     dialog->setModal(true);
     dialog->setMinimumWidth(380);
@@ -53,7 +52,11 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options)
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
 
     dialog->open();
+    // The answer arrives through a queued connection whose context is the dialog, so the dialog must
+    // outlive the signal: it is deleted here, not on close.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+    if (dialog)
+        dialog->deleteLater();
     co_return result == QDialog::Accepted;
 }
 
