@@ -10,6 +10,29 @@
 
 namespace lidora::test {
 
+QCoro::Task<> detail::driveVoid(QCoro::Task<> task, std::exception_ptr &error, bool &done, QEventLoop &loop)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+void run(QCoro::Task<> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    detail::driveVoid(std::move(task), error, done, loop);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+}
+
 ScopedConfig::ScopedConfig(const QString &baseUrl, const QString &webAddress)
     : m_previous(AppConfig::current())
 {

@@ -8,6 +8,7 @@
 #include "core/state/retry_policy.h"
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QString>
 
 #include <exception>
@@ -16,23 +17,45 @@
 
 namespace lidora::test {
 
+namespace detail {
+// Drives `task` and records its outcome. (QCoro's own waitFor never returns when the task throws.)
+template <typename T>
+QCoro::Task<> drive(QCoro::Task<T> task, std::optional<T> &result, std::exception_ptr &error, bool &done, QEventLoop &loop)
+{
+    try {
+        result.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+QCoro::Task<> driveVoid(QCoro::Task<> task, std::exception_ptr &error, bool &done, QEventLoop &loop);
+} // namespace detail
+
 // Runs the task on a local event loop until it finishes; returns its value or rethrows its error.
 template <typename T>
 T run(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr error;
+    bool done = false;
+    detail::drive(std::move(task), result, error, done, loop);
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
 }
-inline void run(QCoro::Task<> task)
-{
-    QCoro::waitFor(std::move(task));
-}
+void run(QCoro::Task<> task);
 
 // Runs the task and returns the error it raised (nullptr when it succeeded).
 template <typename T>
 std::exception_ptr runForError(QCoro::Task<T> task)
 {
     try {
-        QCoro::waitFor(std::move(task));
+        run(std::move(task));
     } catch (...) {
         return std::current_exception();
     }

@@ -33,8 +33,15 @@ public:
     static ProviderScope &current();
     static bool exists();
 
+    template <typename T, typename Create>
+    T &obtain(const void *key, Create &&create)
+    {
+        return obtainWith<T>(key, std::function<std::unique_ptr<T>()>(std::forward<Create>(create)));
+    }
+
+private:
     template <typename T>
-    T &obtain(const void *key, const std::function<std::unique_ptr<T>()> &create)
+    T &obtainWith(const void *key, const std::function<std::unique_ptr<T>()> &create)
     {
         if (auto it = m_index.find(key); it != m_index.end())
             return *static_cast<T *>(it->second);
@@ -45,13 +52,6 @@ public:
         return *raw;
     }
 
-    template <typename T, typename Create>
-    T &obtain(const void *key, Create &&create)
-    {
-        return obtain<T>(key, std::function<std::unique_ptr<T>()>(std::forward<Create>(create)));
-    }
-
-private:
     std::unordered_map<const void *, void *> m_index;
     std::vector<std::shared_ptr<void>> m_owned; // destroyed newest first
     ProviderScope *m_previous = nullptr;

@@ -1,0 +1,193 @@
+// Answer handling and error extraction: which answers become values, which become errors, and which
+// text an error carries.
+
+#include "core/network/api_helper.h"
+#include "core/network/errors.h"
+#include "core/utils/json.h"
+
+#include <QTest>
+
+using namespace lidora;
+
+namespace {
+HttpResponse answer(int status, const QByteArray &body, const QByteArray &contentType = "application/json")
+{
+    return HttpResponse{status, body, contentType};
+}
+} // namespace
+
+class TestApiHelper : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void handleResponse_success_data();
+    void handleResponse_success();
+    void handleResponse_failureRaisesApiError_data();
+    void handleResponse_failureRaisesApiError();
+    void handleResponse_invalidJsonIsFormatError_data();
+    void handleResponse_invalidJsonIsFormatError();
+    void bodyText_charsets_data();
+    void bodyText_charsets();
+    void cleaning_data();
+    void cleaning();
+    void displayTexts();
+};
+
+void TestApiHelper::handleResponse_success_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("hasResult");
+    QTest::addColumn<QString>("resultJson");
+
+    QTest::newRow("204 empty") << 204 << QByteArray() << false << QString();
+    QTest::newRow("200 white space only") << 200 << QByteArray(" \n\t ") << false << QString();
+    QTest::newRow("data null unwraps to null") << 200 << QByteArray(R"({"data": null, "x": 1})") << true << "null";
+    QTest::newRow("data object unwrapped") << 200 << QByteArray(R"({"data": {"id": 3}})") << true << R"({"id":3})";
+    QTest::newRow("object without data kept whole") << 200 << QByteArray(R"({"id": 3, "b": 2})") << true << R"({"id":3,"b":2})";
+    QTest::newRow("top-level array") << 200 << QByteArray("[1, 2]") << true << "[1,2]";
+    QTest::newRow("bare number") << 201 << QByteArray("7.0") << true << "7E0";
+    QTest::newRow("299 is success") << 299 << QByteArray("true") << true << "true";
+    QTest::newRow("padded body") << 200 << QByteArray("  {\"a\":\"ş\"}  ") << true << R"({"a":"ş"})";
+}
+
+void TestApiHelper::handleResponse_success()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, hasResult);
+    QFETCH(QString, resultJson);
+    const auto result = ApiHelper::handleResponse(answer(status, body), QStringLiteral("Yedek."));
+    QCOMPARE(result.has_value(), hasResult);
+    if (hasResult)
+        QCOMPARE(QString::fromUtf8(json::serialize(*result)), resultJson);
+}
+
+void TestApiHelper::handleResponse_failureRaisesApiError_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("500 empty body") << 500 << QByteArray() << QByteArray("application/json") << "Cari silinemedi. (Kod: 500)";
+    QTest::newRow("500 html page") << 500 << QByteArray("<html><body>Server Error</body></html>") << QByteArray("text/html")
+                                   << "Cari silinemedi. (Kod: 500)";
+    QTest::newRow("401 padded message") << 401 << QByteArray(R"({"message": "  Oturum geçersiz.  "})") << QByteArray("application/json")
+                                        << "Oturum geçersiz.";
+    QTest::newRow("422 errors win over message, key order")
+        << 422 << QByteArray(R"({"message":"Genel hata","errors":{"zeta":["Z alanı hatalı."],"alpha":["A alanı hatalı.","ikinci"]}})")
+        << QByteArray("application/json") << "Z alanı hatalı.\nA alanı hatalı.";
+    QTest::newRow("422 empty array skipped, text kept trimmed")
+        << 422 << QByteArray(R"({"errors":{"a":[],"b":"  B hatalı.  "}})") << QByteArray("application/json") << "B hatalı.";
+    QTest::newRow("422 only empty arrays and blank message")
+        << 422 << QByteArray(R"({"message":"   ","errors":{"a":[],"b":[]}})") << QByteArray("application/json")
+        << "Cari silinemedi. (Kod: 422)";
+    QTest::newRow("first array element not trimmed, numbers as text")
+        << 422 << QByteArray(R"({"errors":{"a":[" boşluklu "],"b":[12],"c":[1.5]}})") << QByteArray("application/json")
+        << " boşluklu \n12\n1.5";
+    QTest::newRow("errors not an object falls back to message")
+        << 422 << QByteArray(R"({"message":"Mesaj.","errors":["x"]})") << QByteArray("application/json") << "Mesaj.";
+    QTest::newRow("message not a text") << 400 << QByteArray(R"({"message": 5})") << QByteArray("application/json")
+                                        << "Cari silinemedi. (Kod: 400)";
+    QTest::newRow("top-level array") << 400 << QByteArray(R"(["a"])") << QByteArray("application/json") << "Cari silinemedi. (Kod: 400)";
+    QTest::newRow("undecodable bytes") << 500 << QByteArray("{\"message\":\"\xff\xfe\"}") << QByteArray("application/json; charset=utf-8")
+                                       << "Cari silinemedi. (Kod: 500)";
+    QTest::newRow("304 is a failure") << 304 << QByteArray() << QByteArray() << "Cari silinemedi. (Kod: 304)";
+    QTest::newRow("199 is a failure") << 199 << QByteArray() << QByteArray() << "Cari silinemedi. (Kod: 199)";
+    QTest::newRow("300 is a failure") << 300 << QByteArray(R"({"message":"Taşındı"})") << QByteArray("application/json") << "Taşındı";
+}
+
+void TestApiHelper::handleResponse_failureRaisesApiError()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, message);
+    const HttpResponse response = answer(status, body, contentType);
+    QCOMPARE(ApiHelper::extractError(response, QStringLiteral("Cari silinemedi.")), message);
+    try {
+        ApiHelper::handleResponse(response, QStringLiteral("Cari silinemedi."));
+        QFAIL("expected ApiError");
+    } catch (const ApiError &e) {
+        QCOMPARE(e.message(), message);
+        QCOMPARE(e.displayText(), QStringLiteral("Exception: ") + message);
+    }
+}
+
+void TestApiHelper::handleResponse_invalidJsonIsFormatError_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::newRow("html on 200") << QByteArray("<html></html>") << QByteArray("text/html");
+    QTest::newRow("truncated json") << QByteArray("{\"a\": ") << QByteArray("application/json");
+    QTest::newRow("invalid utf-8") << QByteArray("{\"a\": \"\xc3\x28\"}") << QByteArray("application/json");
+    QTest::newRow("non-ascii in us-ascii") << QByteArray("{\"a\": \"\xc3\xa7\"}") << QByteArray("application/json; charset=US-ASCII");
+}
+
+void TestApiHelper::handleResponse_invalidJsonIsFormatError()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    try {
+        ApiHelper::handleResponse(answer(200, body, contentType), QStringLiteral("Yedek."));
+        QFAIL("expected FormatException");
+    } catch (const FormatException &e) {
+        QVERIFY(e.displayText().startsWith(QStringLiteral("FormatException: ")));
+    }
+}
+
+void TestApiHelper::bodyText_charsets_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    const QByteArray utf8 = QStringLiteral("Çağrı").toUtf8();
+    QTest::newRow("json without charset is utf-8") << QByteArray("application/json") << utf8 << QStringLiteral("Çağrı");
+    QTest::newRow("declared utf-8, any case and quotes") << QByteArray("text/plain; Charset=\"UTF-8\"") << utf8 << QStringLiteral("Çağrı");
+    QTest::newRow("text without charset is latin-1") << QByteArray("text/plain") << QByteArray("\xe7") << QStringLiteral("ç");
+    QTest::newRow("no content type is latin-1") << QByteArray() << utf8 << QString::fromLatin1(utf8);
+    QTest::newRow("iso-8859-1") << QByteArray("application/json; charset=iso-8859-1") << QByteArray("\xfc") << QStringLiteral("ü");
+    QTest::newRow("unknown charset reads as latin-1") << QByteArray("application/json; charset=windows-1254") << QByteArray("\xfd")
+                                                      << QString(QChar(0xFD));
+    QTest::newRow("us-ascii") << QByteArray("application/json; charset=us-ascii") << QByteArray("abc") << QStringLiteral("abc");
+}
+
+void TestApiHelper::bodyText_charsets()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QCOMPARE(ApiHelper::bodyText(answer(200, body, contentType)), text);
+}
+
+void TestApiHelper::cleaning_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("cleaned");
+    QTest::newRow("prefix removed") << "Exception: Giriş yapılamadı." << "Giriş yapılamadı.";
+    QTest::newRow("padded prefix") << "  Exception:   Token bilgisi alınamadı.  " << "Token bilgisi alınamadı.";
+    QTest::newRow("only the first prefix") << "Exception: Exception: x" << "Exception: x";
+    QTest::newRow("no prefix kept, trimmed") << "  NetworkError: Connection refused " << "NetworkError: Connection refused";
+    QTest::newRow("prefix not at start kept") << "Hata Exception: x" << "Hata Exception: x";
+}
+
+void TestApiHelper::cleaning()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, cleaned);
+    QCOMPARE(cleanErrorText(display), cleaned);
+}
+
+void TestApiHelper::displayTexts()
+{
+    auto capture = [](auto error) { return std::make_exception_ptr(error); };
+    QCOMPARE(errorDisplayText(capture(ApiError(QStringLiteral("Giriş yapılamadı.")))), QStringLiteral("Exception: Giriş yapılamadı."));
+    QCOMPARE(cleanedErrorText(capture(ApiError(QStringLiteral("Giriş yapılamadı.")))), QStringLiteral("Giriş yapılamadı."));
+    QCOMPARE(cleanedErrorText(capture(NetworkError(QStringLiteral("Connection refused")))), QStringLiteral("NetworkError: Connection refused"));
+    QVERIFY(isTypeError(capture(TypeError(QStringLiteral("x")))));
+    QVERIFY(!isTypeError(capture(ApiError(QStringLiteral("x")))));
+}
+
+QTEST_GUILESS_MAIN(TestApiHelper)
+#include "tst_api_helper.moc"

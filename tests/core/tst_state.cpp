@@ -1,0 +1,196 @@
+// The shared state containers: first observation, retry with back-off, no retry for type errors,
+// invalidation, values set by a notifier, families.
+
+#include "core/network/errors.h"
+#include "core/state/async_provider.h"
+#include "core/state/provider_scope.h"
+#include "test_helpers.h"
+
+#include <QCoro/QCoroTimer>
+#include <QTest>
+
+using namespace lidora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A computation that fails `failures` times with the given error, then answers its call count.
+struct Script
+{
+    int failures = 0;
+    bool typeError = false;
+    int calls = 0;
+
+    AsyncProvider<int>::Compute compute()
+    {
+        return [this]() -> QCoro::Task<int> {
+            const int call = ++calls;
+            co_await QCoro::sleepFor(1ms);
+            if (call <= failures) {
+                if (typeError)
+                    throw TypeError(QStringLiteral("bad kind"));
+                throw ApiError(QStringLiteral("geçici"));
+            }
+            co_return call;
+        };
+    }
+};
+
+class Notifier : public AsyncProvider<int>
+{
+public:
+    using AsyncProvider<int>::AsyncProvider;
+    void set(int v) { setState(AsyncValue<int>::data(v)); }
+};
+
+} // namespace
+
+class TestState : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { m_scope = std::make_unique<test::TestScope>(); }
+    void cleanup() { m_scope.reset(); }
+
+    void computesOnFirstObservationOnly();
+    void retriesThenSucceeds();
+    void givesUpAfterTenRetries();
+    void typeErrorIsNotRetried();
+    void invalidateRecomputesAndKeepsPrevious();
+    void setStateWinsOverRunningComputation();
+    void familyKeysByInteger();
+    void backoffDelays_data();
+    void backoffDelays();
+    void scopeCreatesOncePerKey();
+
+private:
+    std::unique_ptr<test::TestScope> m_scope;
+};
+
+void TestState::computesOnFirstObservationOnly()
+{
+    Script script;
+    AsyncProvider<int> provider(script.compute());
+    QCOMPARE(script.calls, 0);
+    QVERIFY(provider.peek().isLoading());
+    QVERIFY(provider.value().isLoading());
+    QCOMPARE(test::run(provider.future()), 1);
+    provider.value();
+    QCOMPARE(script.calls, 1);
+}
+
+void TestState::retriesThenSucceeds()
+{
+    Script script{3};
+    AsyncProvider<int> provider(script.compute());
+    QList<AsyncValue<int>::State> states;
+    connect(&provider, &StateNode::changed, this, [&] { states << provider.peek().state(); });
+    QCOMPARE(test::run(provider.future()), 4);
+    // Loading throughout the retries, then data: no error in between.
+    QVERIFY(!states.contains(AsyncValue<int>::State::Error));
+    QCOMPARE(states.last(), AsyncValue<int>::State::Data);
+}
+
+void TestState::givesUpAfterTenRetries()
+{
+    Script script{100};
+    AsyncProvider<int> provider(script.compute());
+    const auto error = test::runForError(provider.future());
+    QVERIFY(error);
+    QCOMPARE(script.calls, 11); // the computation and ten retries
+    QVERIFY(provider.peek().hasError());
+    QCOMPARE(cleanedErrorText(provider.peek().error()), QStringLiteral("geçici"));
+}
+
+void TestState::typeErrorIsNotRetried()
+{
+    Script script{100, true};
+    AsyncProvider<int> provider(script.compute());
+    QVERIFY(test::runForError(provider.future()));
+    QCOMPARE(script.calls, 1);
+}
+
+void TestState::invalidateRecomputesAndKeepsPrevious()
+{
+    Script script;
+    AsyncProvider<int> provider(script.compute());
+    QCOMPARE(test::run(provider.future()), 1);
+    provider.invalidate();
+    QVERIFY(provider.peek().isLoading());
+    QVERIFY(provider.peek().hasValue());
+    QCOMPARE(provider.peek().value(), 1);
+    QCOMPARE(test::run(provider.future()), 2);
+
+    Script lazy;
+    AsyncProvider<int> unobserved(lazy.compute());
+    unobserved.invalidate();
+    QTest::qWait(10);
+    QCOMPARE(lazy.calls, 0); // not observed: nothing computed
+}
+
+void TestState::setStateWinsOverRunningComputation()
+{
+    Script script;
+    Notifier notifier(script.compute());
+    notifier.value(); // computation in flight
+    notifier.set(42);
+    QTest::qWait(20);
+    QCOMPARE(notifier.peek().value(), 42);
+    QVERIFY(notifier.peek().hasData());
+}
+
+void TestState::familyKeysByInteger()
+{
+    QList<int> asked;
+    AsyncFamily<int> family([&](int key) -> QCoro::Task<int> {
+        asked << key;
+        co_return key * 10;
+    });
+    QCOMPARE(test::run(family.get(3).future()), 30);
+    QCOMPARE(test::run(family.get(4).future()), 40);
+    QCOMPARE(&family.get(3), &family.get(3));
+    family.invalidate(3);
+    QCOMPARE(test::run(family.get(3).future()), 30);
+    QCOMPARE(asked, (QList<int>{3, 4, 3}));
+}
+
+void TestState::backoffDelays_data()
+{
+    QTest::addColumn<int>("retry");
+    QTest::addColumn<int>("delayMs");
+    QTest::newRow("first") << 1 << 200;
+    QTest::newRow("second") << 2 << 400;
+    QTest::newRow("sixth") << 6 << 6400;
+    QTest::newRow("tenth stays at the cap") << 10 << 6400;
+}
+
+void TestState::backoffDelays()
+{
+    QFETCH(int, retry);
+    QFETCH(int, delayMs);
+    const RetryPolicy policy; // the production values
+    QCOMPARE(policy.delayBeforeRetry(retry).count(), delayMs);
+    QCOMPARE(policy.maxRetries, 10);
+}
+
+void TestState::scopeCreatesOncePerKey()
+{
+    static const char key = 0;
+    int made = 0;
+    auto factory = [&] {
+        ++made;
+        return std::make_unique<int>(7);
+    };
+    int &a = ProviderScope::current().obtain<int>(&key, factory);
+    int &b = ProviderScope::current().obtain<int>(&key, factory);
+    QCOMPARE(&a, &b);
+    QCOMPARE(made, 1);
+    {
+        ProviderScope inner;
+        QVERIFY(&ProviderScope::current().obtain<int>(&key, factory) != &a);
+    }
+    QCOMPARE(&ProviderScope::current(), &m_scope->scope());
+}
+
+QTEST_GUILESS_MAIN(TestState)
+#include "tst_state.moc"
