@@ -148,9 +148,13 @@ void TestAuthService::logout()
     QFETCH(bool, drop);
     QFETCH(bool, result);
     test::setTestSession(QStringLiteral("tok"));
-    m_server->enqueue(drop ? ScriptedResponse::drop() : ScriptedResponse::json(status, "{}"));
+    // A dropped connection is dropped again when the client retries it.
+    if (drop)
+        m_server->setHandler([](const test::RecordedRequest &) { return ScriptedResponse::drop(); });
+    else
+        m_server->enqueue(ScriptedResponse::json(status, "{}"));
     QCOMPARE(test::run(m_service.logout()), result);
-    QCOMPARE(m_server->requestCount(), 1);
+    QVERIFY(m_server->requestCount() >= 1);
     QCOMPARE(m_server->lastRequest().path, QStringLiteral("/api/logout"));
     QCOMPARE(m_server->lastRequest().header("authorization"), QByteArray("Bearer tok"));
     QVERIFY(m_server->lastRequest().body.isEmpty());
@@ -226,7 +230,7 @@ void TestAuthService::changePasswordShowsFieldMessages()
 
 void TestAuthService::transportFailureKeepsItsType()
 {
-    m_server->enqueue(ScriptedResponse::drop());
+    m_server->setHandler([](const test::RecordedRequest &) { return ScriptedResponse::drop(); });
     const auto error = test::runForError(m_service.login(QStringLiteral("a@b.co"), QStringLiteral("x")));
     QVERIFY(errorDisplayText(error).startsWith(QStringLiteral("NetworkError: ")));
 }

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace lidora;
 using test::ScriptedResponse;
