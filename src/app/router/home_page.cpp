@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -19,6 +20,14 @@ namespace lidora {
 using namespace home;
 
 namespace {
+
+// A thin scroll bar without arrow buttons, quiet until hovered.
+const char *const kThinScrollBar =
+    "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+    "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 4px; min-height: 32px; }"
+    "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #94A3B8; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 QScrollArea *makeScrollArea(QWidget *parent)
 {
@@ -29,6 +38,7 @@ QScrollArea *makeScrollArea(QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                          " QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBar));
     return scroll;
 }
 

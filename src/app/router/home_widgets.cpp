@@ -38,7 +38,11 @@ QLabel *styledLabel(const QString &text, int px, int weight, const QColor &color
 class ElidedLabel : public QLabel
 {
 public:
-    using QLabel::QLabel;
+    ElidedLabel(const QString &text, const QColor &color, QWidget *parent)
+        : QLabel(text, parent)
+        , m_color(color)
+    {
+    }
     QSize minimumSizeHint() const override { return {20, QLabel::minimumSizeHint().height()}; }
     QSize sizeHint() const override { return {40, QLabel::sizeHint().height()}; }
 
@@ -47,23 +51,19 @@ protected:
     {
         QPainter painter(this);
         painter.setFont(font());
-        painter.setPen(palette().color(foregroundRole()));
+        painter.setPen(m_color);
         const QRect r = contentsRect();
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
     }
+
+private:
+    QColor m_color;
 };
 
 ElidedLabel *elidedLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
 {
-    auto *label = new ElidedLabel(text, parent);
-    QFont font = label->font();
-    font.setPixelSize(px);
-    font.setWeight(QFont::Weight(weight));
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    auto *label = new ElidedLabel(text, color, parent);
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: %1px; font-weight: %2;").arg(px).arg(weight));
     label->setAccessibleName(text);
     return label;
 }

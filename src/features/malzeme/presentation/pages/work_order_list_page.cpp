@@ -37,6 +37,15 @@ namespace {
 constexpr int kRoomForButton = 84; // left free below the last card so the floating button covers nothing
 constexpr int kPullThreshold = 360; // three wheel notches past the top
 
+// A thin scroll bar without arrow buttons, quiet until hovered.
+const char *const kThinScrollBar =
+    "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+    "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 4px; min-height: 32px; }"
+    "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #94A3B8; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
+
+
 // The card list: Enter opens the current card, the context menu (right click or the Menu key) offers
 // "Detay", and turning the wheel up while already at the top refreshes.
 class WorkOrderListView : public QListView
@@ -224,6 +233,7 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(40);
+    m_list->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBar));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMouseTracking(true);
@@ -246,8 +256,7 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     m_newButton->setAccessibleName(QStringLiteral("Yeni İş Emri"));
     m_newButton->setCursor(Qt::PointingHandCursor);
     m_newButton->setIconSize(QSize(22, 22));
-    m_newButton->setMinimumHeight(54);
-    m_newButton->setStyleSheet(QStringLiteral("QPushButton { padding: 14px 22px; border-radius: 18px; }"));
+    m_newButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 22px; border-radius: 18px; min-height: 56px; max-height: 56px; }"));
     connect(m_newButton, &QPushButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/malzeme/yeni")); });
     m_newButton->raise();
 
@@ -387,8 +396,8 @@ void WorkOrderListPage::resizeEvent(QResizeEvent *event)
 
 void WorkOrderListPage::placeNewButton()
 {
-    m_newButton->adjustSize();
-    const QSize size = m_newButton->sizeHint();
+    m_newButton->ensurePolished();
+    const QSize size(m_newButton->sizeHint().width(), 56);
     m_newButton->setGeometry(width() - size.width() - 20, height() - size.height() - 20, size.width(), size.height());
     m_newButton->raise();
 }
