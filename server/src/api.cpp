@@ -30,6 +30,29 @@ void runGuarded(httplib::Response &response, Body &&body)
     }
 }
 
+// Answers that httplib produces itself (unknown path, body too large, bad request) get a JSON
+// body; answers that a handler already filled stay as they are.
+httplib::Server::HandlerResponse jsonErrorAnswer(const httplib::Request &, httplib::Response &response)
+{
+    if (!response.body.empty())
+        return httplib::Server::HandlerResponse::Unhandled;
+    switch (response.status) {
+    case 404:
+        sendMessage(response, 404, "İstenen adres bulunamadı.");
+        break;
+    case 413:
+        sendMessage(response, 413, "İstek gövdesi çok büyük.");
+        break;
+    case 400:
+        sendMessage(response, 400, "İstek okunamadı.");
+        break;
+    default:
+        sendMessage(response, response.status, "İstek işlenemedi.");
+        break;
+    }
+    return httplib::Server::HandlerResponse::Handled;
+}
+
 const HttpError &unauthorized()
 {
     static const HttpError error(401, "Oturumunuz geçersiz veya sona ermiş. Lütfen yeniden giriş yapın.");
@@ -120,28 +143,7 @@ void Api::installCommonHandlers()
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
-    // Answers that httplib produces itself (unknown path, body too large, bad request) get a
-    // JSON body; answers that a handler already filled stay as they are.
-    m_server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request &, httplib::Response &response) {
-        if (!response.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        switch (response.status) {
-        case 404:
-            sendMessage(response, 404, "İstenen adres bulunamadı.");
-            break;
-        case 413:
-            sendMessage(response, 413, "İstek gövdesi çok büyük.");
-            break;
-        case 400:
-            sendMessage(response, 400, "İstek okunamadı.");
-            break;
-        default:
-            sendMessage(response, response.status, "İstek işlenemedi.");
-            break;
-        }
-        return httplib::Server::HandlerResponse::Handled;
-    }));
+    m_server.set_error_handler(httplib::Server::HandlerWithResponse(jsonErrorAnswer));
 
     m_server.set_exception_handler(
         [](const httplib::Request &, httplib::Response &response, std::exception_ptr) {

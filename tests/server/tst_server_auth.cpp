@@ -35,12 +35,16 @@ private slots:
 
 private:
     ServerProcess m_server;
+    std::string m_token; // one session for the table tests (the password change test ends it)
 };
 
 void TestServerAuth::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     QCOMPARE(m_server.demoEmail(), QStringLiteral("demo@orvessa.com.tr"));
+    ApiClient client(m_server);
+    QVERIFY(client.loginAsDemo());
+    m_token = client.token();
 }
 
 void TestServerAuth::login_data()
@@ -123,7 +127,7 @@ void TestServerAuth::malformedBodies()
     QFETCH(int, status);
 
     ApiClient client(m_server);
-    QVERIFY(client.loginAsDemo());
+    client.setToken(m_token);
     const ApiReply reply = client.postRaw(path.toStdString(), body.toStdString());
     QCOMPARE(reply.status, status);
     QVERIFY2(reply.isJson(), reply.body.c_str());
@@ -187,9 +191,11 @@ void TestServerAuth::protectedPathsNeedValidToken()
         QVERIFY(!reply.message().isEmpty());
     }
     // With a valid token the same path is served (whatever the answer, it is not 401).
-    QVERIFY(client.loginAsDemo());
-    if (path != "/api/logout")
-        QVERIFY(client.send(method.toStdString(), path.toStdString(), "Bearer " + client.token()).status != 401);
+    if (path == "/api/logout")
+        QVERIFY(client.loginAsDemo());
+    else
+        client.setToken(m_token);
+    QVERIFY(client.send(method.toStdString(), path.toStdString(), "Bearer " + client.token()).status != 401);
 }
 
 void TestServerAuth::unknownPathsAnswerJson404_data()
@@ -210,8 +216,7 @@ void TestServerAuth::unknownPathsAnswerJson404()
     QFETCH(QByteArray, method);
     QFETCH(QByteArray, path);
     ApiClient client(m_server);
-    QVERIFY(client.loginAsDemo());
-    const ApiReply reply = client.send(method.toStdString(), path.toStdString(), "Bearer " + client.token());
+    const ApiReply reply = client.send(method.toStdString(), path.toStdString(), "Bearer " + m_token);
     QCOMPARE(reply.status, 404);
     QVERIFY(!reply.message().isEmpty());
 }
