@@ -4,6 +4,7 @@
 #include "core/widgets/icons.h"
 
 #include <QPainter>
+#include <QtMath>
 
 namespace lidora {
 
@@ -16,10 +17,12 @@ AssetLogo::AssetLogo(const QString &assetPath, const QSize &box, const QString &
     const QPixmap picture = Assets::image(assetPath);
     if (!picture.isNull()) {
         const qreal dpr = 2.0;
-        QPixmap scaled = picture.scaled(box * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        // A box without a height scales to the width alone.
+        QPixmap scaled = box.height() > 0 ? picture.scaled(box * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                          : picture.scaledToWidth(qRound(box.width() * dpr), Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(dpr);
         setPixmap(scaled);
-        setFixedSize(box.width(), box.height() > 0 ? box.height() : scaled.height() / 2);
+        setFixedSize(box.width(), box.height() > 0 ? box.height() : qCeil(scaled.height() / dpr));
     } else {
         m_fallback = true;
         setObjectName(QStringLiteral("logoFallback"));

@@ -66,7 +66,8 @@ LoginPage::LoginPage(QWidget *parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *canvas = new QWidget(scroll);
-    canvas->setStyleSheet(QStringLiteral("background: transparent;"));
+    canvas->setObjectName(QStringLiteral("loginCanvas"));
+    canvas->setStyleSheet(QStringLiteral("QWidget#loginCanvas { background: transparent; }"));
     auto *outer = new QHBoxLayout(canvas);
     outer->setContentsMargins(20, 28, 20, 28);
     outer->addStretch();
