@@ -308,9 +308,14 @@ QCoro::Task<> CariDetailPage::confirmDelete()
         co_return;
     QPointer<QWidget> self(this);
     const CariModel cari = *m_record;
-    const bool confirmed = co_await confirmDialog(
-        this, {QStringLiteral("Cari silinsin mi?"), cari.companyName + QStringLiteral(" kaydı silinecek."), QStringLiteral("Sil"),
-               QStringLiteral("delete_outline"), true});
+    // A named value: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmOptions question;
+    question.title = QStringLiteral("Cari silinsin mi?");
+    question.text = cari.companyName + QStringLiteral(" kaydı silinecek.");
+    question.confirmLabel = QStringLiteral("Sil");
+    question.confirmIcon = QStringLiteral("delete_outline");
+    question.destructive = true;
+    const bool confirmed = co_await confirmDialog(this, question);
     if (!confirmed || !cariPageStillShown(self))
         co_return;
     setBusy(true);

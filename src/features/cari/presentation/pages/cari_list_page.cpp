@@ -84,6 +84,7 @@ CariListPage::CariListPage(QWidget *parent)
     m_body->setObjectName(QStringLiteral("cariListBody"));
 
     m_loadingView = new QWidget(m_body);
+    m_loadingView->setObjectName(QStringLiteral("cariListLoading"));
     auto *loadingLayout = new QVBoxLayout(m_loadingView);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
@@ -202,6 +203,7 @@ QWidget *CariListPage::buildControls()
     m_summary = new QStackedWidget(controls);
     m_summary->setObjectName(QStringLiteral("cariListSummary"));
     m_progress = new QProgressBar(m_summary);
+    m_progress->setObjectName(QStringLiteral("cariListProgress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(4);
@@ -375,9 +377,14 @@ QCoro::Task<> CariListPage::openNewWithoutReload()
 QCoro::Task<> CariListPage::confirmDelete(CariModel cari)
 {
     QPointer<QWidget> self(this);
-    const bool confirmed = co_await confirmDialog(
-        this, {QStringLiteral("Cari silinsin mi?"), cari.companyName + QStringLiteral(" kaydını silmek istediğinize emin misiniz?"),
-               QStringLiteral("Sil"), QStringLiteral("delete_outline"), true});
+    // A named value: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmOptions question;
+    question.title = QStringLiteral("Cari silinsin mi?");
+    question.text = cari.companyName + QStringLiteral(" kaydını silmek istediğinize emin misiniz?");
+    question.confirmLabel = QStringLiteral("Sil");
+    question.confirmIcon = QStringLiteral("delete_outline");
+    question.destructive = true;
+    const bool confirmed = co_await confirmDialog(this, question);
     if (!confirmed || !cariPageStillShown(self))
         co_return;
     std::exception_ptr failure;
