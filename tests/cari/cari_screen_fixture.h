@@ -67,6 +67,16 @@ public:
         return qobject_cast<Page *>(AppRouter::router().currentPage());
     }
 
+    // Saves a picture of the window when LIDORA_SCREENSHOT_DIR is set (for looking at layouts).
+    void snap(const QString &name) const
+    {
+        const QString dir = qEnvironmentVariable("LIDORA_SCREENSHOT_DIR");
+        if (dir.isEmpty() || !window)
+            return;
+        QTest::qWait(30);
+        window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
     QString location() const { return AppRouter::router().currentLocation(); }
 
     QString messageText() const

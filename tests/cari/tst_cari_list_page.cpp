@@ -204,6 +204,9 @@ void TestCariListPage::firstLoadShowsLoadingThenCards()
     auto *tile = page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"));
     QVERIFY(tile->isVisible());
     QCOMPARE(tile->subtitle(), QStringLiteral("Toplam 3 kayıt gösteriliyor"));
+    m_f->snap(QStringLiteral("cari_list_1280"));
+    m_f->window->resize(420, 760);
+    m_f->snap(QStringLiteral("cari_list_420"));
 }
 
 void TestCariListPage::searchSwitchAndCount()
@@ -272,6 +275,7 @@ void TestCariListPage::emptyStates()
     QCOMPARE(title->text(), QStringLiteral("Filtreye uygun kayıt bulunamadı"));
     QCOMPARE(text->text(), QStringLiteral("Arama ve filtre alanlarını değiştirerek tekrar deneyin."));
     QVERIFY(add->isHidden());
+    m_f->snap(QStringLiteral("cari_list_filtered_empty"));
     QCOMPARE(page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->subtitle(),
              QStringLiteral("Toplam 0 kayıt gösteriliyor"));
 
@@ -284,6 +288,7 @@ void TestCariListPage::emptyStates()
     QCOMPARE(text->text(), QStringLiteral("İlk cari kaydını oluşturarak listeyi doldurabilirsin."));
     QVERIFY(add->isVisible());
     QCOMPARE(add->text(), QStringLiteral("Yeni Cari Ekle"));
+    m_f->snap(QStringLiteral("cari_list_empty"));
     // The empty state takes 60 % of the screen height, so it can still be pulled down.
     QVERIFY(empty->widget()->minimumHeight() >= page->height() * 6 / 10 - 1);
 
@@ -308,6 +313,7 @@ void TestCariListPage::loadError()
     QVERIFY(test::waitUntil([&] { return error->isVisible(); }));
     QCOMPARE(summary->text(), QStringLiteral("Liste yüklenirken hata oluştu: Exception: Sunucu hatası"));
     QCOMPARE(error->text(), QStringLiteral("Cari listesi yüklenemedi.\nException: Sunucu hatası"));
+    m_f->snap(QStringLiteral("cari_list_error"));
 }
 
 void TestCariListPage::keyboardOpensAndReloadsOnReturn()

@@ -189,6 +189,7 @@ QWidget *CariListPage::buildControls()
     m_typeCombo->setObjectName(QStringLiteral("cariTypeFilter"));
     m_typeCombo->setMinimumHeight(48);
     cariFieldDecoration(m_typeCombo, QStringLiteral("Cari Tipi"));
+    cariAddDropdownArrow(m_typeCombo);
     m_typeCombo->addItem(QStringLiteral("Tümü"), QVariant());
     for (CariType type : allCariTypes())
         m_typeCombo->addItem(Icons::icon(cariTypeStyle(type).icon, cariTypeStyle(type).color, 18), cariTypeLabel(type),

@@ -121,7 +121,8 @@ struct Chip
 
 int naturalChipWidth(const Chip &chip, const QFontMetrics &metrics)
 {
-    return 10 + 16 + 6 + metrics.horizontalAdvance(chip.text) + 12;
+    // A little slack: advances are rounded, and a text that just fits must not be elided.
+    return 10 + 16 + 6 + metrics.horizontalAdvance(chip.text) + 4 + 12;
 }
 
 void paintIcon(QPainter *painter, const QString &name, const QColor &color, int size, const QPoint &topLeft)
@@ -415,6 +416,8 @@ CariListView::CariListView(QWidget *parent)
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover, true);
     setFrameShape(QFrame::NoFrame);
+    // Room under the last card, so that it can scroll above the floating "Yeni Cari" button.
+    setViewportMargins(0, 0, 0, 76);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     verticalScrollBar()->setSingleStep(24);
     connect(m_delegate, &CariCardDelegate::actionTriggered, this,

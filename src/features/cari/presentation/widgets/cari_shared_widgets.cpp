@@ -110,9 +110,35 @@ void cariFieldDecoration(QWidget *input, const QString &label, const QString &hi
         "QLineEdit[error=\"true\"], QPlainTextEdit[error=\"true\"] { border: 1px solid %4; }"
         "QLineEdit[error=\"true\"]:focus, QPlainTextEdit[error=\"true\"]:focus { border: 2px solid %4; padding: 11px 13px; }"
         "QLineEdit:read-only { color: %6; }"
-        "QComboBox::drop-down { border: none; width: 30px; }"
+        "QComboBox::drop-down { border: none; width: 36px; }"
         "QComboBox QAbstractItemView { background: white; border: 1px solid %2; selection-background-color: #EEF2F7; selection-color: %5; }")
                              .arg(fill, border, navy, error, AppColors::ink.name(), AppColors::label.name()));
+}
+
+void cariAddDropdownArrow(QComboBox *combo)
+{
+    auto *arrow = new QLabel(combo);
+    arrow->setObjectName(QStringLiteral("dropdownArrow"));
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    arrow->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), AppColors::label, 22, 2.0));
+    arrow->setFixedSize(22, 22);
+    arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    struct Placer : QObject
+    {
+        QComboBox *combo;
+        QLabel *arrow;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+                arrow->move(combo->width() - arrow->width() - 12, (combo->height() - arrow->height()) / 2);
+            return false;
+        }
+    };
+    auto *placer = new Placer;
+    placer->setParent(combo);
+    placer->combo = combo;
+    placer->arrow = arrow;
+    combo->installEventFilter(placer);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -247,6 +273,7 @@ CariDropdownField::CariDropdownField(const QString &label, QWidget *parent)
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
     cariFieldDecoration(m_combo, label);
+    cariAddDropdownArrow(m_combo);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

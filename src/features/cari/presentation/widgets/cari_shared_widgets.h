@@ -53,6 +53,9 @@ private:
 // label as accessible name.
 void cariFieldDecoration(QWidget *input, const QString &label, const QString &hint = QString());
 
+// Draws an "expand" arrow at the end of a drop-down whose style sheet hides the native one.
+void cariAddDropdownArrow(QComboBox *combo);
+
 // A labelled form text field, one line or several. The validator runs only when the form validates
 // (`validate`), never while typing; its message shows under the field.
 class CariAppField : public QWidget
