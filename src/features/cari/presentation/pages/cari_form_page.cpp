@@ -154,6 +154,7 @@ CariFormPage::CariFormPage(std::optional<qint64> id, QWidget *parent)
     m_views = new QStackedWidget(this);
 
     m_loadingView = new QWidget(m_views);
+    m_loadingView->setObjectName(QStringLiteral("cariFormLoading"));
     auto *loadingLayout = new QVBoxLayout(m_loadingView);
     loadingLayout->addStretch();
     loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
