@@ -1,0 +1,160 @@
+// Work orders at scale: 100,000 generated orders of three route steps each.
+// Measures: the list answer's bytes to records, one keystroke of filtering the list, and the home
+// counters. Plain timings over several rounds; prints the median and the best of each.
+#include "app/router/home_page.h"
+#include "core/config/app_config.h"
+#include "core/network/http_response.h"
+#include "features/malzeme/data/services/work_order_api_service.h"
+#include "features/malzeme/presentation/widgets/work_order_list_model.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace lidora;
+
+namespace {
+
+constexpr int kOrders = 100000;
+
+QByteArray generateAnswer()
+{
+    const char *statuses[] = {"active", "active", "completed", "cancelled"};
+    const char *cities[] = {"İstanbul", "Bursa", "Kocaeli", "İzmir", "Ankara"};
+    QByteArray out;
+    out.reserve(kOrders * 2200);
+    out += "{\"data\":[";
+    for (int i = 1; i <= kOrders; ++i) {
+        if (i > 1)
+            out += ',';
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray stock = QByteArray::number(i % 5000 + 1);
+        out += "{\"id\":" + n + ",\"code\":\"IE-" + n + "\",\"stock_id\":" + stock + ",\"created_by\":1,"
+               "\"stock\":{\"id\":" + stock + ",\"stock_code\":\"STK-" + stock + "\",\"name\":\"Alüminyum profil " + stock
+               + "\",\"barcode\":\"8690" + stock + "\",\"unit\":\"AD\",";
+        if (i % 2)
+            out += "\"photo_url\":null,\"photo_path\":\"stocks/" + stock + "/photo.jpg\"},";
+        else
+            out += "\"photo_url\":null,\"photo_path\":null},";
+        out += "\"initial_quantity\":" + QByteArray::number(100 + i % 50) + ".5,\"unit\":\"KG\",\"status\":\"";
+        out += statuses[i % 4];
+        out += "\",\"description\":\"Kaynak ve boya, ";
+        out += cities[i % 5];
+        out += " deposu\",\"created_at\":\"2024-03-01T08:00:00.000000Z\",\"updated_at\":\"2024-03-02T08:00:00.000000Z\",\"steps\":[";
+        for (int s = 1; s <= 3; ++s) {
+            if (s > 1)
+                out += ',';
+            const QByteArray from = QByteArray::number((i + s) % 300 + 1);
+            const QByteArray to = QByteArray::number((i + s + 1) % 300 + 1);
+            const bool received = s < 3 || i % 3 == 0;
+            out += "{\"id\":" + QByteArray::number(i * 3 + s) + ",\"work_order_id\":" + n + ",\"step_no\":"
+                   + QByteArray::number(s) + ",\"from_cari_id\":" + from + ",\"to_cari_id\":" + to
+                   + ",\"from_cari\":{\"id\":" + from + ",\"cari_code\":\"CR-" + from + "\",\"company_name\":\"Fason Atölye " + from
+                   + "\",\"authorized_name\":\"Ali Usta\"},\"to_cari\":{\"id\":" + to + ",\"cari_code\":\"CR-" + to
+                   + "\",\"company_name\":\"\",\"authorized_name\":\"Mehmet Demir " + to + "\"},\"carrier_name\":\"Kargo\","
+                   "\"sent_quantity\":100.5,\"received_quantity\":" + (received ? QByteArray("99.5") : QByteArray("null"))
+                   + ",\"waste_quantity\":" + (received ? QByteArray("1") : QByteArray("0")) + ",\"status\":\""
+                   + (received ? "received" : "sent") + "\",\"sent_at\":\"2024-03-01T09:00:00.000000Z\",\"received_at\":"
+                   + (received ? QByteArray("\"2024-03-02T09:00:00.000000Z\"") : QByteArray("null"))
+                   + ",\"note\":\"Rota notu\",\"photo_path\":null,\"user_id\":1}";
+        }
+        out += "]}";
+    }
+    out += "]}";
+    return out;
+}
+
+struct Stats
+{
+    double median = 0;
+    double best = 0;
+};
+
+Stats stats(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.front()};
+}
+
+long rssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    AppConfig::setCurrent(AppConfig(QStringLiteral("https://erp.example.com/api"), QStringLiteral("quenzil.example")));
+
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray body = generateAnswer();
+    std::printf("generated %d orders x 3 steps: %.1f MB of JSON in %lld ms\n", kOrders, body.size() / 1048576.0,
+                static_cast<long long>(timer.elapsed()));
+    const HttpResponse response{200, body, "application/json"};
+    const long rssBefore = rssKb();
+
+    // 1. Bytes to records.
+    std::vector<double> readTimes;
+    WorkOrderList orders;
+    for (int round = 0; round < 3; ++round) {
+        orders.clear();
+        timer.restart();
+        orders = WorkOrderApiService::readWorkOrderList(response);
+        readTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const Stats read = stats(readTimes);
+    std::printf("bytes to records:       median %8.1f ms, best %8.1f ms (%lld records)\n", read.median, read.best,
+                static_cast<long long>(orders.size()));
+    std::printf("memory of the records:  about %.0f MB (resident growth)\n", (rssKb() - rssBefore) / 1024.0);
+
+    // 2. The list model: preparing the search texts once per list, then keystrokes.
+    WorkOrderListModel model;
+    timer.restart();
+    model.setOrders(orders);
+    std::printf("list prepared:          %8.1f ms\n", timer.nsecsElapsed() / 1e6);
+
+    const QStringList typing{QStringLiteral("k"), QStringLiteral("ka"), QStringLiteral("kay"), QStringLiteral("kayn"),
+                             QStringLiteral("cr-12"), QStringLiteral("ie-99999"), QStringLiteral("mehmet demir 17"),
+                             QStringLiteral("yok-böyle-bir-şey")};
+    std::vector<double> keyTimes;
+    for (int round = 0; round < 5; ++round) {
+        for (const QString &query : typing) {
+            timer.restart();
+            model.setFilter(round % 2 ? QStringLiteral("active") : QStringLiteral("all"), query);
+            keyTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        model.setFilter(QStringLiteral("all"), QString());
+    }
+    const Stats key = stats(keyTimes);
+    std::printf("one keystroke filter:   median %8.2f ms, worst-case query best %8.2f ms (%zu keystrokes)\n", key.median,
+                key.best, keyTimes.size());
+    std::printf("                        worst %8.2f ms\n", *std::max_element(keyTimes.begin(), keyTimes.end()));
+
+    // 3. Home counters.
+    const AsyncValue<WorkOrderList> state = AsyncValue<WorkOrderList>::data(orders);
+    std::vector<double> counterTimes;
+    home::CounterTexts counters;
+    for (int round = 0; round < 10; ++round) {
+        timer.restart();
+        counters = HomePage::countersFor(state);
+        counterTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const Stats count = stats(counterTimes);
+    std::printf("home counters:          median %8.2f ms, best %8.2f ms (Aktif %s, Bekleyen %s, Biten %s)\n", count.median,
+                count.best, qPrintable(counters.active), qPrintable(counters.pending), qPrintable(counters.completed));
+    return 0;
+}
