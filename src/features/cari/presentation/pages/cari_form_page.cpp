@@ -236,6 +236,7 @@ QWidget *CariFormPage::buildForm()
     layout->addWidget(m_formBar);
 
     auto *scroll = new QScrollArea(view);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("cariFormScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -480,6 +481,7 @@ QCoro::Task<> CariFormPage::save()
     if (!valid) {
         setSaving(false);
         firstInvalid->editor()->setFocus(Qt::OtherFocusReason);
+        m_scroll->ensureWidgetVisible(firstInvalid, 20, 40);
         co_return;
     }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 namespace lidora {
@@ -81,6 +82,7 @@ private:
     QWidget *m_notFoundView;
     QWidget *m_formView;
     CariTopBar *m_formBar;
+    QScrollArea *m_scroll;
 
     CariAppField *m_code;
     CariDropdownField *m_typeField;
