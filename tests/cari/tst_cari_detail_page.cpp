@@ -7,6 +7,8 @@
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_shared_widgets.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 using namespace lidora;
@@ -116,6 +118,12 @@ void TestCariDetailPage::showsEveryField()
     m_f->snap(QStringLiteral("cari_detail_1280"));
     m_f->window->resize(420, 760);
     m_f->snap(QStringLiteral("cari_detail_420"));
+    if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("cariDetailScroll"))) {
+        m_f->window->resize(1280, 720);
+        QTest::qWait(20);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        m_f->snap(QStringLiteral("cari_detail_bottom"));
+    }
 }
 
 void TestCariDetailPage::emptyFieldsShowDash()
