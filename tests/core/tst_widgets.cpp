@@ -72,9 +72,14 @@ void TestWidgets::confirmDialogAnswers()
     QWidget window;
     window.show();
     std::optional<bool> result;
-    QCoro::connect(confirmDialog(&window, {QStringLiteral("Sil"), QStringLiteral("Emin misiniz?"), QStringLiteral("Sil"),
-                                           QStringLiteral("delete"), true}),
-                   &window, [&](bool value) { result = value; });
+    // Named, not braced: GCC 12 destroys a braced temporary argument of a coroutine twice.
+    ConfirmOptions options;
+    options.title = QStringLiteral("Sil");
+    options.text = QStringLiteral("Emin misiniz?");
+    options.confirmLabel = QStringLiteral("Sil");
+    options.confirmIcon = QStringLiteral("delete");
+    options.destructive = true;
+    QCoro::connect(confirmDialog(&window, options), &window, [&](bool value) { result = value; });
     QPointer<QDialog> dialog = window.findChild<QDialog *>(QStringLiteral("confirmDialog"));
     QVERIFY(dialog);
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
