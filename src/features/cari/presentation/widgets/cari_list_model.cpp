@@ -1,8 +1,8 @@
 #include "features/cari/presentation/widgets/cari_list_model.h"
 
-#include <QStringMatcher>
-
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace lidora {
 
@@ -10,6 +10,18 @@ namespace {
 
 // Joins the searched fields; no one types it, so no search spans two fields.
 constexpr QChar kFieldSeparator(0x1F);
+
+// The first occurrence of `needle` in text[from, size), or nullptr.
+const char *findBytes(const char *text, std::size_t from, std::size_t size, const QByteArray &needle)
+{
+#if defined(__GLIBC__)
+    return static_cast<const char *>(memmem(text + from, size - from, needle.constData(), static_cast<std::size_t>(needle.size())));
+#else
+    const std::string_view haystack(text, size);
+    const std::size_t at = haystack.find(std::string_view(needle.constData(), static_cast<std::size_t>(needle.size())), from);
+    return at == std::string_view::npos ? nullptr : text + at;
+#endif
+}
 
 } // namespace
 
@@ -39,35 +51,75 @@ void CariSearchIndex::reset(const QList<CariModel> &records)
 {
     m_records = records;
     const auto count = static_cast<std::size_t>(records.size());
-    m_keys.clear();
-    m_keys.reserve(count);
-    for (const CariModel &cari : records)
-        m_keys.push_back(searchKey(cari));
     m_order.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-        m_order[i] = static_cast<int>(i);
     std::vector<qint64> ids(count);
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        m_order[i] = static_cast<int>(i);
         ids[i] = records[static_cast<qsizetype>(i)].id.value_or(0);
+    }
     std::stable_sort(m_order.begin(), m_order.end(), [&ids](int a, int b) { return ids[a] > ids[b]; });
+
+    m_text.clear();
+    m_starts.clear();
+    m_starts.reserve(count + 1);
+    m_types.resize(count);
+    m_active.resize(count);
+    qsizetype total = 0;
+    for (const CariModel &cari : records)
+        total += cari.cariCode.size() + cari.companyName.size() + cari.authorizedName.size() + cari.phone.size()
+                 + cari.email.size() + cari.city.size() + cari.district.size() + 7;
+    m_text.reserve(total + total / 4);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const CariModel &cari = records[m_order[slot]];
+        m_starts.push_back(m_text.size());
+        m_text += searchKey(cari).toUtf8();
+        m_text += char(kFieldSeparator.unicode());
+        m_types[slot] = static_cast<quint8>(cari.cariType);
+        m_active[slot] = cari.isActive;
+    }
+    m_starts.push_back(m_text.size());
+}
+
+bool CariSearchIndex::passes(int slot, const CariListFilter &filter) const
+{
+    const auto at = static_cast<std::size_t>(slot);
+    if (filter.type && m_types[at] != static_cast<quint8>(*filter.type))
+        return false;
+    return !filter.activeOnly || m_active[at];
 }
 
 QList<int> CariSearchIndex::filter(const CariListFilter &filter) const
 {
-    const QString needle = filter.search.toLower();
-    const QStringMatcher matcher(needle, Qt::CaseSensitive);
-    QList<int> rows;
-    rows.reserve(static_cast<qsizetype>(m_order.size()));
-    for (const int position : m_order) {
-        const CariModel &cari = m_records[position];
-        if (filter.type && cari.cariType != *filter.type)
-            continue;
-        if (filter.activeOnly && !cari.isActive)
-            continue;
-        if (!needle.isEmpty() && matcher.indexIn(m_keys[static_cast<std::size_t>(position)]) < 0)
-            continue;
-        rows.append(position);
+    const auto count = static_cast<int>(m_order.size());
+    QList<int> rows(count);
+    int *out = rows.data();
+    int shown = 0;
+    const QByteArray needle = filter.search.toLower().toUtf8();
+    if (needle.isEmpty()) {
+        for (int slot = 0; slot < count; ++slot) {
+            if (passes(slot, filter))
+                out[shown++] = m_order[static_cast<std::size_t>(slot)];
+        }
+    } else {
+        // One scan over all keys; after a hit, go on at the next record's key. UTF-8 keeps characters
+        // whole, so a byte match is exactly a character match.
+        const char *text = m_text.constData();
+        const auto size = static_cast<std::size_t>(m_text.size());
+        std::size_t from = 0;
+        std::size_t slot = 0;
+        while (from < size) {
+            const char *found = findBytes(text, from, size, needle);
+            if (!found)
+                break;
+            const auto hit = static_cast<qsizetype>(found - text);
+            while (m_starts[slot + 1] <= hit)
+                ++slot;
+            if (passes(static_cast<int>(slot), filter))
+                out[shown++] = m_order[slot];
+            from = static_cast<std::size_t>(m_starts[slot + 1]);
+        }
     }
+    rows.resize(shown);
     return rows;
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <QByteArray>
+
 #include <optional>
 #include <vector>
 
@@ -23,10 +25,11 @@ struct CariListFilter
     bool isFiltering() const { return !search.isEmpty() || type.has_value() || activeOnly; }
 };
 
-// The records of one list prepared for fast filtering: each record's searched fields lower-cased once
-// (code, company, contact person, phone, e-mail, province, district) and the order by id, highest
-// first. Filtering then costs one substring search per record and keeps that order, so a keystroke
-// never lower-cases or sorts the whole list again.
+// The records of one list prepared for fast filtering. Once per list: each record's searched fields
+// (code, company, contact person, phone, e-mail, province, district) are lower-cased and laid end to
+// end in one text, in display order (highest id first). A keystroke is then one substring scan over
+// that text that jumps to the next record after every hit, so it never lower-cases, copies or sorts
+// the records again, and the shown rows come out already in order.
 class CariSearchIndex
 {
 public:
@@ -41,9 +44,14 @@ public:
     static QString searchKey(const CariModel &cari);
 
 private:
+    bool passes(int slot, const CariListFilter &filter) const;
+
     QList<CariModel> m_records;
-    std::vector<QString> m_keys; // by position in m_records
-    std::vector<int> m_order;    // positions, highest id first
+    QByteArray m_text;               // every record's key as UTF-8, in display order, each followed by a separator
+    std::vector<qsizetype> m_starts; // where each slot's key starts in m_text, plus the end
+    std::vector<int> m_order;        // slot -> position in m_records
+    std::vector<quint8> m_types;     // slot -> kind
+    std::vector<bool> m_active;      // slot -> active flag
 };
 
 // The shown records of the list screen: the notifier's list through the filter. Each row's

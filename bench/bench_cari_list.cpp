@@ -1,0 +1,152 @@
+// Current accounts at scale: 100,000 generated records.
+// Measures: the list answer's bytes to records, preparing the list for the screen (lower-cased
+// search keys and the order by id), one keystroke of filtering (the shown rows in their order), the
+// same with a sort per keystroke for comparison, and one keystroke on the real screen widgets
+// (model reset, the view laying out 100,000 rows and painting the visible cards).
+// Plain timings over several rounds; prints the median and the best of each.
+#include "core/network/api_helper.h"
+#include "core/network/http_response.h"
+#include "features/cari/data/services/cari_api_service.h"
+#include "features/cari/presentation/widgets/cari_card_list.h"
+#include "features/cari/presentation/widgets/cari_list_model.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace lidora;
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+QByteArray generateAnswer()
+{
+    const char *types[] = {"musteri", "tedarikci", "personel", "diger", "fason"};
+    const char *cities[] = {"Konya", "İstanbul", "Ankara", "İzmir", "Bursa", "Kocaeli", "Kayseri"};
+    const char *districts[] = {"Selçuklu", "Kadıköy", "Çankaya", "Bornova", "Nilüfer", "Gebze", "Melikgazi"};
+    const char *names[] = {"Anadolu Makina", "Işık Tekstil", "Çelik Döküm", "Ege Mobilya", "Kuzey Metal",
+                           "Demir Kaplama", "Öz Plastik", "Yıldız Boya"};
+    QByteArray out;
+    out.reserve(kRecords * 520);
+    out += "{\"data\":[";
+    for (int i = 1; i <= kRecords; ++i) {
+        if (i > 1)
+            out += ',';
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray code = QByteArray::number(i).rightJustified(4, '0');
+        out += "{\"id\":" + n + ",\"cari_code\":\"CR-" + code + "\",\"cari_type\":\"" + types[i % 5]
+               + "\",\"company_name\":\"" + names[i % 8] + " " + n + " San. ve Tic. Ltd. Şti.\",\"authorized_name\":\"Yetkili "
+               + n + "\",\"phone\":\"0532 " + QByteArray::number(1000000 + i) + "\",\"email\":\"info" + n
+               + "@firma.com.tr\",\"tax_office\":\"Meram\",\"tax_number\":\"" + QByteArray::number(1000000000LL + i)
+               + "\",\"city\":\"" + cities[i % 7] + "\",\"district\":\"" + districts[i % 7]
+               + "\",\"address\":\"Organize Sanayi Bölgesi " + n + ". Cadde\",\"notes\":" + (i % 3 ? "null" : "\"Not\"")
+               + ",\"is_active\":" + (i % 10 ? "true" : "false")
+               + ",\"created_at\":\"2024-03-01T08:00:00.000000Z\",\"updated_at\":\"2024-03-02T08:00:00.000000Z\"}";
+    }
+    out += "]}";
+    return out;
+}
+
+struct Stats
+{
+    double median;
+    double best;
+};
+
+Stats measure(int rounds, const std::function<void()> &work)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms.front()};
+}
+
+void print(const char *what, const Stats &stats)
+{
+    std::printf("%-58s median %9.3f ms   best %9.3f ms\n", what, stats.median, stats.best);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QByteArray body = generateAnswer();
+    std::printf("%d current accounts, %.1f MB of JSON\n", kRecords, body.size() / 1048576.0);
+    const HttpResponse response{200, body, "application/json"};
+
+    QList<CariModel> records;
+    print("answer bytes -> records (handleResponse + fromMap)", measure(5, [&] {
+              records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
+          }));
+    if (records.size() != kRecords)
+        return 1;
+
+    CariSearchIndex index;
+    print("prepare list for the screen (search keys + id order)", measure(5, [&] { index.reset(records); }));
+
+    // Typing "konya" one letter at a time, then a text that matches nothing, then one that matches all.
+    const QStringList keystrokes{"k", "ko", "kon", "kony", "konya", "konya selçuklu", "zzzz", "a"};
+    for (const QString &text : keystrokes) {
+        CariListFilter filter;
+        filter.search = text;
+        qsizetype shown = 0;
+        const Stats stats = measure(15, [&] { shown = index.filter(filter).size(); });
+        const QByteArray label = "keystroke \"" + text.toUtf8() + "\" (" + QByteArray::number(shown) + " shown)";
+        print(label.constData(), stats);
+    }
+    {
+        CariListFilter filter;
+        filter.search = QStringLiteral("konya");
+        filter.type = CariType::tedarikci;
+        filter.activeOnly = true;
+        print("keystroke with kind and active-only filters", measure(15, [&] { index.filter(filter); }));
+    }
+    {
+        // For comparison: sorting the shown rows at every keystroke instead of once per list.
+        CariListFilter filter;
+        filter.search = QStringLiteral("a");
+        print("keystroke \"a\" + sorting the shown rows again", measure(15, [&] {
+                  QList<int> rows = index.filter(filter);
+                  std::sort(rows.begin(), rows.end(), [&](int x, int y) {
+                      return index.records()[x].id.value_or(0) > index.records()[y].id.value_or(0);
+                  });
+              }));
+    }
+
+    // The real widgets: one keystroke = new filter, model reset, layout of all rows, paint.
+    CariListModel model;
+    model.setRecords(records);
+    CariListView view;
+    view.setModel(&model);
+    view.resize(1280, 560);
+    view.show();
+    QApplication::processEvents();
+    int letter = 0;
+    const QStringList typed{"k", "ko", "kon", "kony", "konya", "kony", "kon", "ko", "k", ""};
+    print("keystroke on the screen (filter + reset + layout + paint)", measure(20, [&] {
+              CariListFilter filter;
+              filter.search = typed[letter++ % typed.size()];
+              model.setFilter(filter);
+              view.doItemsLayout();
+              view.viewport()->repaint();
+          }));
+    print("scroll one page on the screen (paint)", measure(20, [&] {
+              view.scrollTo(model.index(std::min(model.rowCount() - 1, letter++ * 37 % std::max(1, model.rowCount())), 0));
+              view.viewport()->repaint();
+          }));
+    return 0;
+}
