@@ -3,16 +3,23 @@
 // counters. Plain timings over several rounds; prints the median and the best of each.
 #include "app/router/home_page.h"
 #include "core/config/app_config.h"
+#include "core/network/api_helper.h"
 #include "core/network/http_response.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 
 #include <QApplication>
+
+#include <boost/json/monotonic_resource.hpp>
+#include <boost/json/parse.hpp>
+
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace lidora;
@@ -80,6 +87,14 @@ Stats stats(std::vector<double> samples)
     return {samples[samples.size() / 2], samples.front()};
 }
 
+// CPU time of this thread in ms: unlike wall time it does not grow when other programs share the cores.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 long rssKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -109,17 +124,52 @@ int main(int argc, char **argv)
 
     // 1. Bytes to records.
     std::vector<double> readTimes;
+    std::vector<double> readCpu;
     WorkOrderList orders;
     for (int round = 0; round < 3; ++round) {
         orders.clear();
         timer.restart();
+        const double cpu = cpuMs();
         orders = WorkOrderApiService::readWorkOrderList(response);
+        readCpu.push_back(cpuMs() - cpu);
         readTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
     const Stats read = stats(readTimes);
-    std::printf("bytes to records:       median %8.1f ms, best %8.1f ms (%lld records)\n", read.median, read.best,
-                static_cast<long long>(orders.size()));
-    std::printf("memory of the records:  about %.0f MB (resident growth)\n", (rssKb() - rssBefore) / 1024.0);
+    std::printf("bytes to records:       median %8.1f ms, best %8.1f ms, CPU median %8.1f ms (%lld records)\n", read.median,
+                read.best, stats(readCpu).median, static_cast<long long>(orders.size()));
+    malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
+    std::printf("memory of the records:  about %.0f MB (resident growth after reading)\n", (rssKb() - rssBefore) / 1024.0);
+
+    // Where the time goes: the common answer handling (status, character set, JSON parse) and reading.
+    {
+        double cpu = cpuMs();
+        const auto value = ApiHelper::handleResponse(response, QStringLiteral("x"));
+        const double handled = cpuMs() - cpu;
+        cpu = cpuMs();
+        const boost::json::array &array = value->as_array();
+        WorkOrderList again;
+        again.reserve(static_cast<qsizetype>(array.size()));
+        WorkOrderTextPool pool;
+        for (const boost::json::value &element : array)
+            again.append(WorkOrderModel::fromJson(element.as_object(), &pool));
+        std::printf("  of which (CPU) answer to JSON %8.1f ms, JSON to records %8.1f ms\n", handled, cpuMs() - cpu);
+    }
+
+    // For comparison: parsing the same bytes directly, with the default and with a monotonic allocator.
+    {
+        double cpu = cpuMs();
+        {
+            const boost::json::value direct = boost::json::parse(boost::json::string_view(body.constData(), std::size_t(body.size())));
+            std::printf("  (CPU) direct parse of the bytes %8.1f ms", cpuMs() - cpu);
+        }
+        cpu = cpuMs();
+        {
+            boost::json::monotonic_resource arena;
+            const boost::json::value direct =
+                boost::json::parse(boost::json::string_view(body.constData(), std::size_t(body.size())), &arena);
+            std::printf(", with a monotonic allocator %8.1f ms\n", cpuMs() - cpu);
+        }
+    }
 
     // 2. The list model: preparing the search texts once per list, then keystrokes.
     WorkOrderListModel model;
@@ -131,30 +181,35 @@ int main(int argc, char **argv)
                              QStringLiteral("cr-12"), QStringLiteral("ie-99999"), QStringLiteral("mehmet demir 17"),
                              QStringLiteral("yok-böyle-bir-şey")};
     std::vector<double> keyTimes;
+    std::vector<double> keyCpu;
     for (int round = 0; round < 5; ++round) {
         for (const QString &query : typing) {
             timer.restart();
+            const double cpu = cpuMs();
             model.setFilter(round % 2 ? QStringLiteral("active") : QStringLiteral("all"), query);
+            keyCpu.push_back(cpuMs() - cpu);
             keyTimes.push_back(timer.nsecsElapsed() / 1e6);
         }
         model.setFilter(QStringLiteral("all"), QString());
     }
     const Stats key = stats(keyTimes);
-    std::printf("one keystroke filter:   median %8.2f ms, worst-case query best %8.2f ms (%zu keystrokes)\n", key.median,
-                key.best, keyTimes.size());
-    std::printf("                        worst %8.2f ms\n", *std::max_element(keyTimes.begin(), keyTimes.end()));
+    std::printf("one keystroke filter:   median %8.2f ms, best %8.2f ms, worst %8.2f ms, CPU median %6.2f ms (%zu keystrokes)\n",
+                key.median, key.best, *std::max_element(keyTimes.begin(), keyTimes.end()), stats(keyCpu).median, keyTimes.size());
 
     // 3. Home counters.
     const AsyncValue<WorkOrderList> state = AsyncValue<WorkOrderList>::data(orders);
     std::vector<double> counterTimes;
     home::CounterTexts counters;
+    std::vector<double> counterCpu;
     for (int round = 0; round < 10; ++round) {
         timer.restart();
+        const double cpu = cpuMs();
         counters = HomePage::countersFor(state);
+        counterCpu.push_back(cpuMs() - cpu);
         counterTimes.push_back(timer.nsecsElapsed() / 1e6);
     }
     const Stats count = stats(counterTimes);
-    std::printf("home counters:          median %8.2f ms, best %8.2f ms (Aktif %s, Bekleyen %s, Biten %s)\n", count.median,
-                count.best, qPrintable(counters.active), qPrintable(counters.pending), qPrintable(counters.completed));
+    std::printf("home counters:          median %8.2f ms, best %8.2f ms, CPU median %6.2f ms (Aktif %s, Bekleyen %s, Biten %s)\n",
+                count.median, count.best, stats(counterCpu).median, qPrintable(counters.active), qPrintable(counters.pending), qPrintable(counters.completed));
     return 0;
 }

@@ -6,32 +6,32 @@
 
 namespace lidora {
 
-WorkOrderModel WorkOrderModel::fromJson(const boost::json::object &json)
+WorkOrderModel WorkOrderModel::fromJson(const boost::json::object &json, WorkOrderTextPool *pool)
 {
     using namespace workorder_json;
     WorkOrderModel order;
     order.id = integer(json, "id");
-    order.code = text(json, "code");
+    order.code = text(json, "code", pool);
     order.stockId = integer(json, "stock_id").value_or(0);
 
     const boost::json::object &stock = nested(json, "stock");
-    order.stockCode = text(stock, "stock_code");
-    order.stockName = text(stock, "name");
-    order.barcode = text(stock, "barcode");
+    order.stockCode = text(stock, "stock_code", pool);
+    order.stockName = text(stock, "name", pool);
+    order.barcode = text(stock, "barcode", pool);
     // "photo_url" wins when present (even empty); "photo_path" only stands in when it is absent or null.
     QString photo;
     if (const auto *url = json::find(stock, "photo_url"); url && !url->is_null())
-        photo = json::text(*url);
+        photo = textOf(*url, pool);
     else if (const auto *path = json::find(stock, "photo_path"); path && !path->is_null())
-        photo = json::text(*path);
-    order.photoUrl = MediaUrl::resolve(photo);
+        photo = textOf(*path, pool);
+    order.photoUrl = pool ? pool->resolvedPhoto(photo) : MediaUrl::resolve(photo);
 
     order.initialQuantity = number(json, "initial_quantity").value_or(0.0);
     if (const auto *unit = json::find(json, "unit"); unit && !unit->is_null())
-        order.unit = json::text(*unit);
-    order.status = text(json, "status");
-    order.description = text(json, "description");
-    order.createdAt = text(json, "created_at");
+        order.unit = textOf(*unit, pool);
+    order.status = text(json, "status", pool);
+    order.description = text(json, "description", pool);
+    order.createdAt = text(json, "created_at", pool);
 
     if (const auto *steps = json::find(json, "steps"); steps && steps->is_array()) {
         const boost::json::array &array = steps->get_array();
@@ -39,7 +39,7 @@ WorkOrderModel WorkOrderModel::fromJson(const boost::json::object &json)
         for (const boost::json::value &element : array) {
             if (!element.is_object())
                 throw TypeError(QStringLiteral("Rota adımı bir nesne değil: %1").arg(json::text(element).left(80)));
-            order.steps.append(WorkOrderStepModel::fromJson(element.get_object()));
+            order.steps.append(WorkOrderStepModel::fromJson(element.get_object(), pool));
         }
     }
     return order;

@@ -37,7 +37,8 @@ struct WorkOrderModel
     QList<WorkOrderStepModel> steps;
 
     // Tolerant reader. Raises TypeError when an element of "steps" is not an object.
-    static WorkOrderModel fromJson(const boost::json::object &json);
+    // A pool shares repeated texts across the records of one answer.
+    static WorkOrderModel fromJson(const boost::json::object &json, WorkOrderTextPool *pool = nullptr);
 
     // The step with the highest step number (the first of equals); nullptr without steps.
     const WorkOrderStepModel *lastStep() const;

@@ -1,16 +1,45 @@
 #include "features/malzeme/data/models/work_order_step_model.h"
 
 #include "core/utils/json.h"
+#include "core/utils/media_url.h"
 
 #include <cmath>
 
 namespace lidora {
 
+QString WorkOrderTextPool::text(std::string_view utf8)
+{
+    auto it = m_texts.find(utf8);
+    if (it == m_texts.end())
+        it = m_texts.emplace(utf8, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).first;
+    return it->second;
+}
+
+QString WorkOrderTextPool::resolvedPhoto(const QString &reference)
+{
+    auto it = m_photos.constFind(reference);
+    if (it == m_photos.constEnd())
+        it = m_photos.insert(reference, MediaUrl::resolve(reference));
+    return *it;
+}
+
 namespace workorder_json {
 
-QString text(const boost::json::object &json, std::string_view key)
+QString textOf(const boost::json::value &value, WorkOrderTextPool *pool)
 {
-    return json::textOrEmpty(json, key);
+    if (pool && value.is_string()) {
+        const boost::json::string &string = value.get_string();
+        return pool->text(std::string_view(string.data(), string.size()));
+    }
+    return json::text(value);
+}
+
+QString text(const boost::json::object &json, std::string_view key, WorkOrderTextPool *pool)
+{
+    const auto *value = json::find(json, key);
+    if (!value || value->is_null())
+        return {};
+    return textOf(*value, pool);
 }
 
 std::optional<int> integer(const boost::json::object &json, std::string_view key)
@@ -56,15 +85,15 @@ const boost::json::object &nested(const boost::json::object &json, std::string_v
     return empty;
 }
 
-QString accountName(const boost::json::object &account)
+QString accountName(const boost::json::object &account, WorkOrderTextPool *pool)
 {
-    const QString company = text(account, "company_name");
-    return company.isEmpty() ? text(account, "authorized_name") : company;
+    const QString company = text(account, "company_name", pool);
+    return company.isEmpty() ? text(account, "authorized_name", pool) : company;
 }
 
 } // namespace workorder_json
 
-WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json)
+WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json, WorkOrderTextPool *pool)
 {
     using namespace workorder_json;
     WorkOrderStepModel step;
@@ -73,19 +102,19 @@ WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json)
     step.toCariId = integer(json, "to_cari_id");
     const boost::json::object &from = nested(json, "from_cari");
     const boost::json::object &to = nested(json, "to_cari");
-    step.fromCariCode = text(from, "cari_code");
-    step.fromCariName = accountName(from);
-    step.toCariCode = text(to, "cari_code");
-    step.toCariName = accountName(to);
-    step.carrierName = text(json, "carrier_name");
+    step.fromCariCode = text(from, "cari_code", pool);
+    step.fromCariName = accountName(from, pool);
+    step.toCariCode = text(to, "cari_code", pool);
+    step.toCariName = accountName(to, pool);
+    step.carrierName = text(json, "carrier_name", pool);
     step.sentQuantity = number(json, "sent_quantity").value_or(0.0);
     step.receivedQuantity = number(json, "received_quantity");
     step.wasteQuantity = number(json, "waste_quantity").value_or(0.0);
-    step.status = text(json, "status");
-    step.sentAt = text(json, "sent_at");
-    step.receivedAt = text(json, "received_at");
-    step.note = text(json, "note");
-    step.photoPath = text(json, "photo_path");
+    step.status = text(json, "status", pool);
+    step.sentAt = text(json, "sent_at", pool);
+    step.receivedAt = text(json, "received_at", pool);
+    step.note = text(json, "note", pool);
+    step.photoPath = text(json, "photo_path", pool);
     return step;
 }
 

@@ -1,12 +1,30 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 #include <boost/json/object.hpp>
 
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace lidora {
+
+// Shares the texts of one list answer: the same status, unit, date, account code or name read from many
+// records becomes one shared string instead of one copy per record. Lives only while one answer is read
+// (its keys point into the parsed JSON).
+class WorkOrderTextPool
+{
+public:
+    QString text(std::string_view utf8);
+    // A photo reference resolved once per distinct reference.
+    QString resolvedPhoto(const QString &reference);
+
+private:
+    std::unordered_map<std::string_view, QString> m_texts;
+    QHash<QString, QString> m_photos;
+};
 
 // One route step of a work order: a quantity sent from one current account to another, and, once it
 // came back, how much was received and how much was lost as waste.
@@ -29,15 +47,17 @@ struct WorkOrderStepModel
     QString note;
     QString photoPath; // as the server stores it; resolve with MediaUrl to show it
 
-    // Tolerant reader: never fails on a field value.
-    static WorkOrderStepModel fromJson(const boost::json::object &json);
+    // Tolerant reader: never fails on a field value. A pool shares repeated texts across records.
+    static WorkOrderStepModel fromJson(const boost::json::object &json, WorkOrderTextPool *pool = nullptr);
 };
 
 // Shared reading rules of the work order records.
 namespace workorder_json {
 
 // The value's text form ("7", "2.5", "true"); empty for a missing or null key. Not trimmed.
-QString text(const boost::json::object &json, std::string_view key);
+QString text(const boost::json::object &json, std::string_view key, WorkOrderTextPool *pool = nullptr);
+// The text form of a value (see text above).
+QString textOf(const boost::json::value &value, WorkOrderTextPool *pool = nullptr);
 // The text form read as a decimal integer; nothing when absent, null or not an integer (7.0, "7a").
 std::optional<int> integer(const boost::json::object &json, std::string_view key);
 // The text form read as a decimal number with "." as separator; nothing when absent, null or unreadable.
@@ -45,7 +65,7 @@ std::optional<double> number(const boost::json::object &json, std::string_view k
 // A nested object, or an empty one when the key is missing or holds anything else.
 const boost::json::object &nested(const boost::json::object &json, std::string_view key);
 // "company_name" when not empty, else "authorized_name".
-QString accountName(const boost::json::object &account);
+QString accountName(const boost::json::object &account, WorkOrderTextPool *pool = nullptr);
 
 } // namespace workorder_json
 

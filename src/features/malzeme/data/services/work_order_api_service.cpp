@@ -56,10 +56,11 @@ WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &respons
     const boost::json::array &array = list->get_array();
     WorkOrderList orders;
     orders.reserve(static_cast<qsizetype>(array.size()));
+    WorkOrderTextPool pool; // statuses, units, dates and account names repeat across a long list
     for (const boost::json::value &element : array) {
         if (!element.is_object())
             throw TypeError(QStringLiteral("İş emri bir nesne değil: %1").arg(json::text(element).left(80)));
-        orders.append(WorkOrderModel::fromJson(element.get_object()));
+        orders.append(WorkOrderModel::fromJson(element.get_object(), &pool));
     }
     return orders;
 }
