@@ -91,6 +91,7 @@ private slots:
     void modulesAndQuickActionsPush();
     void railGoesToDestination();
     void profileMenuEntries();
+    void logoutIsReachableWithTheKeyboard();
     void logoutWithUnreachableServer();
     void logoutCancelledKeepsSession();
 
@@ -397,6 +398,27 @@ void TestHomePage::profileMenuEntries()
         QCOMPARE(AppRouter::router().currentLocation(), routes.at(i));
         AppRouter::router().pop();
     }
+}
+
+void TestHomePage::logoutIsReachableWithTheKeyboard()
+{
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, "[]"));
+    HomePage *home = openHome(QSize(800, 700));
+    QMenu *menu = home->header()->profileMenu();
+    menu->popup(home->header()->profileButton()->mapToGlobal(QPoint(0, 40)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    for (int i = 0; i < 4; ++i) // Profilim, Şifre Değiştir, Ayarlar, (divider skipped) Güvenli Çıkış
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), menu->actions().last());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QPointer<QDialog> dialog;
+    QVERIFY(test::waitUntil([&] {
+        dialog = m_window->findChild<QDialog *>(QStringLiteral("confirmDialog"));
+        return dialog && dialog->isVisible();
+    }));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmCancel")), Qt::LeftButton);
+    QVERIFY(test::waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+    QVERIFY(authServiceProvider().hasActiveSession());
 }
 
 void TestHomePage::logoutWithUnreachableServer()
