@@ -92,6 +92,12 @@ int main(int argc, char **argv)
     print("answer bytes -> records (handleResponse + fromMap)", measure(5, [&] {
               records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
           }));
+    std::optional<boost::json::value> decoded;
+    print("  of which: answer bytes -> JSON value (handleResponse)", measure(5, [&] {
+              decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
+          }));
+    print("  of which: JSON value -> records (fromMap)", measure(5, [&] { CariApiService::cariListFromResult(decoded); }));
+
     if (records.size() != kRecords)
         return 1;
 
