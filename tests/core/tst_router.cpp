@@ -6,6 +6,7 @@
 #include "test_helpers.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void goReleasesWaitingPush();
     void escapePops();
     void guardRunsOnNavigation();
+    void escapeUsesThePagesBackButton();
 };
 
 void TestRouter::guard_data()
@@ -228,6 +230,35 @@ void TestRouter::guardRunsOnNavigation()
     f.router.go(QStringLiteral("/nerede"));
     QCOMPARE(f.router.currentLocation(), QStringLiteral("/nerede"));
     QCOMPARE(qobject_cast<QLabel *>(f.router.currentPage())->text(), QStringLiteral("yok /nerede"));
+}
+
+void TestRouter::escapeUsesThePagesBackButton()
+{
+    // A root list whose back arrow goes home: Escape does what the arrow does, though nothing can be popped.
+    QWidget window;
+    int clicks = 0;
+    Router router({{QStringLiteral("/cari"),
+                    [&](const RouteArgs &) -> QWidget * {
+                        auto *page = new QWidget;
+                        auto *layout = new QVBoxLayout(page);
+                        auto *back = new QPushButton(QStringLiteral("Ana Menü"), page);
+                        back->setObjectName(QLatin1String(Router::backButtonName));
+                        QObject::connect(back, &QPushButton::clicked, page, [&clicks] { ++clicks; });
+                        layout->addWidget(back);
+                        return page;
+                    },
+                    {}}},
+                  {}, {});
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(router.view());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    router.go(QStringLiteral("/cari"));
+    QVERIFY(!router.canPop());
+    QTest::keyClick(router.currentPage(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(clicks, 1);
+    QTest::keyClick(router.currentPage(), Qt::Key_Escape);
+    QCOMPARE(clicks, 2);
 }
 
 QTEST_MAIN(TestRouter)

@@ -1,5 +1,6 @@
 #include "core/router/router.h"
 
+#include <QAbstractButton>
 #include <QCoro/QCoroSignal>
 #include <QKeySequence>
 #include <QShortcut>
@@ -48,10 +49,7 @@ QStackedWidget *Router::view()
         m_view->setObjectName(QStringLiteral("routerView"));
         for (const QKeySequence &key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::ALT | Qt::Key_Left)}) {
             auto *shortcut = new QShortcut(key, m_view, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this] {
-                if (canPop())
-                    pop();
-            });
+            connect(shortcut, &QShortcut::activated, this, &Router::back);
         }
     }
     return m_view;
@@ -151,6 +149,23 @@ void Router::pop(const QVariant &result)
     showTop();
     if (entry->waiter)
         Q_EMIT entry->waiter->popped(result);
+}
+
+void Router::back()
+{
+    // A screen whose top bar has its own back action (for example "go to the list") gets the same
+    // action from the keyboard; otherwise the top page is popped.
+    if (QWidget *page = currentPage()) {
+        const auto buttons = page->findChildren<QAbstractButton *>(QLatin1String(backButtonName));
+        for (QAbstractButton *button : buttons) {
+            if (button->isVisibleTo(page) && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        }
+    }
+    if (canPop())
+        pop();
 }
 
 bool Router::canPop() const

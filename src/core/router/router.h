@@ -36,6 +36,10 @@ public:
     QCoro::Task<QVariant> push(const QString &location);
     void pop(const QVariant &result = {});
     bool canPop() const;
+    // Escape and Alt+Left: the current page's back button (object name `backButtonName`) when it shows
+    // one, otherwise `pop`.
+    void back();
+    static constexpr const char *backButtonName = "topBarBack";
 
     QString currentLocation() const;
     QStringList stackLocations() const;
