@@ -363,10 +363,14 @@ QCoro::Task<> HomePage::handleProfileMenu(QString value)
 QCoro::Task<> HomePage::logout()
 {
     QPointer<HomePage> self(this);
-    const bool confirmed = co_await confirmDialog(
-        this, {QStringLiteral("Güvenli çıkış"),
-               QStringLiteral("Oturumunuz sunucuda kapatılacak ve bu cihazdaki oturum bilgileri temizlenecek. Çıkış yapmak istiyor musunuz?"),
-               QStringLiteral("Çıkış Yap"), QStringLiteral("logout"), true});
+    // A named object: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmOptions options;
+    options.title = QStringLiteral("Güvenli çıkış");
+    options.text = QStringLiteral("Oturumunuz sunucuda kapatılacak ve bu cihazdaki oturum bilgileri temizlenecek. Çıkış yapmak istiyor musunuz?");
+    options.confirmLabel = QStringLiteral("Çıkış Yap");
+    options.confirmIcon = QStringLiteral("logout");
+    options.destructive = true;
+    const bool confirmed = co_await confirmDialog(this, options);
     if (!confirmed || !self)
         co_return;
     const bool confirmedByServer = co_await authStateProvider().logout();

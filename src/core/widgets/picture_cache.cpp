@@ -98,7 +98,9 @@ QCoro::Task<> PictureCache::download(QString url, quint64 token)
     QImage image;
     try {
         // A plain request: photo addresses never carry the session's headers.
-        const HttpResponse response = co_await HttpClient::instance().get(QUrl(url, QUrl::TolerantMode), HeaderMap());
+        const QUrl address(url, QUrl::TolerantMode);
+        const HeaderMap noHeaders;
+        const HttpResponse response = co_await HttpClient::instance().get(address, noHeaders);
         if (response.statusCode >= 200 && response.statusCode <= 299)
             image = decode(response.body);
     } catch (...) {

@@ -135,8 +135,9 @@ QCoro::Task<WorkOrderModel> WorkOrderApiService::createWorkOrder(WorkOrderCreate
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/work-orders"));
     HeaderMap headers = co_await m_auth.authHeaders();
     headers.remove(QStringLiteral("Content-Type"));
-    const HttpResponse response = co_await HttpClient::instance().postMultipart(
-        url, headers, toMultipart(createFields(input)), photoPart(input.photoPath));
+    const QList<MultipartField> fields = toMultipart(createFields(input));
+    const std::optional<MultipartFile> photo = photoPart(input.photoPath);
+    const HttpResponse response = co_await HttpClient::instance().postMultipart(url, headers, fields, photo);
     const auto value = ApiHelper::handleResponse(response, QStringLiteral("İş emri oluşturulamadı."));
     co_return readWorkOrder(value, QStringLiteral("İş emri oluşturma cevabı beklenenden farklı geldi."));
 }
@@ -146,8 +147,9 @@ QCoro::Task<> WorkOrderApiService::addStep(WorkOrderStepInput input)
     const QUrl url = AppConfig::current().endpoint(orderPath(input.workOrderId) + QStringLiteral("/steps"));
     HeaderMap headers = co_await m_auth.authHeaders();
     headers.remove(QStringLiteral("Content-Type"));
-    const HttpResponse response = co_await HttpClient::instance().postMultipart(
-        url, headers, toMultipart(stepFields(input)), photoPart(input.photoPath));
+    const QList<MultipartField> fields = toMultipart(stepFields(input));
+    const std::optional<MultipartFile> photo = photoPart(input.photoPath);
+    const HttpResponse response = co_await HttpClient::instance().postMultipart(url, headers, fields, photo);
     ApiHelper::handleResponse(response, QStringLiteral("Yeni rota eklenemedi."));
 }
 
@@ -156,7 +158,8 @@ QCoro::Task<> WorkOrderApiService::receiveStep(WorkOrderReceiveInput input)
     const QUrl url = AppConfig::current().endpoint(orderPath(input.workOrderId) + QStringLiteral("/steps/")
                                                    + QString::number(input.stepId) + QStringLiteral("/receive"));
     const HeaderMap headers = co_await m_auth.authHeaders();
-    const HttpResponse response = co_await HttpClient::instance().post(url, headers, receiveBody(input));
+    const QByteArray body = receiveBody(input);
+    const HttpResponse response = co_await HttpClient::instance().post(url, headers, body);
     ApiHelper::handleResponse(response, QStringLiteral("Teslim alma kaydedilemedi."));
 }
 
