@@ -82,14 +82,43 @@ QString ApiHelper::bodyText(const HttpResponse &response)
     return QString::fromLatin1(bytes);
 }
 
+// The body's bytes without surrounding white space or a byte-order mark, for UTF-8 bodies. Valid UTF-8
+// never has these bytes inside a multi-byte sequence, so trimming bytes equals trimming the text.
+static QByteArrayView trimUtf8Bytes(const QByteArray &bytes)
+{
+    QByteArrayView view(bytes);
+    for (;;) {
+        if (view.startsWith("\xEF\xBB\xBF"))
+            view = view.sliced(3);
+        else if (!view.isEmpty() && QChar::isSpace(static_cast<unsigned char>(view.front())) && static_cast<unsigned char>(view.front()) < 0x80)
+            view = view.sliced(1);
+        else
+            break;
+    }
+    while (!view.isEmpty() && static_cast<unsigned char>(view.back()) < 0x80 && QChar::isSpace(static_cast<unsigned char>(view.back())))
+        view.chop(1);
+    return view;
+}
+
 std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &response, const QString &fallbackMessage)
 {
     if (response.statusCode < 200 || response.statusCode > 299)
         throw ApiError(extractError(response, fallbackMessage));
-    const QString text = trimBody(bodyText(response));
-    if (text.isEmpty())
-        return std::nullopt;
-    boost::json::value decoded = json::parse(text);
+    boost::json::value decoded;
+    if (charsetOf(response.contentType) == Charset::Utf8) {
+        // Large lists arrive as UTF-8: parse the bytes as they are. The JSON parser refuses invalid
+        // UTF-8 just as decoding would.
+        const QByteArrayView bytes = trimUtf8Bytes(response.body);
+        if (bytes.isEmpty())
+            return std::nullopt;
+        const bool asciiEdges = static_cast<unsigned char>(bytes.front()) < 0x80 && static_cast<unsigned char>(bytes.back()) < 0x80;
+        decoded = asciiEdges ? json::parse(bytes) : json::parse(trimBody(bodyText(response)));
+    } else {
+        const QString text = trimBody(bodyText(response));
+        if (text.isEmpty())
+            return std::nullopt;
+        decoded = json::parse(text);
+    }
     if (auto *object = decoded.if_object()) {
         if (auto *data = object->if_contains("data"))
             return std::move(*data);

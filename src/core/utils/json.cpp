@@ -9,6 +9,11 @@ namespace lidora::json {
 
 boost::json::value parse(const QByteArray &utf8)
 {
+    return parse(QByteArrayView(utf8));
+}
+
+boost::json::value parse(QByteArrayView utf8)
+{
     boost::system::error_code ec;
     boost::json::parse_options options;
     options.max_depth = 64;

@@ -4,6 +4,7 @@
 // the server's answers and its error objects).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <boost/json.hpp>
@@ -15,6 +16,7 @@ namespace lidora::json {
 // Parses JSON text; throws FormatException with the parser's message when it is not valid JSON.
 boost::json::value parse(const QString &text);
 boost::json::value parse(const QByteArray &utf8);
+boost::json::value parse(QByteArrayView utf8);
 
 // Serialises a value as compact UTF-8 JSON.
 QByteArray serialize(const boost::json::value &value);
