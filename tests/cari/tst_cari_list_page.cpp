@@ -124,6 +124,8 @@ void TestCariListPage::filter_data()
     QTest::newRow("tax office not searched") << "meram" << -1 << false << Ids{};
     QTest::newRow("notes not searched") << "gizli" << -1 << false << Ids{};
     QTest::newRow("never across two fields") << "makinaank" << -1 << false << Ids{};
+    QTest::newRow("last key of the list") << "eksi" << -1 << false << Ids{-3};
+    QTest::newRow("long text") << "satis@isiktekstil.com" << -1 << false << Ids{12};
     QTest::newRow("kind") << "" << int(CariType::fason) << false << Ids{12};
     QTest::newRow("kind without records") << "" << int(CariType::tedarikci) << true << Ids{};
     QTest::newRow("kind and search") << "konya" << int(CariType::musteri) << false << Ids{1};
