@@ -2,7 +2,7 @@
 // list shows them and the status chips narrow it.
 #include "app/router/app_router.h"
 #include "app/router/home_page.h"
-#include "await_helpers.h"
+#include "test_helpers.h"
 #include "core/config/app_config.h"
 #include "core/network/http_client.h"
 #include "core/router/router.h"
@@ -12,7 +12,6 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 #include "server_process.h"
-#include "test_helpers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,10 +100,10 @@ void TestMalzemeE2e::cleanupTestCase()
 void TestMalzemeE2e::homeCountersAndListMatchTheServer()
 {
     test::TestScope scope;
-    test::finish(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
+    test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
     QVERIFY(authServiceProvider().hasActiveSession());
 
-    const HttpResponse raw = test::result(HttpClient::instance().get(AppConfig::current().endpoint(QStringLiteral("/work-orders")),
+    const HttpResponse raw = test::run(HttpClient::instance().get(AppConfig::current().endpoint(QStringLiteral("/work-orders")),
                                                                      authServiceProvider().authHeadersNow()));
     if (raw.statusCode == 404)
         QSKIP("this lidora-server has no work orders yet");

@@ -4,7 +4,6 @@
 #include "core/network/errors.h"
 #include "fake_http_server.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
-#include "await_helpers.h"
 #include "test_helpers.h"
 
 #include <QTemporaryDir>
@@ -115,7 +114,7 @@ void TestWorkOrderService::listShapes()
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(status, body));
 
     WorkOrderList orders;
-    const std::exception_ptr failure = test::errorOf([&]() -> QCoro::Task<> {
+    const std::exception_ptr failure = test::runForError([&]() -> QCoro::Task<> {
         orders = co_await workOrderApiServiceProvider().fetchWorkOrders();
     }());
     if (!error.isEmpty()) {
@@ -132,7 +131,7 @@ void TestWorkOrderService::listShapes()
 void TestWorkOrderService::listRequestCarriesTheSession()
 {
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, QByteArray("[1]")));
-    const std::exception_ptr failure = test::errorOf(workOrderApiServiceProvider().fetchWorkOrders());
+    const std::exception_ptr failure = test::runForError(workOrderApiServiceProvider().fetchWorkOrders());
     QVERIFY(isTypeError(failure)); // an element that is not an object fails the whole list
     QCOMPARE(m_server->requestCount(), 1);
     const auto &request = m_server->lastRequest();
@@ -165,7 +164,7 @@ void TestWorkOrderService::detailShapes()
     QFETCH(QString, error);
     m_server->on("GET", "/api/work-orders/5", ScriptedResponse::json(200, body));
     WorkOrderModel order;
-    const std::exception_ptr failure = test::errorOf([&]() -> QCoro::Task<> {
+    const std::exception_ptr failure = test::runForError([&]() -> QCoro::Task<> {
         order = co_await workOrderApiServiceProvider().fetchWorkOrderById(5);
     }());
     if (!error.isEmpty()) {
@@ -186,7 +185,7 @@ void TestWorkOrderService::createSendsFieldsInOrder()
     input.initialQuantity = 100;
     input.unit = QStringLiteral("AD");
     WorkOrderModel created;
-    test::finish([&]() -> QCoro::Task<> { created = co_await workOrderApiServiceProvider().createWorkOrder(input); }());
+    test::run([&]() -> QCoro::Task<> { created = co_await workOrderApiServiceProvider().createWorkOrder(input); }());
     QCOMPARE(created.id, std::optional<int>(9));
 
     const auto &request = m_server->lastRequest();
@@ -223,7 +222,7 @@ void TestWorkOrderService::createWithOriginAndPhoto()
     input.description = QStringLiteral("Kaynak işi");
     input.note = QStringLiteral(" acil ");
     input.photoPath = photo;
-    test::finish([&]() -> QCoro::Task<> { co_await workOrderApiServiceProvider().createWorkOrder(input); }());
+    test::run([&]() -> QCoro::Task<> { co_await workOrderApiServiceProvider().createWorkOrder(input); }());
 
     const auto &request = m_server->lastRequest();
     const QList<std::pair<QString, QByteArray>> expected{
@@ -246,13 +245,13 @@ void TestWorkOrderService::createAnswerMustBeAnObject()
     WorkOrderCreateInput input;
     input.stockId = 1;
     input.toCariId = 2;
-    const std::exception_ptr failure = test::errorOf(workOrderApiServiceProvider().createWorkOrder(input));
+    const std::exception_ptr failure = test::runForError(workOrderApiServiceProvider().createWorkOrder(input));
     QCOMPARE(messageOf(failure), QStringLiteral("İş emri oluşturma cevabı beklenenden farklı geldi."));
 
     m_server->on("POST", "/api/work-orders", ScriptedResponse::json(422, R"({"errors":{"stock_id":["Stok seçiniz."]}})"));
-    QCOMPARE(messageOf(test::errorOf(workOrderApiServiceProvider().createWorkOrder(input))), QStringLiteral("Stok seçiniz."));
+    QCOMPARE(messageOf(test::runForError(workOrderApiServiceProvider().createWorkOrder(input))), QStringLiteral("Stok seçiniz."));
     m_server->on("POST", "/api/work-orders", ScriptedResponse::json(500, QByteArray()));
-    QCOMPARE(messageOf(test::errorOf(workOrderApiServiceProvider().createWorkOrder(input))),
+    QCOMPARE(messageOf(test::runForError(workOrderApiServiceProvider().createWorkOrder(input))),
              QStringLiteral("İş emri oluşturulamadı. (Kod: 500)"));
 }
 
@@ -262,7 +261,7 @@ void TestWorkOrderService::createWithUnreadablePhotoSendsNothing()
     input.stockId = 1;
     input.toCariId = 2;
     input.photoPath = QStringLiteral("/nonexistent/folder/photo.jpg");
-    const std::exception_ptr failure = test::errorOf(workOrderApiServiceProvider().createWorkOrder(input));
+    const std::exception_ptr failure = test::runForError(workOrderApiServiceProvider().createWorkOrder(input));
     QVERIFY(failure);
     QCOMPARE(m_server->requestCount(), 0);
 }
@@ -276,7 +275,7 @@ void TestWorkOrderService::addStepSendsFieldsInOrder()
     input.fromCariId = 4;
     input.sentQuantity = 40;
     input.carrierName = QStringLiteral("Kargo");
-    test::finish(workOrderApiServiceProvider().addStep(input));
+    test::run(workOrderApiServiceProvider().addStep(input));
     const auto &request = m_server->lastRequest();
     QCOMPARE(request.path, QStringLiteral("/api/work-orders/7/steps"));
     const QList<std::pair<QString, QByteArray>> expected{
@@ -286,26 +285,26 @@ void TestWorkOrderService::addStepSendsFieldsInOrder()
 
     input.fromCariId.reset();
     m_server->on("POST", "/api/work-orders/7/steps", ScriptedResponse::json(500, QByteArray()));
-    QCOMPARE(messageOf(test::errorOf(workOrderApiServiceProvider().addStep(input))), QStringLiteral("Yeni rota eklenemedi. (Kod: 500)"));
+    QCOMPARE(messageOf(test::runForError(workOrderApiServiceProvider().addStep(input))), QStringLiteral("Yeni rota eklenemedi. (Kod: 500)"));
     QCOMPARE(textParts(m_server->lastRequest()).size(), 4);
 }
 
 void TestWorkOrderService::receiveSendsJsonNumbersWithFraction()
 {
     m_server->on("POST", "/api/work-orders/7/steps/70/receive", ScriptedResponse::json(200, R"({"ok":true})"));
-    test::finish(workOrderApiServiceProvider().receiveStep({7, 70, 8, 2, QStringLiteral("Eksik \"2\" adet")}));
+    test::run(workOrderApiServiceProvider().receiveStep({7, 70, 8, 2, QStringLiteral("Eksik \"2\" adet")}));
     const auto &request = m_server->lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
     const QByteArray first = R"({"received_quantity":8.0,"waste_quantity":2.0,"note":"Eksik \"2\" adet"})";
     QCOMPARE(request.body, first);
 
-    test::finish(workOrderApiServiceProvider().receiveStep({7, 70, 12.25, 0.5, QString()}));
+    test::run(workOrderApiServiceProvider().receiveStep({7, 70, 12.25, 0.5, QString()}));
     const QByteArray second = R"({"received_quantity":12.25,"waste_quantity":0.5,"note":""})";
     QCOMPARE(m_server->lastRequest().body, second);
 
     m_server->on("POST", "/api/work-orders/7/steps/70/receive", ScriptedResponse::json(409, QByteArray("<html>")));
-    QCOMPARE(messageOf(test::errorOf(workOrderApiServiceProvider().receiveStep({7, 70, 1, 0, QString()}))),
+    QCOMPARE(messageOf(test::runForError(workOrderApiServiceProvider().receiveStep({7, 70, 1, 0, QString()}))),
              QStringLiteral("Teslim alma kaydedilemedi. (Kod: 409)"));
 }
 
@@ -328,13 +327,13 @@ void TestWorkOrderService::simplePosts()
     auto call = [&] { return operation == QLatin1String("complete") ? service.completeWorkOrder(7) : service.cancelWorkOrder(7); };
 
     m_server->on("POST", path, ScriptedResponse::json(204, QByteArray()));
-    test::finish(call());
+    test::run(call());
     QCOMPARE(m_server->lastRequest().method, QByteArray("POST"));
     QCOMPARE(m_server->lastRequest().path, path);
     QVERIFY(m_server->lastRequest().body.isEmpty());
 
     m_server->on("POST", path, ScriptedResponse::json(500, QByteArray("{}")));
-    QCOMPARE(messageOf(test::errorOf(call())), fallback + QStringLiteral(" (Kod: 500)"));
+    QCOMPARE(messageOf(test::runForError(call())), fallback + QStringLiteral(" (Kod: 500)"));
 }
 
 void TestWorkOrderService::deleteWithFallback_data()
@@ -365,7 +364,7 @@ void TestWorkOrderService::deleteWithFallback()
     m_server->on("POST", "/api/work-orders/12/delete",
                  ScriptedResponse::json(fallbackStatus ? fallbackStatus : 599,
                                         fallbackStatus == 422 ? QByteArray(R"({"message":"Tamamlanan iş emri silinemez."})") : QByteArray()));
-    const std::exception_ptr failure = test::errorOf(workOrderApiServiceProvider().deleteWorkOrder(12));
+    const std::exception_ptr failure = test::runForError(workOrderApiServiceProvider().deleteWorkOrder(12));
     QCOMPARE(messageOf(failure), error.isEmpty() ? QStringLiteral("<no error>") : error);
     QCOMPARE(m_server->requestCount(), fallbackStatus ? 2 : 1);
     QCOMPARE(m_server->requests().at(0).method, QByteArray("DELETE"));
@@ -412,7 +411,7 @@ void TestWorkOrderService::actionsInvalidate()
 
     WorkOrderListProvider &list = workOrderListProvider();
     AsyncProvider<WorkOrderModel> &detail = workOrderDetailProvider().get(7);
-    test::finish([&]() -> QCoro::Task<> {
+    test::run([&]() -> QCoro::Task<> {
         co_await list.future();
         co_await detail.future();
     }());
@@ -428,17 +427,17 @@ void TestWorkOrderService::actionsInvalidate()
     WorkOrderActionService &actions = workOrderActionProvider();
     std::exception_ptr failure;
     if (action == QLatin1String("create"))
-        failure = test::errorOf(actions.createWorkOrder({1, 2, std::nullopt, 5, "AD", {}, {}, {}, std::nullopt}));
+        failure = test::runForError(actions.createWorkOrder({1, 2, std::nullopt, 5, "AD", {}, {}, {}, std::nullopt}));
     else if (action == QLatin1String("addStep"))
-        failure = test::errorOf(actions.addStep({7, 2, std::nullopt, 5, {}, {}, std::nullopt}));
+        failure = test::runForError(actions.addStep({7, 2, std::nullopt, 5, {}, {}, std::nullopt}));
     else if (action == QLatin1String("receiveStep"))
-        failure = test::errorOf(actions.receiveStep({7, 70, 5, 0, {}}));
+        failure = test::runForError(actions.receiveStep({7, 70, 5, 0, {}}));
     else if (action == QLatin1String("complete"))
-        failure = test::errorOf(actions.completeWorkOrder(7));
+        failure = test::runForError(actions.completeWorkOrder(7));
     else if (action == QLatin1String("cancel"))
-        failure = test::errorOf(actions.cancelWorkOrder(7));
+        failure = test::runForError(actions.cancelWorkOrder(7));
     else if (action == QLatin1String("delete"))
-        failure = test::errorOf(actions.deleteWorkOrder(7));
+        failure = test::runForError(actions.deleteWorkOrder(7));
     else if (action == QLatin1String("refresh"))
         actions.refresh();
     else if (action == QLatin1String("refreshDetail"))
@@ -462,7 +461,7 @@ void TestWorkOrderService::refreshReloadsTheObservedList()
 {
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, R"([{"code":"A"}])"));
     WorkOrderListProvider &list = workOrderListProvider();
-    QCOMPARE(test::result(list.future()).size(), 1);
+    QCOMPARE(test::run(list.future()).size(), 1);
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, R"([{"code":"A"},{"code":"B"}])"));
     workOrderActionProvider().refresh();
     QVERIFY(list.peek().isLoading());
