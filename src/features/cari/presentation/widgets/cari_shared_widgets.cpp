@@ -411,7 +411,8 @@ CariTopBar::CariTopBar(const QString &title, const QString &leadingTooltip, QWid
     auto *leftLayout = new QHBoxLayout(m_left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_leading = makeIconButton(QStringLiteral("arrow_back"), leadingTooltip, m_left);
-    m_leading->setObjectName(QStringLiteral("topBarLeading"));
+    // The router gives Escape and Alt+Left to the button with this name.
+    m_leading->setObjectName(QLatin1String(Router::backButtonName));
     leftLayout->addWidget(m_leading);
     leftLayout->addStretch();
     m_actions->setContentsMargins(0, 0, 0, 0);
