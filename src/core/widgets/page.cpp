@@ -27,10 +27,14 @@ TopBar *Page::setupTopBar(const QString &title)
     if (!m_topBar) {
         m_topBar = new TopBar(title, this);
         m_root->insertWidget(0, m_topBar);
+        // Back returns to the screen below; a screen opened at the bottom of the stack (from the
+        // navigation rail, say) goes home instead, so that no screen is a dead end.
         connect(m_topBar, &TopBar::backRequested, this, [] {
             Router &router = AppRouter::router();
             if (router.canPop())
                 router.pop();
+            else
+                router.go(QStringLiteral("/"));
         });
     }
     m_topBar->setTitle(title);
@@ -45,8 +49,10 @@ void Page::setPageBackground(const QColor &color)
 void Page::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_topBar)
-        m_topBar->setBackVisible(AppRouter::exists() && AppRouter::router().canPop());
+    if (m_topBar && AppRouter::exists()) {
+        const Router &router = AppRouter::router();
+        m_topBar->setBackVisible(router.canPop() || router.currentLocation() != QLatin1String("/"));
+    }
 }
 
 } // namespace lidora

@@ -8,13 +8,17 @@ class QToolButton;
 
 namespace lidora {
 
-// The top bar of a screen: a back arrow (when there is somewhere to go back to), the title aligned to
-// the start, and room for action buttons at the end.
+// The top bar of a screen: a back arrow, the title (aligned to the start, or centred over the whole bar),
+// and room for action buttons at the end. The arrow's object name lets the router give it Escape and
+// Alt+Left.
 class TopBar : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TopBar(const QString &title, QWidget *parent = nullptr);
+    enum class TitleAlignment { Start, Centre };
+
+    explicit TopBar(const QString &title, QWidget *parent = nullptr, TitleAlignment alignment = TitleAlignment::Start,
+                    const QString &backTooltip = QStringLiteral("Geri"));
 
     void setTitle(const QString &title);
     QString title() const;
@@ -22,13 +26,22 @@ public:
     QToolButton *addAction(const QString &iconName, const QString &tooltip);
     void addWidget(QWidget *widget);
     void setBackVisible(bool visible);
+    QToolButton *backButton() const { return m_back; }
 
 Q_SIGNALS:
     void backRequested();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void balance();
+
+    TitleAlignment m_alignment;
     QToolButton *m_back;
     QLabel *m_title;
+    QWidget *m_left;
+    QWidget *m_right;
     QHBoxLayout *m_actions;
 };
 

@@ -396,68 +396,9 @@ CariDetailSection::CariDetailSection(const QString &title, const QList<CariDetai
 // ---------------------------------------------------------------------------------------------------
 
 CariTopBar::CariTopBar(const QString &title, const QString &leadingTooltip, QWidget *parent)
-    : QWidget(parent)
-    , m_title(new QLabel(title, this))
-    , m_left(new QWidget(this))
-    , m_right(new QWidget(this))
-    , m_actions(new QHBoxLayout(m_right))
+    : TopBar(title, parent, TitleAlignment::Centre, leadingTooltip)
 {
-    setObjectName(QStringLiteral("topBar"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setFixedHeight(60);
-    m_title->setObjectName(QStringLiteral("topBarTitle"));
-    m_title->setAlignment(Qt::AlignCenter);
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *leftLayout = new QHBoxLayout(m_left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_leading = makeIconButton(QStringLiteral("arrow_back"), leadingTooltip, m_left);
-    // The router gives Escape and Alt+Left to the button with this name.
-    m_leading->setObjectName(QLatin1String(Router::backButtonName));
-    leftLayout->addWidget(m_leading);
-    leftLayout->addStretch();
-    m_actions->setContentsMargins(0, 0, 0, 0);
-    m_actions->setSpacing(4);
-    m_actions->addStretch();
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(8, 6, 12, 6);
-    layout->setSpacing(6);
-    layout->addWidget(m_left);
-    layout->addWidget(m_title, 1);
-    layout->addWidget(m_right);
-    connect(m_leading, &QToolButton::clicked, this, &CariTopBar::leadingClicked);
-    balance();
-}
-
-QToolButton *CariTopBar::addAction(const QString &iconName, const QString &tooltip)
-{
-    auto *button = makeIconButton(iconName, tooltip, m_right);
-    m_actions->addWidget(button);
-    balance();
-    return button;
-}
-
-void CariTopBar::setTitle(const QString &title)
-{
-    m_title->setText(title);
-}
-
-QString CariTopBar::title() const
-{
-    return m_title->text();
-}
-
-void CariTopBar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    balance();
-}
-
-// Both sides get the same width so that the title sits in the middle of the whole bar.
-void CariTopBar::balance()
-{
-    const int side = qMax(m_left->sizeHint().width(), m_right->sizeHint().width());
-    m_left->setFixedWidth(side);
-    m_right->setFixedWidth(side);
+    connect(this, &TopBar::backRequested, this, &CariTopBar::leadingClicked);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/top_bar.h"
+
 #include "features/cari/domain/enums/cari_type.h"
 
 #include <QAbstractButton>
@@ -167,30 +169,15 @@ private:
 
 // The top bar of the current-account screens: a leading icon button with its own tooltip and action,
 // the title centred over the whole bar, and icon actions at the end.
-class CariTopBar : public QWidget
+class CariTopBar : public TopBar
 {
     Q_OBJECT
 public:
     CariTopBar(const QString &title, const QString &leadingTooltip, QWidget *parent = nullptr);
-    QToolButton *addAction(const QString &iconName, const QString &tooltip);
-    QToolButton *leadingButton() const { return m_leading; }
-    void setTitle(const QString &title);
-    QString title() const;
+    QToolButton *leadingButton() const { return backButton(); }
 
 Q_SIGNALS:
     void leadingClicked();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void balance();
-
-    QToolButton *m_leading;
-    QLabel *m_title;
-    QWidget *m_left;
-    QWidget *m_right;
-    QHBoxLayout *m_actions;
 };
 
 // An on/off switch: a rounded track with a round thumb. Space toggles it.
