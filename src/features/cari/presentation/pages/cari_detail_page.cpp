@@ -5,6 +5,7 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/centered_column.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
@@ -115,21 +116,11 @@ CariDetailPage::CariDetailPage(qint64 id, QWidget *parent)
 
 QWidget *CariDetailPage::buildContent()
 {
-    auto *scroll = new QScrollArea(m_views);
+    const CenteredColumn frame = makeCenteredColumn(m_views, kDetailWidth);
+    auto *scroll = frame.scroll;
     scroll->setObjectName(QStringLiteral("cariDetailScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *canvas = new QWidget(scroll);
-    auto *outer = new QHBoxLayout(canvas);
-    outer->setContentsMargins(16, 8, 16, 24);
-    auto *columnBox = new QWidget(canvas);
-    columnBox->setMaximumWidth(kDetailWidth);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    outer->addStretch(0);
-    outer->addWidget(columnBox, 1);
-    outer->addStretch(0);
+    QWidget *columnBox = frame.box;
+    QVBoxLayout *column = frame.layout;
 
     // Head card: kind tile, name, code and kind, status badge.
     auto *head = new QFrame(columnBox);
@@ -200,7 +191,6 @@ QWidget *CariDetailPage::buildContent()
     column->addWidget(home);
     column->addStretch();
 
-    scroll->setWidget(canvas);
     return scroll;
 }
 

@@ -6,6 +6,7 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/centered_column.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
@@ -235,22 +236,12 @@ QWidget *CariFormPage::buildForm()
             &CariFormPage::goHome);
     layout->addWidget(m_formBar);
 
-    auto *scroll = new QScrollArea(view);
+    const CenteredColumn frame = makeCenteredColumn(view, kFormWidth);
+    auto *scroll = frame.scroll;
     m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("cariFormScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *canvas = new QWidget(scroll);
-    auto *outer = new QHBoxLayout(canvas);
-    outer->setContentsMargins(16, 8, 16, 24);
-    auto *columnBox = new QWidget(canvas);
-    columnBox->setMaximumWidth(kFormWidth);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    outer->addStretch(0);
-    outer->addWidget(columnBox, 1);
-    outer->addStretch(0);
+    QWidget *columnBox = frame.box;
+    QVBoxLayout *column = frame.layout;
 
     // Temel Bilgiler
     auto *basics = new CariSectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
@@ -353,7 +344,6 @@ QWidget *CariFormPage::buildForm()
     column->addWidget(home);
     column->addStretch();
 
-    scroll->setWidget(canvas);
     layout->addWidget(scroll, 1);
 
     // Enter in a one-line field saves; in the e-mail field it moves on to the next field.
