@@ -57,19 +57,6 @@ private:
     QBoxLayout *m_layout;
 };
 
-QLabel *styledText(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
-                             .arg(px)
-                             .arg(weight)
-                             .arg(color.name()));
-    return label;
-}
-
 QList<CariDropdownField::Entry> entriesOf(const QStringList &names)
 {
     QList<CariDropdownField::Entry> entries;
@@ -194,8 +181,8 @@ QWidget *CariFormPage::buildLoadError()
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
     boxLayout->addWidget(icon);
-    boxLayout->addWidget(styledText(QStringLiteral("Cari bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
-    m_errorText = styledText(QString(), 14, 500, AppColors::label, box);
+    boxLayout->addWidget(cariCentredText(QStringLiteral("Cari bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
+    m_errorText = cariCentredText(QString(), 14, 500, AppColors::label, box);
     m_errorText->setObjectName(QStringLiteral("loadErrorText"));
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boxLayout->addWidget(m_errorText);
@@ -217,7 +204,7 @@ QWidget *CariFormPage::buildNotFound()
     connect(bar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
     connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &CariFormPage::goHome);
     layout->addWidget(bar);
-    auto *text = styledText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
+    auto *text = cariCentredText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
     text->setObjectName(QStringLiteral("notFoundText"));
     layout->addWidget(text, 1);
     return view;

@@ -35,19 +35,6 @@ namespace {
 
 constexpr int kColumnWidth = 1000; // the same width as the cards
 
-QLabel *centredText(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
-                             .arg(px)
-                             .arg(weight)
-                             .arg(color.name()));
-    return label;
-}
-
 // Centres `inner` in a row, at most kColumnWidth wide, with the cards' side margins.
 QWidget *column(QWidget *inner, QWidget *parent)
 {
@@ -91,7 +78,7 @@ CariListPage::CariListPage(QWidget *parent)
     loadingLayout->addStretch();
     m_body->addWidget(m_loadingView);
 
-    m_errorView = centredText(QString(), 14, 600, AppColors::error, m_body);
+    m_errorView = cariCentredText(QString(), 14, 600, AppColors::error, m_body);
     m_errorView->setObjectName(QStringLiteral("cariListError"));
     m_errorView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorView->setContentsMargins(24, 24, 24, 24);
@@ -261,9 +248,9 @@ QWidget *CariListPage::buildEmptyState()
     layout->addStretch();
     m_emptyIcon = new QLabel(m_emptyCanvas);
     m_emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyTitle = centredText(QString(), 18, 800, AppColors::ink, m_emptyCanvas);
+    m_emptyTitle = cariCentredText(QString(), 18, 800, AppColors::ink, m_emptyCanvas);
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
-    m_emptyText = centredText(QString(), 14, 500, AppColors::label, m_emptyCanvas);
+    m_emptyText = cariCentredText(QString(), 14, 500, AppColors::label, m_emptyCanvas);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyAdd = new BusyButton(QStringLiteral("Yeni Cari Ekle"), QStringLiteral("add"), BusyButton::Variant::Filled, m_emptyCanvas);
     m_emptyAdd->setObjectName(QStringLiteral("emptyAddButton"));

@@ -115,6 +115,19 @@ void cariFieldDecoration(QWidget *input, const QString &label, const QString &hi
                              .arg(fill, border, navy, error, AppColors::ink.name(), AppColors::label.name()));
 }
 
+QLabel *cariCentredText(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
+                             .arg(px)
+                             .arg(weight)
+                             .arg(color.name()));
+    return label;
+}
+
 void cariAddDropdownArrow(QComboBox *combo)
 {
     auto *arrow = new QLabel(combo);

@@ -58,6 +58,9 @@ void cariFieldDecoration(QWidget *input, const QString &label, const QString &hi
 // Draws an "expand" arrow at the end of a drop-down whose style sheet hides the native one.
 void cariAddDropdownArrow(QComboBox *combo);
 
+// A centred, wrapping plain-text label in the given size, weight and colour (empty and error states).
+QLabel *cariCentredText(const QString &text, int px, int weight, const QColor &color, QWidget *parent);
+
 // A labelled form text field, one line or several. The validator runs only when the form validates
 // (`validate`), never while typing; its message shows under the field.
 class CariAppField : public QWidget
