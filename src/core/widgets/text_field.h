@@ -49,4 +49,7 @@ private:
     Validator m_validator;
 };
 
+// Gives Qt's built-in clear button of a line edit its name, "Temizle", for screen readers and tooltips.
+void nameClearButton(QLineEdit *edit);
+
 } // namespace lidora
