@@ -26,7 +26,9 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options)
     layout->setSpacing(14);
     auto *title = new QLabel(options.title, dialog);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(AppColors::ink.name()));
+    title->setTextFormat(Qt::PlainText);
     auto *text = new QLabel(options.text, dialog);
+    text->setTextFormat(Qt::PlainText); // may hold a record's name from the server
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()));
     layout->addWidget(title);
