@@ -6,7 +6,28 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <zlib.h>
+
 namespace lidora::test {
+
+namespace {
+
+QByteArray gzipOf(const QByteArray &data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY); // 15 + 16: gzip framing
+    QByteArray out(int(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+} // namespace
 
 MisbehavingServer::MisbehavingServer(Behaviour behaviour, QObject *parent)
     : QObject(parent)
@@ -127,9 +148,9 @@ void MisbehavingServer::respond(QTcpSocket *socket)
         return;
     }
     case Behaviour::CompressionBomb: {
-        const QByteArray zlib = qCompress(QByteArray(64 * 1024 * 1024, ' '), 9).mid(4);
-        write(socket, "HTTP/1.1 200 OK\r\n" + json + "Content-Encoding: deflate\r\nContent-Length: "
-                          + QByteArray::number(zlib.size()) + "\r\n\r\n" + zlib);
+        const QByteArray gzip = gzipOf(QByteArray(64 * 1024 * 1024, ' '));
+        write(socket, "HTTP/1.1 200 OK\r\n" + json + "Content-Encoding: gzip\r\nContent-Length: "
+                          + QByteArray::number(gzip.size()) + "\r\n\r\n" + gzip);
         return;
     }
     case Behaviour::InvalidUtf8: {

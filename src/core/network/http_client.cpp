@@ -122,7 +122,7 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
     auto body = std::make_shared<QByteArray>();
     auto tooLarge = std::make_shared<bool>(false);
     auto drain = [raw, body, tooLarge, limit = limits.maxBodyBytes] {
-        if (*tooLarge || !raw->isOpen())
+        if (*tooLarge)
             return;
         const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         if (declared > limit || body->size() + raw->bytesAvailable() > limit) {
@@ -131,7 +131,8 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
             raw->abort();
             return;
         }
-        body->append(raw->readAll());
+        if (raw->bytesAvailable() > 0)
+            body->append(raw->readAll());
     };
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, drain);
     QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
@@ -148,14 +149,21 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error == QNetworkReply::SslHandshakeFailedError)
         throw NetworkError(HttpClient::untrustedServerText() + QStringLiteral(" (") + raw->errorString() + QLatin1Char(')'));
-    if (isTransportError(error) || !status.isValid()) {
+    // Qt reports 4xx and 5xx answers with error codes of their own; those answers are returned. Any
+    // other error (a broken or undecodable transfer) makes the answer unusable.
+    const bool httpFailure = status.isValid() && status.toInt() >= 400 && !isTransportError(error);
+    if (!status.isValid() || (error != QNetworkReply::NoError && !httpFailure)) {
         // A write whose connection dropped after it was sent may have been carried out.
-        const bool mayHaveBeenDone = write && status.isValid() == false
+        const bool mayHaveBeenDone = write && !status.isValid()
                                      && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError);
         if (mayHaveBeenDone)
             throw NetworkError(HttpClient::droppedWriteText());
         throw NetworkError(raw->errorString());
     }
+    // A body shorter or longer than the length the server declared was cut off on the way.
+    const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && declared.toLongLong() != body->size())
+        throw NetworkError(HttpClient::cutOffText());
     HttpResponse response;
     response.statusCode = status.toInt();
     response.body = std::move(*body);
@@ -188,6 +196,11 @@ QString HttpClient::tooLargeText()
 QString HttpClient::untrustedServerText()
 {
     return QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı; bağlantı kurulmadı.");
+}
+
+QString HttpClient::cutOffText()
+{
+    return QStringLiteral("Sunucu cevabı yarıda kesildi.");
 }
 
 QString HttpClient::noAnswerText()

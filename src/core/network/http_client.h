@@ -69,6 +69,7 @@ public:
     // The texts of the failures this client raises itself.
     static QString tooLargeText();
     static QString noAnswerText();
+    static QString cutOffText();
     static QString untrustedServerText();
     static QString droppedWriteText();
 
