@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoFrameFormat>
 
 using namespace lidora;
 
@@ -160,6 +162,37 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return m_result->has_value(); }));
         QVERIFY(!m_result->value().isValid());
         QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/stok")});
+    }
+
+    void liveViewShowsGuideAndHint()
+    {
+        // The live picture with a stand-in camera frame: cover fit on black, guide frame, hint box.
+        ScannerView view;
+        view.resize(900, 600);
+        QVideoFrame frame(QVideoFrameFormat(QSize(640, 480), QVideoFrameFormat::Format_BGRX8888));
+        QVERIFY(frame.map(QVideoFrame::WriteOnly));
+        QImage stripes(frame.bits(0), 640, 480, frame.bytesPerLine(0), QImage::Format_RGB32);
+        stripes.fill(QColor(90, 110, 90));
+        QPainter(&stripes).drawImage(200, 120, BarcodeWriter::render(QStringLiteral("STK-1"), BarcodeWriter::Format::QrCode, {240, 240}));
+        frame.unmap();
+        view.setFrame(frame);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QLabel *hint = view.hint();
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("Barkodu çerçevenin içine getir."));
+        QCOMPARE(hint->geometry().left(), 24);
+        QCOMPARE(view.width() - 1 - hint->geometry().right(), 24);
+        QCOMPARE(view.height() - 1 - hint->geometry().bottom(), 36);
+        const QImage shot = view.grab().toImage();
+        // Cover fit: the frame reaches every edge (no black bars) ...
+        QCOMPARE(shot.pixelColor(2, 2), QColor(90, 110, 90));
+        QCOMPARE(shot.pixelColor(shot.width() - 3, 300), QColor(90, 110, 90));
+        // ... and the white guide frame sits in the middle, 260 x 160.
+        QCOMPARE(shot.pixelColor(450, 300 - 80 + 1), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(450 - 130 + 1, 300), QColor(Qt::white));
+        if (const QString dir = qEnvironmentVariable("LIDORA_SCREENSHOT_DIR"); !dir.isEmpty())
+            shot.save(dir + QStringLiteral("/scanner_live.png"));
     }
 
 private:
