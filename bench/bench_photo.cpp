@@ -35,7 +35,8 @@ public:
         : m_path(std::move(path))
     {
     }
-    QCoro::Task<std::optional<QString>> pickImage() override { co_return m_path; }
+    // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+    QCoro::Task<std::optional<QString>> pickImage() override { co_return std::optional<QString>(m_path); }
 
 private:
     QString m_path;
@@ -87,11 +88,27 @@ Stats measure(const std::function<void()> &work)
     return {times[times.size() / 2], times.front()};
 }
 
-QCoro::Task<> prepareOnce(QString &out, QEventLoop &loop)
+QCoro::Task<> prepareOnce(QString &out, bool &done, QEventLoop &loop)
 {
-    const std::optional<QString> result = co_await PhotoService::instance().pickAndPrepare(PhotoSource::Gallery);
-    out = result.value_or(QString());
+    try {
+        const std::optional<QString> result = co_await PhotoService::instance().pickAndPrepare(PhotoSource::Gallery);
+        out = result.value_or(QString());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "pickAndPrepare failed: %s\n", error.what());
+    }
+    done = true;
     loop.quit();
+}
+
+QString prepareWithService()
+{
+    QEventLoop loop;
+    QString prepared;
+    bool done = false;
+    prepareOnce(prepared, done, loop);
+    if (!done)
+        loop.exec();
+    return prepared;
 }
 
 QString bareQt(const QString &picked, const QString &target)
@@ -122,24 +139,13 @@ int main(int argc, char **argv)
     PluginRegistry::instance().registerFileSelector(QStringLiteral("FileSelectorPlugin"),
                                                     std::make_shared<InstantSelector>(picked));
 
-    QString prepared;
-    const Stats service = measure([&] {
-        QEventLoop loop;
-        prepareOnce(prepared, loop);
-        if (prepared.isEmpty())
-            loop.exec();
-        QFile::remove(prepared);
-        prepared.clear();
-    });
+    const Stats service = measure([&] { QFile::remove(prepareWithService()); });
     const Stats bare = measure([&] {
         QFile::remove(bareQt(picked, dir.filePath(QStringLiteral("bare.jpg"))));
     });
 
     // One more run to show what comes out.
-    QEventLoop loop;
-    prepareOnce(prepared, loop);
-    if (prepared.isEmpty())
-        loop.exec();
+    const QString prepared = prepareWithService();
     const QSize outSize = QImageReader(prepared).size();
     std::printf("output: %dx%d JPEG, %lld bytes\n", outSize.width(), outSize.height(),
                 static_cast<long long>(QFile(prepared).size()));

@@ -30,7 +30,7 @@ public:
     QCoro::Task<std::optional<QString>> pickImage() override
     {
         ++calls;
-        co_return answer;
+        co_return std::optional<QString>(answer); // a copy: QCoro 0.8 moves from an lvalue given to co_return
     }
 
     std::optional<QString> answer;

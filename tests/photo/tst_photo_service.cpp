@@ -24,7 +24,7 @@ public:
         ++calls;
         if (!error.isEmpty())
             throw PhotoPickerError(error);
-        co_return answer;
+        co_return std::optional<QString>(answer); // a copy: QCoro 0.8 moves from an lvalue given to co_return
     }
 
     std::optional<QString> answer;
