@@ -69,6 +69,8 @@ private Q_SLOTS:
         m_screen = new QPushButton(QStringLiteral("Ekran"), m_window.get());
         m_screen->setGeometry(20, 20, 200, 40);
         m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow(); // without a window manager nothing activates it
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         m_screen->setFocus();
     }
@@ -247,6 +249,27 @@ private Q_SLOTS:
         QTest::mouseClick(dialog->findChild<QToolButton *>(QStringLiteral("photoConfirmClose")), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return pending->done; }));
         QCOMPARE(*pending->value, false);
+    }
+
+    void confirmationFitsALowWindow()
+    {
+        m_window->resize(900, 520);
+        QTest::qWait(20);
+        auto pending = std::make_shared<Pending<bool>>();
+        collect(confirmLocalPhoto(m_screen, picture(QSize(1200, 1600)), QStringLiteral("Stok Fotoğrafı")), pending);
+        ModalOverlay *dialog = waitForOverlay(QStringLiteral("confirmLocalPhoto"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->size(), m_window->size());
+        auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("photoConfirmAccept"));
+        // The whole panel, buttons included, stays inside the window.
+        QVERIFY(dialog->rect().contains(dialog->panel()->geometry()));
+        const QRect button(confirm->mapTo(dialog, QPoint(0, 0)), confirm->size());
+        QVERIFY(dialog->panel()->geometry().contains(button));
+        QVERIFY(dialog->findChild<PhotoPreview *>()->height() < 440);
+        snap(QStringLiteral("confirm_dialog_low_window"));
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return pending->done; }));
+        QCOMPARE(*pending->value, true);
     }
 
     void confirmationOfNonPictureSaysSo()
