@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +58,11 @@ inline void answerConfirmDialog(QDialog *dialog, bool yes)
 inline QStringList controlsWithoutName(QWidget *root)
 {
     QStringList missing;
+    // A list that is not empty is printed by QCOMPARE only by size: name the culprits.
+    const auto report = qScopeGuard([&] {
+        if (!missing.isEmpty())
+            qWarning("controls without an accessible name: %s", qPrintable(missing.join(QStringLiteral(", "))));
+    });
     for (QWidget *widget : root->findChildren<QWidget *>()) {
         if (!widget->isVisibleTo(root) || !(widget->focusPolicy() & Qt::TabFocus))
             continue;
@@ -65,6 +71,13 @@ inline QStringList controlsWithoutName(QWidget *root)
             missing.append(QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char('#') + widget->objectName());
     }
     return missing;
+}
+
+// Types `text` into `widget` key by key, letters outside ASCII included (QTest::keyClicks knows only ASCII).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 // The accessible name and role of one widget.

@@ -38,7 +38,7 @@ void TestChangePasswordEndToEnd::typeInto(QWidget *page, const char *field, cons
     auto *f = page->findChild<TextField *>(QLatin1String(field));
     QVERIFY(f);
     f->edit()->clear();
-    QTest::keyClicks(f->edit(), text);
+    test::typeText(f->edit(), text);
 }
 
 void TestChangePasswordEndToEnd::changeThroughTheScreen()

@@ -82,7 +82,7 @@ void TestChangePasswordPage::fill(const QString &current, const QString &passwor
         {"currentPasswordField", current}, {"newPasswordField", password}, {"repeatPasswordField", repeat}};
     for (const auto &[name, text] : values) {
         field(name)->edit()->clear();
-        QTest::keyClicks(field(name)->edit(), text);
+        test::typeText(field(name)->edit(), text);
     }
 }
 

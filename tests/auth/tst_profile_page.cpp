@@ -266,9 +266,18 @@ void TestProfilePage::logoutWithUnreachableServerEndsSessionLocally()
 void TestProfilePage::logoutUnconfirmedByServerStillGoesToLogin()
 {
     m_server->on("GET", QStringLiteral("/api/me"), ScriptedResponse::json(200, R"({"id":1,"name":"Ali"})"));
-    m_server->on("POST", QStringLiteral("/api/logout"), ScriptedResponse::json(500, "{}"));
     open();
-    auto *button = m_page->findChild<BusyButton *>(QStringLiteral("secureLogoutButton"));
+    QPointer<BusyButton> button = m_page->findChild<BusyButton *>(QStringLiteral("secureLogoutButton"));
+    // How the button looks while the server is being asked.
+    QString textDuringRequest;
+    bool enabledDuringRequest = true;
+    m_server->setHandler([&](const test::RecordedRequest &request) {
+        if (request.path == QLatin1String("/api/logout") && button) {
+            textDuringRequest = button->text();
+            enabledDuringRequest = button->isEnabled();
+        }
+        return ScriptedResponse::json(500, "{}");
+    });
     QTest::mouseClick(button, Qt::LeftButton);
     // A second press while the question is open does not ask again.
     QCoro::connect(m_page->logout(), m_page, [] {});
@@ -276,9 +285,9 @@ void TestProfilePage::logoutUnconfirmedByServerStillGoesToLogin()
     QVERIFY(dialog);
     QCOMPARE(m_window->findChildren<QDialog *>(QStringLiteral("confirmDialog")).size(), 1);
     test::answerConfirmDialog(dialog, true);
-    QCOMPARE(button->text(), QStringLiteral("Çıkış yapılıyor..."));
-    QVERIFY(!button->isEnabled());
     QVERIFY(test::waitUntil([] { return AppRouter::router().currentLocation() == QLatin1String("/login"); }));
+    QCOMPARE(textDuringRequest, QStringLiteral("Çıkış yapılıyor..."));
+    QVERIFY(!enabledDuringRequest);
     QVERIFY(!authServiceProvider().hasActiveSession());
     int logoutRequests = 0;
     for (const auto &request : m_server->requests()) {

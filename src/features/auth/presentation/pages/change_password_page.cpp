@@ -62,6 +62,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
 
     const CenteredColumn frame = makeCenteredColumn(this, kColumnWidth, QMargins(16, 12, 16, 28), 16);
     frame.scroll->setObjectName(QStringLiteral("changePasswordScroll"));
+    frame.scroll->setAccessibleName(QStringLiteral("Şifre Değiştir"));
     frame.layout->addWidget(new InfoNote(QStringLiteral("shield"),
                                          QStringLiteral("Yeni şifreniz en az 8 karakter olmalıdır. Değişiklik Laravel API üzerinden güvenli şekilde uygulanır."),
                                          QColor(0x1F, 0x3C, 0x88), QColor(0xEA, 0xF1, 0xFF), frame.box));

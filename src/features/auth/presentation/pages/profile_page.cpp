@@ -129,6 +129,7 @@ ProfilePage::ProfilePage(QWidget *parent)
 
     const CenteredColumn frame = makeCenteredColumn(this, kColumnWidth, QMargins(16, 12, 16, 28), 16);
     frame.scroll->setObjectName(QStringLiteral("profileScroll"));
+    frame.scroll->setAccessibleName(QStringLiteral("Profilim"));
     frame.layout->addWidget(buildHeader(frame.box));
     frame.layout->addWidget(buildAccountCard(frame.box));
     frame.layout->addWidget(buildMenuCard(frame.box));

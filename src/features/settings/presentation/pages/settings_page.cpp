@@ -94,6 +94,7 @@ SettingsPage::SettingsPage(QWidget *parent)
 
     const CenteredColumn frame = makeCenteredColumn(this, kColumnWidth, QMargins(16, 8, 16, 28), 10);
     frame.scroll->setObjectName(QStringLiteral("settingsScroll"));
+    frame.scroll->setAccessibleName(QStringLiteral("Ayarlar"));
     QVBoxLayout *column = frame.layout;
 
     column->addWidget(sectionTitle(QStringLiteral("Hesap"), frame.box));
