@@ -68,7 +68,6 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
                                          QColor(0x1F, 0x3C, 0x88), QColor(0xEA, 0xF1, 0xFF), frame.box));
 
     auto *card = new Card(frame.box, 22, 20);
-    card->setObjectName(QStringLiteral("passwordCard"));
     card->body()->setSpacing(14);
     // The fields of this form are outlined with a slightly smaller radius than the others.
     card->setStyleSheet(card->styleSheet() + QStringLiteral(" QLineEdit { border-radius: 15px; }"));
@@ -78,16 +77,13 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
                               QStringLiteral("Yeni şifreyi"), card);
     m_repeat = makePasswordField(QStringLiteral("Yeni Şifre Tekrar"), QStringLiteral("lock_reset"), QStringLiteral("repeatPasswordField"),
                                  QStringLiteral("Yeni şifre tekrarını"), card);
-    m_strength = new PasswordStrengthMeter(m_new->edit(), card);
+    m_strength = new PasswordStrengthMeter(m_new->edit(), m_new);
+    m_new->addBelowEdit(m_strength);
     m_current->setValidator(&ChangePasswordPage::validateCurrent);
     m_new->setValidator([this](const QString &text) { return validateNew(text, m_current->text()); });
     m_repeat->setValidator([this](const QString &text) { return validateRepeat(text, m_new->text()); });
     card->body()->addWidget(m_current);
-    auto *newGroup = new QVBoxLayout;
-    newGroup->setSpacing(8);
-    newGroup->addWidget(m_new);
-    newGroup->addWidget(m_strength);
-    card->body()->addLayout(newGroup);
+    card->body()->addWidget(m_new);
     card->body()->addWidget(m_repeat);
     frame.layout->addWidget(card);
     connect(m_new->edit(), &QLineEdit::textChanged, m_strength, &PasswordStrengthMeter::setPassword);

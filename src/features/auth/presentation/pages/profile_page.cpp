@@ -188,7 +188,6 @@ QWidget *ProfilePage::buildHeader(QWidget *parent)
 QWidget *ProfilePage::buildAccountCard(QWidget *parent)
 {
     auto *card = new Card(parent, 22, 18);
-    card->setObjectName(QStringLiteral("accountCard"));
     card->body()->setSpacing(0);
     auto *title = new QLabel(QStringLiteral("Hesap Bilgileri"), card);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: %1; border: none;").arg(AppColors::ink.name()));
@@ -215,7 +214,6 @@ QWidget *ProfilePage::buildAccountCard(QWidget *parent)
 QWidget *ProfilePage::buildMenuCard(QWidget *parent)
 {
     auto *card = new Card(parent, 22, 8);
-    card->setObjectName(QStringLiteral("profileMenuCard"));
     card->body()->setSpacing(2);
     auto *password = new EntryTile(QStringLiteral("lock_reset"), AppColors::navy, QColor(0xEE, 0xF2, 0xF7),
                                    QStringLiteral("Şifre Değiştir"), QStringLiteral("Hesap şifrenizi güvenli şekilde güncelleyin."), card);

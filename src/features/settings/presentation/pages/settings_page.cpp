@@ -56,7 +56,6 @@ public:
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(6);
         auto *titleLabel = new QLabel(title, this);
-        titleLabel->setWordWrap(true);
         titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()));
         auto *check = new QLabel(this);
         check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), kGreen, 17, 2.0));
@@ -144,7 +143,6 @@ SettingsPage::SettingsPage(QWidget *parent)
 QWidget *SettingsPage::buildAccountCard(QWidget *parent)
 {
     auto *card = new Card(parent, 22, 8);
-    card->setObjectName(QStringLiteral("accountCard"));
     card->body()->setSpacing(2);
     m_profileEntry = new EntryTile(QStringLiteral("person"), AppColors::navy, QColor(0xEE, 0xF2, 0xF7),
                                    QStringLiteral("Profilim"), QString(), card);
@@ -163,7 +161,6 @@ QWidget *SettingsPage::buildAccountCard(QWidget *parent)
 QWidget *SettingsPage::buildSecurityCard(QWidget *parent)
 {
     auto *card = new Card(parent, 22, 8);
-    card->setObjectName(QStringLiteral("securityCard"));
     card->body()->setSpacing(2);
     const struct
     {
