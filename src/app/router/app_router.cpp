@@ -4,13 +4,16 @@
 #include "core/router/router.h"
 #include "core/widgets/placeholder_page.h"
 #include "features/auth/presentation/pages/auth_check_page.h"
+#include "features/auth/presentation/pages/change_password_page.h"
 #include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/profile_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/cari/presentation/pages/cari_detail_page.h"
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
+#include "features/settings/presentation/pages/settings_page.h"
 
 #include <memory>
 
@@ -49,8 +52,8 @@ QList<RouteDefinition> AppRouter::routes()
         {QStringLiteral("/baslangic"), [](const RouteArgs &) -> QWidget * { return new AuthCheckPage; }, {}},
         {QStringLiteral("/login"), [](const RouteArgs &) -> QWidget * { return new LoginPage; }, {}},
         {QStringLiteral("/"), [](const RouteArgs &) -> QWidget * { return new HomePage; }, {}},
-        {QStringLiteral("/profil"), placeholder(QStringLiteral("Profilim")),
-         {{QStringLiteral("sifre-degistir"), placeholder(QStringLiteral("Şifre Değiştir")), {}}}},
+        {QStringLiteral("/profil"), [](const RouteArgs &) -> QWidget * { return new ProfilePage; },
+         {{QStringLiteral("sifre-degistir"), [](const RouteArgs &) -> QWidget * { return new ChangePasswordPage; }, {}}}},
         {QStringLiteral("/cari"), [](const RouteArgs &) -> QWidget * { return new CariListPage; },
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new CariFormPage(std::nullopt); }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new CariDetailPage(args.id()); },
@@ -66,7 +69,7 @@ QList<RouteDefinition> AppRouter::routes()
           {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
            {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
         {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
-        {QStringLiteral("/ayarlar"), placeholder(QStringLiteral("Ayarlar")), {}},
+        {QStringLiteral("/ayarlar"), [](const RouteArgs &) -> QWidget * { return new SettingsPage; }, {}},
     };
 }
 

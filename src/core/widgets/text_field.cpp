@@ -95,6 +95,12 @@ void TextField::updateToggle()
     m_toggle->setAccessibleName(tip);
 }
 
+void TextField::addBelowEdit(QWidget *widget)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(m_error), widget);
+}
+
 bool TextField::validate()
 {
     const QString message = m_validator ? m_validator(m_edit->text()) : QString();
