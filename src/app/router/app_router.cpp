@@ -11,6 +11,9 @@
 #include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
+#include "features/stok/presentation/pages/stock_detail_page.h"
+#include "features/stok/presentation/pages/stock_form_page.h"
+#include "features/stok/presentation/pages/stock_movements_page.h"
 
 #include <memory>
 
@@ -28,6 +31,14 @@ std::unique_ptr<Router> &routerSlot()
 PageBuilder placeholder(const QString &title)
 {
     return [title](const RouteArgs &args) -> QWidget * { return new PlaceholderPage(title, args.location, false); };
+}
+
+// The ":id" of a location as a 64-bit id (stock ids may exceed 32 bits); 0 when it is not a number.
+qint64 stockIdOf(const RouteArgs &args)
+{
+    bool ok = false;
+    const qint64 id = args.params.value(QStringLiteral("id")).trimmed().toLongLong(&ok);
+    return ok ? id : 0;
 }
 
 QString pathOf(const QString &location)
@@ -56,11 +67,11 @@ QList<RouteDefinition> AppRouter::routes()
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new CariDetailPage(args.id()); },
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new CariFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/stok"), placeholder(QStringLiteral("Stok")),
-         {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni Stok")), {}},
+         {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new StockFormPage(std::nullopt); }, {}},
           {QStringLiteral("barkod-oku"), [](const RouteArgs &) -> QWidget * { return new BarcodeScannerPage; }, {}},
-          {QStringLiteral(":id"), placeholder(QStringLiteral("Stok Detayı")),
-           {{QStringLiteral("duzenle"), placeholder(QStringLiteral("Stok Düzenle")), {}},
-            {QStringLiteral("hareketler"), placeholder(QStringLiteral("Stok Hareketleri")), {}}}}}},
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new StockDetailPage(stockIdOf(args)); },
+           {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new StockFormPage(stockIdOf(args)); }, {}},
+            {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(stockIdOf(args)); }, {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
           {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
