@@ -128,7 +128,8 @@ private:
             if (request.method == "GET")
                 return data(200, *record);
             if (request.method == "POST") {
-                for (const auto &entry : json::parse(request.body).as_object())
+                const boost::json::value changes = json::parse(request.body);
+                for (const auto &entry : changes.as_object())
                     (*record)[entry.key()] = entry.value();
                 return data(200, *record);
             }

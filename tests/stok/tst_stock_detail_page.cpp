@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace lidora;
 using test::ScriptedResponse;
@@ -187,7 +188,7 @@ void TestStockDetailPage::uploadPhotoFlow()
     QVERIFY(confirm);
     QCOMPARE(confirm->text(), QStringLiteral("Yükle"));
     QTest::mouseClick(confirm, Qt::LeftButton);
-    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QLatin1String("Fotoğraf başarıyla yüklendi."); }));
+    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QStringLiteral("Fotoğraf başarıyla yüklendi."); }));
     QCOMPARE(m_f->stocks->count("POST", QStringLiteral("/api/stocks/3/photo")), 1);
     const auto upload = std::find_if(m_f->server->requests().begin(), m_f->server->requests().end(),
                                      [](const auto &r) { return r.path == QLatin1String("/api/stocks/3/photo"); });
@@ -276,7 +277,7 @@ void TestStockDetailPage::removePhotoFlow()
 
     QTest::mouseClick(button("deletePhotoButton"), Qt::LeftButton);
     m_f->answer(m_f->waitForDialog(), true);
-    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QLatin1String("Fotoğraf silindi."); }));
+    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QStringLiteral("Fotoğraf silindi."); }));
     QVERIFY(test::waitUntil([&] { return page->findChild<StockNoPhotoBox *>() != nullptr; }));
     QVERIFY(button("deletePhotoButton")->isHidden());
 }

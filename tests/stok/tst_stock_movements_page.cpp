@@ -1,6 +1,7 @@
 // Stock movements: the dialog's refusals as a table, the keyed movement lists and the action service
 // (refreshes only after success), and the screen driven with QTest against a fake back-end.
 
+#include "features/cari/presentation/widgets/cari_shared_widgets.h"
 #include "features/stok/presentation/pages/stock_movements_page.h"
 #include "features/stok/presentation/providers/stock_movement_providers.h"
 #include "features/stok/presentation/providers/stock_providers.h"
@@ -81,7 +82,7 @@ void TestStockMovementsPage::record(const char *buttonName, const QString &quant
     StockMovementDialog *dialog = openDialog(buttonName);
     QVERIFY(dialog);
     QTest::keyClicks(dialog->quantityField()->lineEdit(), quantity);
-    QTest::keyClicks(dialog->descriptionField()->lineEdit(), description);
+    dialog->descriptionField()->lineEdit()->insert(description); // QTest types Latin-1 only
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("movementSave")), Qt::LeftButton);
 }
 
@@ -152,7 +153,7 @@ void TestStockMovementsPage::recordEntryWithDecimalComma()
     auto *page = m_f->page<StockMovementsPage>();
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("movementsMessage"))->text(), QStringLiteral("Henüz hareket yok"));
     record("entryButton", QStringLiteral("12,5"), QStringLiteral("  Depoya giriş "));
-    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QLatin1String("Stok Girişi kaydedildi."); }));
+    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QStringLiteral("Stok Girişi kaydedildi."); }));
     const auto post = std::find_if(m_f->server->requests().begin(), m_f->server->requests().end(),
                                    [](const auto &r) { return r.method == "POST"; });
     QCOMPARE(post->path, QStringLiteral("/api/stocks/4/movements"));
@@ -174,7 +175,7 @@ void TestStockMovementsPage::refusedQuantitySendsNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("entry of 0") << QByteArray("entryButton") << "0" << "Giriş/çıkış miktarı 0’dan büyük olmalı.";
     QTest::newRow("negative issue") << QByteArray("issueButton") << "-3" << "Geçerli bir miktar giriniz.";
-    QTest::newRow("count of letters") << QByteArray("countButton") << "yüz" << "Geçerli bir miktar giriniz.";
+    QTest::newRow("count of letters") << QByteArray("countButton") << "yirmi" << "Geçerli bir miktar giriniz.";
 }
 
 void TestStockMovementsPage::refusedQuantitySendsNothing()
@@ -193,7 +194,7 @@ void TestStockMovementsPage::countToZeroIsRecorded()
 {
     openMovements(4);
     record("countButton", QStringLiteral("0"));
-    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QLatin1String("Sayım / Düzeltme kaydedildi."); }));
+    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QStringLiteral("Sayım / Düzeltme kaydedildi."); }));
     QCOMPARE(m_f->stocks->count("POST", QStringLiteral("/api/stocks/4/movements")), 1);
 }
 
@@ -228,7 +229,7 @@ void TestStockMovementsPage::deleteMovement()
     QVERIFY(test::waitUntil([&] { return m_f->messageText() == QLatin1String("Stok hareketi silindi."); }));
     QCOMPARE(m_f->stocks->count("DELETE", QStringLiteral("/api/stocks/4/movements/11")), 1);
     QVERIFY(test::waitUntil([&] {
-        return page->findChild<QLabel *>(QStringLiteral("movementsMessage"))->text() == QLatin1String("Henüz hareket yok");
+        return page->findChild<QLabel *>(QStringLiteral("movementsMessage"))->text() == QStringLiteral("Henüz hareket yok");
     }));
 }
 
