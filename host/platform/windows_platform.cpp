@@ -46,19 +46,33 @@ std::wstring toWide(const std::string &utf8)
 
 } // namespace
 
-bool attachConsoleUnderDebugger()
+namespace {
+
+// A GUI program's standard streams point nowhere, also after it attached to a console: open them on
+// that console. Streams the parent redirected (to a file or a pipe) are left as they are.
+void reopenStandardStreamsOnConsole()
 {
-    if (AttachConsole(ATTACH_PARENT_PROCESS) || !IsDebuggerPresent())
-        return false;
-    if (!AllocConsole())
-        return false;
     FILE *unused = nullptr;
-    if (freopen_s(&unused, "CONOUT$", "w", stdout) != 0)
+    if (_fileno(stdout) < 0 && freopen_s(&unused, "CONOUT$", "w", stdout) != 0)
         _dup2(_fileno(stdout), 1);
-    if (freopen_s(&unused, "CONOUT$", "w", stderr) != 0)
+    if (_fileno(stderr) < 0 && freopen_s(&unused, "CONOUT$", "w", stderr) != 0)
         _dup2(_fileno(stdout), 2);
     // The C++ streams still point at the old C streams' buffers: tie them to the new ones.
     std::ios::sync_with_stdio();
+}
+
+} // namespace
+
+bool attachConsoleUnderDebugger()
+{
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        // Started from a console: messages (a start-up failure above all) go there.
+        reopenStandardStreamsOnConsole();
+        return false;
+    }
+    if (!IsDebuggerPresent() || !AllocConsole())
+        return false;
+    reopenStandardStreamsOnConsole();
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "core/router/router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/widgets/plain_text_labels.h"
+#include "features/auth/presentation/session/session_guard.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -18,9 +20,10 @@ LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
 {
     setObjectName(QStringLiteral("lidoraApp"));
     if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Lidora"));
         AppTheme::light().apply(*app);
     }
+    SessionGuard::install();
+    PlainTextLabels::install();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Router &router = AppRouter::router();
@@ -30,6 +33,7 @@ LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
 
 LidoraApp::~LidoraApp()
 {
+    SessionGuard::uninstall();
     // Pages and the router go before the containers they observe.
     QStackedWidget *view = AppRouter::exists() ? AppRouter::router().view() : nullptr;
     AppRouter::reset();

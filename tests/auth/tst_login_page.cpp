@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void refusedLoginKeepsValues_data();
     void refusedLoginKeepsValues();
     void unreachableServer();
+    void everyButtonIsNamed();
 
 private:
     LoginPage *openLogin();
@@ -217,6 +220,16 @@ void TestLoginPage::unreachableServer()
     QVERIFY(test::waitUntil([&] { return MessageBar::current(m_page) != nullptr; }));
     QVERIFY(MessageBar::current(m_page)->text().startsWith(QStringLiteral("NetworkError: ")));
     QVERIFY(!m_page->isBusy());
+}
+
+void TestLoginPage::everyButtonIsNamed()
+{
+    openLogin();
+    // The icons drawn inside the fields are buttons to screen readers too: each has a name.
+    for (QAbstractButton *button : m_page->findChildren<QAbstractButton *>()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY2(!iface->text(QAccessible::Name).trimmed().isEmpty(), button->metaObject()->className());
+    }
 }
 
 QTEST_MAIN(TestLoginPage)

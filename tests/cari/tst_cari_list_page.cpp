@@ -39,6 +39,7 @@ private Q_SLOTS:
     void deleteAsksFirst();
     void deleteFailureShowsFullText();
     void refreshByKeyAndPull();
+    void rowsForScreenReaders();
 
 private:
     CariListPage *openList();
@@ -177,17 +178,21 @@ QPoint TestCariListPage::actionPoint(int row, CariCardDelegate::Action action) c
 
 void TestCariListPage::firstLoadShowsLoadingThenCards()
 {
-    // Hold the list back: the screen shows its loading views first.
+    // The back-end fails twice and then recovers: the screen keeps loading and the list appears
+    // without anyone pressing anything, as for every shared list's first load.
     m_f->server->enqueue(ScriptedResponse::json(500, ""));
+    m_f->server->enqueue(ScriptedResponse::json(503, ""));
     cariListProvider(); // created, not read
     m_f->open(QStringLiteral("/cari"));
     auto *page = m_f->page<CariListPage>();
     QVERIFY(page);
     auto *body = page->findChild<QStackedWidget *>(QStringLiteral("cariListBody"));
-    QVERIFY(test::waitUntil([&] { return cariListProvider().peek().hasError(); }));
-    // Opening always fetches afresh (one request; the failure is not retried by load).
-    QCOMPARE(m_f->server->requestCount(), 1);
+    QCOMPARE(body->currentWidget()->objectName(), QStringLiteral("cariListLoading"));
+    QVERIFY(test::waitUntil([&] { return cariListProvider().peek().hasData(); }));
+    QCOMPARE(m_f->backend->count("GET", "/api/caris"), 3);
+    QCOMPARE(body->currentWidget(), listView());
 
+    // A reload of a list already shown passes through loading again.
     QTest::keyClick(page, Qt::Key_F5);
     QVERIFY(cariListProvider().peek().isLoading());
     // A thin progress bar in the summary line and a spinner in the list area.
@@ -390,7 +395,7 @@ void TestCariListPage::contextMenuOffersTheSameActions()
     QApplication::sendEvent(view->viewport(), &event);
     QMenu *menu = nullptr;
     QVERIFY(test::waitUntil([&] {
-        menu = view->findChild<QMenu *>(QStringLiteral("cariRowMenu"));
+        menu = view->findChild<QMenu *>(QStringLiteral("cardRowMenu"));
         return menu && menu->isVisible();
     }));
     QStringList labels;
@@ -476,6 +481,27 @@ void TestCariListPage::refreshByKeyAndPull()
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at + QPoint(0, 120));
     QVERIFY(test::waitUntil([&] { return m_f->backend->count("GET", "/api/caris") == gets + 3; }));
     QCOMPARE(m_f->location(), QStringLiteral("/cari"));
+}
+
+void TestCariListPage::rowsForScreenReaders()
+{
+    auto *page = openList();
+    QVERIFY(page);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(listView());
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), 3);
+    QAccessibleInterface *row = list->child(1);
+    QCOMPARE(row->role(), QAccessible::ListItem);
+    QCOMPARE(row->text(QAccessible::Name), QStringLiteral("CR-0009, Ceylan Kargo, Müşteri, Pasif"));
+    const QStringList actions = row->actionInterface()->actionNames();
+    QCOMPARE(actions.mid(0, 3), (QStringList{QAccessibleActionInterface::pressAction(), QStringLiteral("Düzenle"), QStringLiteral("Sil")}));
+    row->actionInterface()->doAction(QStringLiteral("Düzenle"));
+    QCOMPARE(m_f->location(), QStringLiteral("/cari/9/duzenle"));
+    QVERIFY(row->state().invisible); // under the form pushed on top
+    AppRouter::router().pop();
+    QVERIFY(test::waitUntil([&] { return cariListProvider().peek().hasData() && page->isVisible(); }));
+    list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(m_f->location(), QStringLiteral("/cari/9"));
 }
 
 QTEST_MAIN(TestCariListPage)

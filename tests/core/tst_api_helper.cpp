@@ -49,6 +49,7 @@ void TestApiHelper::handleResponse_success_data()
     QTest::newRow("bare number") << 201 << QByteArray("7.0") << true << "7E0";
     QTest::newRow("299 is success") << 299 << QByteArray("true") << true << "true";
     QTest::newRow("byte-order mark") << 200 << QByteArray("\xEF\xBB\xBF{\"a\":1}") << true << R"({"a":1})";
+    QTest::newRow("no-break spaces only") << 200 << QByteArray("\xC2\xA0 \xC2\xA0") << false << QString();
     QTest::newRow("padded with no-break spaces") << 200 << QByteArray("\xC2\xA0[1]\xC2\xA0") << true << "[1]";
     QTest::newRow("padded body") << 200 << QByteArray("  {\"a\":\"ş\"}  ") << true << R"({"a":"ş"})";
 }

@@ -95,19 +95,21 @@ void TestRouter::matching()
 void TestRouter::idParsing_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("id");
-    QTest::newRow("digits") << "12" << 12;
-    QTest::newRow("letters") << "abc" << 0;
-    QTest::newRow("empty") << "" << 0;
-    QTest::newRow("mixed") << "12a" << 0;
-    QTest::newRow("too large") << "99999999999999999999" << 0;
-    QTest::newRow("negative") << "-4" << -4;
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("digits") << "12" << qint64(12);
+    QTest::newRow("letters") << "abc" << qint64(0);
+    QTest::newRow("empty") << "" << qint64(0);
+    QTest::newRow("mixed") << "12a" << qint64(0);
+    QTest::newRow("above 32 bits") << "4294967296" << qint64(4294967296LL);
+    QTest::newRow("largest 64-bit") << "9223372036854775807" << qint64(9223372036854775807LL);
+    QTest::newRow("too large") << "99999999999999999999" << qint64(0);
+    QTest::newRow("negative") << "-4" << qint64(-4);
 }
 
 void TestRouter::idParsing()
 {
     QFETCH(QString, text);
-    QFETCH(int, id);
+    QFETCH(qint64, id);
     QCOMPARE(parseRouteId(text), id);
 }
 

@@ -2,13 +2,18 @@
 
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/menu_button.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/plain_text_labels.h"
 #include "core/widgets/quenzil_branding.h"
 #include "test_helpers.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QMenu>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +29,9 @@ private Q_SLOTS:
     void confirmDialogAnswers();
     void brandingCopies_data();
     void brandingCopies();
+    void menuButtonOpensFromKeyboardAndScreenReader_data();
+    void menuButtonOpensFromKeyboardAndScreenReader();
+    void outsideTextIsPlain();
 };
 
 void TestWidgets::busyButtonIgnoresPressesWhileBusy()
@@ -33,6 +41,7 @@ void TestWidgets::busyButtonIgnoresPressesWhileBusy()
     QSignalSpy clicks(&button, &QPushButton::clicked);
     button.setBusy(true, QStringLiteral("Kaydediliyor..."));
     QCOMPARE(button.text(), QStringLiteral("Kaydediliyor..."));
+    QCOMPARE(button.accessibleName(), QStringLiteral("Kaydediliyor..."));
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks.count(), 0);
     button.setBusy(false);
@@ -125,10 +134,92 @@ void TestWidgets::brandingCopies()
         QCOMPARE(panel->toolTip(), QStringLiteral("quenzil.example adresini kopyalamak için tıklayın"));
         // Shown for two seconds only.
         QVERIFY(test::waitUntil([&] { return MessageBar::current(&window) == nullptr; }, 3000));
+    }
+    // Screen readers see a copyable panel as a button whose press action copies.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(panel);
+    QVERIFY(iface);
+    QCOMPARE(iface->role() == QAccessible::Button, copyable);
+    if (copyable) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("önceki"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Quenzil web adresini kopyala"));
+        QVERIFY(iface->actionInterface());
+        QCOMPARE(iface->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://quenzil.example"));
     } else {
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("önceki"));
         QVERIFY(!MessageBar::current(&window));
     }
+}
+
+void TestWidgets::menuButtonOpensFromKeyboardAndScreenReader_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("Enter") << "enter";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("Menu key") << "menu";
+    QTest::newRow("accessible press") << "press";
+}
+
+void TestWidgets::menuButtonOpensFromKeyboardAndScreenReader()
+{
+    QFETCH(QString, how);
+    QWidget window;
+    window.resize(300, 200);
+    auto *button = new MenuButton(&window);
+    button->setAccessibleName(QStringLiteral("Profil ve güvenlik"));
+    auto *menu = new QMenu(button);
+    menu->addAction(QStringLiteral("Profilim"));
+    button->setPopupMenu(menu);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    button->setFocus();
+    if (how == QLatin1String("mouse"))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (how == QLatin1String("enter"))
+        QTest::keyClick(button, Qt::Key_Return);
+    else if (how == QLatin1String("space"))
+        QTest::keyClick(button, Qt::Key_Space);
+    else if (how == QLatin1String("menu"))
+        QTest::keyClick(button, Qt::Key_Menu);
+    else {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface->actionInterface());
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QVERIFY(test::waitUntil([&] { return menu->isVisible(); }));
+    QCOMPARE(menu->activeAction(), menu->actions().constFirst());
+    menu->hide();
+}
+
+void TestWidgets::outsideTextIsPlain()
+{
+    const QString name = QStringLiteral("<b>Demir</b> <img src=\"http://example.com/x.png\">");
+    QWidget window;
+    window.resize(500, 300);
+    window.show();
+    // The message bar and the confirmation dialog show server texts as they are.
+    MessageBar *bar = MessageBar::show(&window, name, MessageBar::Kind::Error);
+    QCOMPARE(bar->findChild<QLabel *>()->textFormat(), Qt::PlainText);
+    ConfirmOptions options;
+    options.title = QStringLiteral("Cari silinsin mi?");
+    options.text = name;
+    options.confirmLabel = QStringLiteral("Sil");
+    std::optional<bool> answer;
+    QCoro::connect(confirmDialog(&window, options), &window, [&](bool value) { answer = value; });
+    QDialog *dialog = window.findChild<QDialog *>(QStringLiteral("confirmDialog"));
+    QVERIFY(dialog);
+    for (QLabel *label : dialog->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    dialog->reject();
+    QVERIFY(test::waitUntil([&] { return answer.has_value(); }));
+    // Every other label of the program becomes plain text before it is first shown.
+    PlainTextLabels::install();
+    auto *label = new QLabel(name, &window);
+    label->show();
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestWidgets)

@@ -5,6 +5,7 @@
 #include "core/network/errors.h"
 #include "core/router/router.h"
 #include "core/utils/json.h"
+#include "core/widgets/menu_button.h"
 #include "core/widgets/message_bar.h"
 #include "fake_http_server.h"
 #include "features/auth/data/services/session_store.h"
@@ -12,6 +13,7 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "test_helpers.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -368,6 +370,12 @@ void TestHomePage::railGoesToDestination()
         labels.append(button->text());
     QCOMPARE(labels, (QStringList{"Panel", "Cari", "Stok", "Malzeme", "Rapor"}));
     QVERIFY(destinations.at(0)->isSelected());
+    // Screen readers learn the current destination from its checked state.
+    for (int i = 0; i < destinations.size(); ++i) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(destinations.at(i));
+        QCOMPARE(iface->text(QAccessible::Name), labels.at(i));
+        QCOMPARE(bool(iface->state().checked), i == 0);
+    }
     QTest::mouseClick(destinations.at(2), Qt::LeftButton);
     QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/stok"));
     QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/stok")}); // replaced, not pushed
@@ -379,6 +387,16 @@ void TestHomePage::profileMenuEntries()
     HomePage *home = openHome(QSize(800, 700));
     QToolButton *button = home->header()->profileButton();
     QCOMPARE(button->toolTip(), QStringLiteral("Profil ve güvenlik"));
+    // The menu opens from the keyboard and through the button's accessible press action.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Profil ve güvenlik"));
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(test::waitUntil([&] { return home->header()->profileMenu()->isVisible(); }));
+    home->header()->profileMenu()->hide();
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QVERIFY(test::waitUntil([&] { return home->header()->profileMenu()->isVisible(); }));
+    home->header()->profileMenu()->hide();
     QStringList labels;
     QStringList values;
     for (QAction *action : home->header()->profileMenu()->actions()) {

@@ -34,6 +34,10 @@ void TestMediaUrl::resolve_data()
     QTest::newRow("public/storage") << base << QStringLiteral("public/storage/photos/a.jpg") << origin + QStringLiteral("/storage/photos/a.jpg");
     QTest::newRow("api/storage") << base << QStringLiteral("api/storage/photos/a.jpg") << origin + QStringLiteral("/storage/photos/a.jpg");
     QTest::newRow("/api/storage") << base << QStringLiteral("/api/storage/photos/a.jpg") << origin + QStringLiteral("/storage/photos/a.jpg");
+    QTest::newRow("dot segments resolved") << base << QStringLiteral("uploads/a/../b.png") << origin + QStringLiteral("/storage/uploads/b.png");
+    QTest::newRow("single dot segment") << base << QStringLiteral("storage/./a.jpg") << origin + QStringLiteral("/storage/a.jpg");
+    QTest::newRow("dot segments of another host") << base << QStringLiteral("https://cdn.example.net/img/../a.jpg")
+                                                  << QStringLiteral("https://cdn.example.net/a.jpg");
     QTest::newRow("backslashes") << base << QStringLiteral("stocks\\7\\a.jpg") << origin + QStringLiteral("/storage/stocks/7/a.jpg");
     QTest::newRow("space is encoded") << base << QStringLiteral("photos/a b.jpg") << origin + QStringLiteral("/storage/photos/a%20b.jpg");
     QTest::newRow("turkish letters are encoded") << base << QStringLiteral("foto/şişe.jpg")

@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "core/router/router.h"
 #include "core/utils/json.h"
+#include "core/widgets/card_list_view.h"
 #include "core/widgets/picture_cache.h"
 #include "core/widgets/top_bar.h"
 #include "fake_http_server.h"
@@ -17,7 +18,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace lidora;
@@ -107,9 +110,15 @@ private slots:
     void orderWithoutIdDoesNotOpen();
     void rowsNameTheirRecord();
     void onlyVisibleRowsLoadPhotos();
+    void fewCardsLeaveTheEventLoopIdle_data();
+    void fewCardsLeaveTheEventLoopIdle();
+    void chipsFilterHoweverActivated_data();
+    void chipsFilterHoweverActivated();
+    void rowsForScreenReaders();
+    void searchClearButtonIsNamed();
 
 private:
-    WorkOrderListPage *openList();
+    WorkOrderListPage *openList(QSize size = QSize(800, 900));
 
     std::unique_ptr<FakeHttpServer> m_server;
     std::unique_ptr<test::ScopedConfig> m_config;
@@ -136,14 +145,14 @@ void TestWorkOrderList::cleanup()
     PictureCache::instance().clear();
 }
 
-WorkOrderListPage *TestWorkOrderList::openList()
+WorkOrderListPage *TestWorkOrderList::openList(QSize size)
 {
     Router &router = AppRouter::router();
     m_window = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(m_window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(router.view());
-    m_window->resize(800, 900);
+    m_window->resize(size);
     m_window->show();
     router.go(QStringLiteral("/malzeme"));
     return qobject_cast<WorkOrderListPage *>(router.currentPage());
@@ -332,7 +341,7 @@ void TestWorkOrderList::rowsNameTheirRecord()
     WorkOrderListPage *page = openList();
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
     QCOMPARE(page->model()->index(2, 0).data(Qt::AccessibleTextRole).toString(),
-             QStringLiteral("IE-3, Ürün 3, Tamamlandı, Şu an: C-0001"));
+             QStringLiteral("IE-3, Tamamlandı, Ürün 3, STK-3, Barkod: -, Miktar: 100.0 AD, Şu an: C-0001, -"));
 }
 
 void TestWorkOrderList::onlyVisibleRowsLoadPhotos()
@@ -351,6 +360,145 @@ void TestWorkOrderList::onlyVisibleRowsLoadPhotos()
     page->listView()->viewport()->repaint();
     QTest::qWait(50);
     QCOMPARE(PictureCache::instance().downloadCount(), downloads);
+}
+
+namespace {
+
+// Counts the geometry work that reaches a widget: layout requests, resizes and scroll range changes.
+class LayoutCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+void TestWorkOrderList::fewCardsLeaveTheEventLoopIdle_data()
+{
+    QTest::addColumn<int>("cards");
+    QTest::addColumn<int>("height");
+    for (int cards : {0, 1, 2, 3}) {
+        for (int height : {420, 560, 720, 900}) {
+            const QByteArray name = QByteArray::number(cards) + " cards at " + QByteArray::number(height) + " px";
+            QTest::newRow(name.constData()) << cards << height;
+        }
+    }
+}
+
+void TestWorkOrderList::fewCardsLeaveTheEventLoopIdle()
+{
+    QFETCH(int, cards);
+    QFETCH(int, height);
+    // Three cards are the whole list; fewer are left by the search or the "Biten" chip over six.
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, ordersJson(cards == 3 ? 3 : 6, false)));
+    WorkOrderListPage *page = openList(QSize(800, height));
+    QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
+    if (cards == 0)
+        page->searchField()->setText(QStringLiteral("yok böyle"));
+    else if (cards == 1)
+        page->searchField()->setText(QStringLiteral("  IE-1  "));
+    else if (cards == 2)
+        QTest::mouseClick(page->chip(QStringLiteral("completed")), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(page->model()->rowCount(), cards);
+
+    LayoutCounter counter;
+    page->listView()->installEventFilter(&counter);
+    page->listView()->viewport()->installEventFilter(&counter);
+    page->listView()->verticalScrollBar()->installEventFilter(&counter);
+    QTest::qWait(50);
+    counter.count = 0;
+    // Settled: nothing more happens while the window just sits there.
+    QTest::qWait(250);
+    QCOMPARE(counter.count, 0);
+    // And the window still answers: "Tümü" and clearing the search show every card again.
+    page->searchField()->clear();
+    QTest::mouseClick(page->chip(QStringLiteral("all")), Qt::LeftButton);
+    QCOMPARE(page->model()->rowCount(), cards == 3 ? 3 : 6);
+}
+
+void TestWorkOrderList::chipsFilterHoweverActivated_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("mouse") << "mouse";
+    QTest::newRow("Space") << "space";
+    QTest::newRow("accessible toggle") << "toggle";
+}
+
+void TestWorkOrderList::chipsFilterHoweverActivated()
+{
+    QFETCH(QString, how);
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, ordersJson(6, false)));
+    WorkOrderListPage *page = openList();
+    QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
+    QPushButton *chip = page->chip(QStringLiteral("completed"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(chip);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Biten"));
+    QVERIFY(iface->state().checkable);
+    if (how == QLatin1String("mouse")) {
+        QTest::mouseClick(chip, Qt::LeftButton);
+    } else if (how == QLatin1String("space")) {
+        chip->setFocus();
+        QTest::keyClick(chip, Qt::Key_Space);
+    } else {
+        const QString action = QAccessibleActionInterface::toggleAction();
+        QVERIFY(iface->actionInterface()->actionNames().contains(action));
+        iface->actionInterface()->doAction(action);
+    }
+    QVERIFY(chip->isChecked());
+    QVERIFY(iface->state().checked);
+    QCOMPARE(page->statusFilter(), QStringLiteral("completed"));
+    QCOMPARE(page->model()->rowCount(), 2); // IE-3 and IE-6
+    QVERIFY(!page->chip(QStringLiteral("all"))->isChecked());
+}
+
+void TestWorkOrderList::rowsForScreenReaders()
+{
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, ordersJson(3, false)));
+    WorkOrderListPage *page = openList();
+    QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(page->listView());
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("İş emirleri"));
+    QCOMPARE(list->childCount(), 3);
+    QAccessibleInterface *row = list->child(1);
+    QVERIFY(row);
+    QCOMPARE(list->indexOfChild(row), 1);
+    QCOMPARE(row->role(), QAccessible::ListItem);
+    QCOMPARE(row->text(QAccessible::Name), QStringLiteral("IE-2, Devam Ediyor, Ürün 2, STK-2, Barkod: -, Miktar: 100.0 AD, Şu an: C-0001, -"));
+    QVERIFY(!row->state().invisible);
+    QVERIFY(row->actionInterface());
+    // Opening is the first (default) action, not just selecting.
+    QCOMPARE(row->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/malzeme/2"));
+    // Under the detail pushed on top, the list's rows are not showing.
+    QVERIFY(row->state().invisible);
+    QVERIFY(row->state().offscreen);
+    AppRouter::router().pop();
+    QVERIFY(test::waitUntil([&] { return page->isVisible(); }));
+    QVERIFY(!list->child(1)->state().invisible);
+}
+
+void TestWorkOrderList::searchClearButtonIsNamed()
+{
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, ordersJson(3, false)));
+    WorkOrderListPage *page = openList();
+    QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
+    page->searchField()->setText(QStringLiteral("ie"));
+    QStringList names;
+    for (QToolButton *button : page->searchField()->findChildren<QToolButton *>())
+        names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    QVERIFY2(names.contains(QStringLiteral("Temizle")), qPrintable(names.join(QLatin1Char('|'))));
+    QVERIFY2(!names.contains(QString()), qPrintable(names.join(QLatin1Char('|'))));
 }
 
 QTEST_MAIN(TestWorkOrderList)

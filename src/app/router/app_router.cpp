@@ -4,7 +4,9 @@
 #include "core/router/router.h"
 #include "core/widgets/placeholder_page.h"
 #include "features/auth/presentation/pages/auth_check_page.h"
+#include "features/auth/presentation/pages/change_password_page.h"
 #include "features/auth/presentation/pages/login_page.h"
+#include "features/auth/presentation/pages/profile_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/cari/presentation/pages/cari_detail_page.h"
 #include "features/cari/presentation/pages/cari_form_page.h"
@@ -13,7 +15,9 @@
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/pages/stock_detail_page.h"
 #include "features/stok/presentation/pages/stock_form_page.h"
+#include "features/stok/presentation/pages/stock_list_page.h"
 #include "features/stok/presentation/pages/stock_movements_page.h"
+#include "features/settings/presentation/pages/settings_page.h"
 
 #include <memory>
 
@@ -31,14 +35,6 @@ std::unique_ptr<Router> &routerSlot()
 PageBuilder placeholder(const QString &title)
 {
     return [title](const RouteArgs &args) -> QWidget * { return new PlaceholderPage(title, args.location, false); };
-}
-
-// The ":id" of a location as a 64-bit id (stock ids may exceed 32 bits); 0 when it is not a number.
-qint64 stockIdOf(const RouteArgs &args)
-{
-    bool ok = false;
-    const qint64 id = args.params.value(QStringLiteral("id")).trimmed().toLongLong(&ok);
-    return ok ? id : 0;
 }
 
 QString pathOf(const QString &location)
@@ -60,24 +56,24 @@ QList<RouteDefinition> AppRouter::routes()
         {QStringLiteral("/baslangic"), [](const RouteArgs &) -> QWidget * { return new AuthCheckPage; }, {}},
         {QStringLiteral("/login"), [](const RouteArgs &) -> QWidget * { return new LoginPage; }, {}},
         {QStringLiteral("/"), [](const RouteArgs &) -> QWidget * { return new HomePage; }, {}},
-        {QStringLiteral("/profil"), placeholder(QStringLiteral("Profilim")),
-         {{QStringLiteral("sifre-degistir"), placeholder(QStringLiteral("Şifre Değiştir")), {}}}},
+        {QStringLiteral("/profil"), [](const RouteArgs &) -> QWidget * { return new ProfilePage; },
+         {{QStringLiteral("sifre-degistir"), [](const RouteArgs &) -> QWidget * { return new ChangePasswordPage; }, {}}}},
         {QStringLiteral("/cari"), [](const RouteArgs &) -> QWidget * { return new CariListPage; },
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new CariFormPage(std::nullopt); }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new CariDetailPage(args.id()); },
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new CariFormPage(args.id()); }, {}}}}}},
-        {QStringLiteral("/stok"), placeholder(QStringLiteral("Stok")),
+        {QStringLiteral("/stok"), [](const RouteArgs &) -> QWidget * { return new StockListPage; },
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new StockFormPage(std::nullopt); }, {}},
           {QStringLiteral("barkod-oku"), [](const RouteArgs &) -> QWidget * { return new BarcodeScannerPage; }, {}},
-          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new StockDetailPage(stockIdOf(args)); },
-           {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new StockFormPage(stockIdOf(args)); }, {}},
-            {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(stockIdOf(args)); }, {}}}}}},
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new StockDetailPage(args.id()); },
+           {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new StockFormPage(args.id()); }, {}},
+            {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(args.id()); }, {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
           {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
            {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
         {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
-        {QStringLiteral("/ayarlar"), placeholder(QStringLiteral("Ayarlar")), {}},
+        {QStringLiteral("/ayarlar"), [](const RouteArgs &) -> QWidget * { return new SettingsPage; }, {}},
     };
 }
 

@@ -4,6 +4,7 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
+#include "core/widgets/card_list_view.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/message_bar.h"
 #include "features/auth/presentation/providers/auth_providers.h"
@@ -21,14 +22,6 @@ using namespace home;
 
 namespace {
 
-// A thin scroll bar without arrow buttons, quiet until hovered.
-const char *const kThinScrollBar =
-    "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
-    "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 4px; min-height: 32px; }"
-    "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #94A3B8; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
-
 QScrollArea *makeScrollArea(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
@@ -38,7 +31,7 @@ QScrollArea *makeScrollArea(QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                          " QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBar));
+    scroll->verticalScrollBar()->setStyleSheet(thinScrollBarStyle());
     return scroll;
 }
 

@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/asset_logo.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/menu_button.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -206,15 +207,13 @@ TopHeader::TopHeader(bool compact, QWidget *parent)
     titles->addWidget(elidedLabel(QStringLiteral("Üretim ve süreç kontrol paneli"), compact ? 12 : 13, 600, AppColors::label, this));
     row->addLayout(titles, 1);
 
-    m_profileButton = new QToolButton(this);
+    m_profileButton = new MenuButton(this);
     m_profileButton->setObjectName(QStringLiteral("profileMenuButton"));
     m_profileButton->setIcon(Icons::icon(QStringLiteral("account_circle"), AppColors::navy, 30));
     m_profileButton->setIconSize(QSize(30, 30));
     m_profileButton->setToolTip(QStringLiteral("Profil ve güvenlik"));
     m_profileButton->setAccessibleName(QStringLiteral("Profil ve güvenlik"));
-    m_profileButton->setPopupMode(QToolButton::InstantPopup);
     m_profileButton->setCursor(Qt::PointingHandCursor);
-    m_profileButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     row->addWidget(m_profileButton, 0, Qt::AlignTop);
     layout->addLayout(row);
 
@@ -248,7 +247,7 @@ TopHeader::TopHeader(bool compact, QWidget *parent)
     logout->setDefaultWidget(logoutRow);
     m_menu->addAction(logout);
     connect(logout, &QAction::triggered, this, [this] { Q_EMIT profileAction(QStringLiteral("logout")); });
-    m_profileButton->setMenu(m_menu);
+    m_profileButton->setPopupMenu(m_menu);
 
     // The welcome band: pale orange with an orange bar at the start.
     auto *band = new QFrame(this);
@@ -373,6 +372,11 @@ TileButton::TileButton(const QString &label, const QString &icon, Style style, b
 void TileButton::setSelected(bool selected)
 {
     m_selected = selected;
+    // Screen readers learn the current rail destination from its checked state.
+    if (m_style == Style::Rail) {
+        setCheckable(true);
+        setChecked(selected);
+    }
     QFont f = font();
     f.setWeight(m_style == Style::Rail && !selected ? QFont::Medium : QFont::Bold);
     setFont(f);

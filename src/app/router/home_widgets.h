@@ -12,7 +12,10 @@
 
 class QLabel;
 class QMenu;
-class QToolButton;
+
+namespace lidora {
+class MenuButton;
+}
 
 namespace lidora::home {
 
@@ -46,7 +49,7 @@ public:
     explicit TopHeader(bool compact, QWidget *parent = nullptr);
     void setUserName(const QString &name);
     QString welcomeText() const;
-    QToolButton *profileButton() const { return m_profileButton; }
+    MenuButton *profileButton() const { return m_profileButton; }
     QMenu *profileMenu() const { return m_menu; }
 
 Q_SIGNALS:
@@ -55,7 +58,7 @@ Q_SIGNALS:
 
 private:
     QLabel *m_welcome;
-    QToolButton *m_profileButton;
+    MenuButton *m_profileButton;
     QMenu *m_menu;
 };
 

@@ -77,7 +77,11 @@ AppConfig AppConfig::loadFrom(const QString &filePath)
     QSettings settings(filePath, QSettings::IniFormat);
     const QString base = settings.value(QStringLiteral("api/base_url"), QStringLiteral(LIDORA_DEFAULT_API_BASE_URL)).toString();
     const QString web = settings.value(QStringLiteral("branding/web_address"), QStringLiteral(LIDORA_DEFAULT_MAKER_WEB_ADDRESS)).toString();
-    return AppConfig(base, web);
+    AppConfig config(base, web);
+    const QString ca = settings.value(QStringLiteral("api/ca_file")).toString().trimmed();
+    if (!ca.isEmpty())
+        config.setCaFile(QFileInfo(ca).isAbsolute() ? ca : QFileInfo(filePath).absoluteDir().filePath(ca));
+    return config;
 }
 
 QString AppConfig::makerWebAddressUrl() const

@@ -13,6 +13,7 @@ namespace lidora {
 //
 //   [api]
 //   base_url=https://erp.example.com/api
+//   ca_file=/etc/lidora/firm-ca.pem     (optional: an extra certificate authority to trust)
 //   [branding]
 //   web_address=quenzil.example
 class AppConfig
@@ -45,9 +46,15 @@ public:
     // Scheme, host and port of the base address (photo addresses are resolved against it).
     QUrl origin() const;
 
+    // A PEM file of certificate authorities trusted besides the system's (a firm's own authority);
+    // empty when none is set. A relative path in the file is taken from the file's folder.
+    const QString &caFile() const { return m_caFile; }
+    void setCaFile(const QString &path) { m_caFile = path; }
+
 private:
     QString m_apiBaseUrl;
     QString m_makerWebAddress;
+    QString m_caFile;
 };
 
 // True for 127.0.0.0/8, "localhost" and ::1.

@@ -102,6 +102,8 @@ static QByteArrayView trimUtf8Bytes(const QByteArray &bytes)
 
 std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &response, const QString &fallbackMessage)
 {
+    if (response.sessionRejected)
+        throw SessionEndedError(extractError(response, fallbackMessage));
     if (response.statusCode < 200 || response.statusCode > 299)
         throw ApiError(extractError(response, fallbackMessage));
     boost::json::value decoded;
@@ -112,7 +114,15 @@ std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &
         if (bytes.isEmpty())
             return std::nullopt;
         const bool asciiEdges = static_cast<unsigned char>(bytes.front()) < 0x80 && static_cast<unsigned char>(bytes.back()) < 0x80;
-        decoded = asciiEdges ? json::parse(bytes) : json::parse(trimBody(bodyText(response)));
+        if (asciiEdges) {
+            decoded = json::parse(bytes);
+        } else {
+            // White space beyond ASCII (a no-break space, say) is trimmed as text: only that counts as empty.
+            const QString text = trimBody(bodyText(response));
+            if (text.isEmpty())
+                return std::nullopt;
+            decoded = json::parse(text);
+        }
     } else {
         const QString text = trimBody(bodyText(response));
         if (text.isEmpty())

@@ -75,4 +75,17 @@ bool isTypeError(const std::exception_ptr &error)
     }
 }
 
+bool isSessionEnded(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SessionEndedError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace lidora

@@ -30,6 +30,14 @@ public:
     QString displayText() const override;
 };
 
+// The server refused the session that a request carried (401): shown like any ApiError, but it
+// ends the session instead of being retried.
+class SessionEndedError : public ApiError
+{
+public:
+    using ApiError::ApiError;
+};
+
 // No HTTP answer at all (refused connection, name lookup, TLS, reset): "NetworkError: <text>".
 class NetworkError : public LidoraError
 {
@@ -63,5 +71,8 @@ QString cleanErrorText(const QString &displayText);
 
 // True when the error is a TypeError (programming error: the state layer does not retry it).
 bool isTypeError(const std::exception_ptr &error);
+
+// True when the error is a SessionEndedError (retrying cannot help: the session is gone).
+bool isSessionEnded(const std::exception_ptr &error);
 
 } // namespace lidora

@@ -1,14 +1,20 @@
 #include "core/network/http_client.h"
 
+#include "core/config/app_config.h"
 #include "core/network/errors.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QUuid>
 #include <QCoro/QCoroNetworkReply>
 
 #include <memory>
@@ -17,13 +23,90 @@ namespace lidora {
 
 namespace {
 
-QNetworkRequest buildRequest(const QUrl &url, const HeaderMap &headers)
+// A request body that can be read once only. The network layer resends a request by itself when a
+// kept-alive connection closes before the answer; with a body that cannot be rewound that resend
+// fails instead, so a write never reaches the server twice.
+class OneShotBody : public QIODevice
+{
+public:
+    OneShotBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , m_data(std::move(data))
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return (m_data.size() - m_position) + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return m_position >= m_data.size() && QIODevice::bytesAvailable() == 0; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, qint64(m_data.size()) - m_position);
+        if (count <= 0)
+            return m_position >= m_data.size() ? -1 : 0;
+        memcpy(data, m_data.constData() + m_position, size_t(count));
+        m_position += count;
+        if (m_position >= m_data.size())
+            m_data = QByteArray(); // sent: nothing kept
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+    qint64 m_position = 0;
+};
+
+// The certificate authorities of the configuration's ca_file, read once per file.
+QList<QSslCertificate> extraAuthorities()
+{
+    static QString loadedPath;
+    static QList<QSslCertificate> loaded;
+    const QString &path = AppConfig::current().caFile();
+    if (path != loadedPath) {
+        loadedPath = path;
+        loaded = path.isEmpty() ? QList<QSslCertificate>() : QSslCertificate::fromPath(path, QSsl::Pem);
+    }
+    return loaded;
+}
+
+QNetworkRequest buildRequest(const QUrl &url, const HeaderMap &headers, std::chrono::milliseconds inactivity)
 {
     QNetworkRequest request(url);
+    if (url.scheme() == QLatin1String("https")) {
+        // Verification stays on; a firm's own authority is trusted in addition to the system's.
+        if (const QList<QSslCertificate> authorities = extraAuthorities(); !authorities.isEmpty()) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.addCaCertificates(authorities);
+            request.setSslConfiguration(tls);
+        }
+    }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Aborts the transfer when no byte moves for this long.
+    request.setTransferTimeout(int(inactivity.count()));
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
     return request;
+}
+
+// Failures of the transport itself, as opposed to an HTTP answer with an error status (which Qt
+// reports with codes of its own from 201 on, apart from the protocol breakdowns).
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (error < QNetworkReply::ContentAccessDenied) // connection and proxy errors
+        return true;
+    return error == QNetworkReply::ProtocolFailure || error == QNetworkReply::ProtocolUnknownError
+           || error == QNetworkReply::ContentReSendError;
+}
+
+bool isWrite(const QByteArray &method)
+{
+    return method != "GET" && method != "HEAD";
 }
 
 struct ReplyDeleter
@@ -32,17 +115,59 @@ struct ReplyDeleter
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
-QCoro::Task<HttpResponse> finish(ReplyPtr reply)
+// Reads the reply as it arrives, stopping past `maxBodyBytes`, and turns it into a response or an error.
+QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limits)
 {
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw NetworkError(reply->errorString());
+    QNetworkReply *raw = reply.get();
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    auto drain = [raw, body, tooLarge, limit = limits.maxBodyBytes] {
+        if (*tooLarge)
+            return;
+        const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (declared > limit || body->size() + raw->bytesAvailable() > limit) {
+            *tooLarge = true;
+            *body = QByteArray();
+            raw->abort();
+            return;
+        }
+        if (raw->bytesAvailable() > 0)
+            body->append(raw->readAll());
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, drain);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
+    if (!raw->isFinished())
+        co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    drain();
+    QObject::disconnect(raw, nullptr, raw, nullptr);
+
+    if (*tooLarge)
+        throw ApiError(HttpClient::tooLargeText());
+    const QNetworkReply::NetworkError error = raw->error();
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+        throw NetworkError(HttpClient::noAnswerText());
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error == QNetworkReply::SslHandshakeFailedError)
+        throw NetworkError(HttpClient::untrustedServerText() + QStringLiteral(" (") + raw->errorString() + QLatin1Char(')'));
+    // Qt reports 4xx and 5xx answers with error codes of their own; those answers are returned. Any
+    // other error (a broken or undecodable transfer) makes the answer unusable.
+    const bool httpFailure = status.isValid() && status.toInt() >= 400 && !isTransportError(error);
+    if (!status.isValid() || (error != QNetworkReply::NoError && !httpFailure)) {
+        // A write whose connection dropped after it was sent may have been carried out.
+        const bool mayHaveBeenDone = write && !status.isValid()
+                                     && (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::ContentReSendError);
+        if (mayHaveBeenDone)
+            throw NetworkError(HttpClient::droppedWriteText());
+        throw NetworkError(raw->errorString());
+    }
+    // A body shorter or longer than the length the server declared was cut off on the way.
+    const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
+    if (declared.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && declared.toLongLong() != body->size())
+        throw NetworkError(HttpClient::cutOffText());
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.body = reply->readAll();
-    response.contentType = reply->rawHeader("Content-Type");
+    response.body = std::move(*body);
+    response.contentType = raw->rawHeader("Content-Type");
     co_return response;
 }
 
@@ -63,54 +188,116 @@ QNetworkAccessManager &HttpClient::manager()
     return *m_manager;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HeaderMap headers)
+QString HttpClient::tooLargeText()
 {
-    ReplyPtr reply(manager().get(buildRequest(url, headers)));
-    co_return co_await finish(std::move(reply));
+    return QStringLiteral("Sunucu cevabı çok büyük.");
+}
+
+QString HttpClient::untrustedServerText()
+{
+    return QStringLiteral("Sunucunun güvenlik sertifikası doğrulanamadı; bağlantı kurulmadı.");
+}
+
+QString HttpClient::cutOffText()
+{
+    return QStringLiteral("Sunucu cevabı yarıda kesildi.");
+}
+
+QString HttpClient::noAnswerText()
+{
+    return QStringLiteral("Sunucu yanıt vermiyor.");
+}
+
+QString HttpClient::droppedWriteText()
+{
+    return QStringLiteral("Bağlantı koptu; işlem sunucuda tamamlanmış olabilir. Listeyi yenileyip kontrol edin.");
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(QByteArray method, QUrl url, HeaderMap headers, std::optional<QByteArray> body,
+                                           RequestLimits limits)
+{
+    const bool write = isWrite(method);
+    if (write)
+        headers.insert(QStringLiteral("Idempotency-Key"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QNetworkRequest request = buildRequest(url, headers, limits.inactivity);
+    QIODevice *device = nullptr;
+    if (write) {
+        const QByteArray bytes = body.value_or(QByteArray());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, bytes.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        device = new OneShotBody(bytes, nullptr);
+    }
+    ReplyPtr reply(manager().sendCustomRequest(request, method, device));
+    if (device)
+        device->setParent(reply.get());
+    HttpResponse response = co_await finish(std::move(reply), write, limits);
+    if (response.statusCode == 401 && headers.contains(QStringLiteral("Authorization"))) {
+        response.sessionRejected = true;
+        if (m_sessionRejected)
+            QTimer::singleShot(0, QCoreApplication::instance(), [handler = m_sessionRejected, response] { handler(response); });
+    }
+    co_return response;
+}
+
+// The arguments of awaited calls are named objects: GCC 12 destroys temporaries inside a co_await
+// expression twice.
+QCoro::Task<HttpResponse> HttpClient::get(QUrl url, HeaderMap headers, RequestLimits limits)
+{
+    const QByteArray method = QByteArrayLiteral("GET");
+    const std::optional<QByteArray> noBody;
+    co_return co_await send(method, url, headers, noBody, limits);
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QUrl url, HeaderMap headers, std::optional<QByteArray> body)
 {
-    ReplyPtr reply(manager().post(buildRequest(url, headers), body.value_or(QByteArray())));
-    co_return co_await finish(std::move(reply));
+    const QByteArray method = QByteArrayLiteral("POST");
+    const RequestLimits limits;
+    co_return co_await send(method, url, headers, body, limits);
 }
 
 QCoro::Task<HttpResponse> HttpClient::deleteResource(QUrl url, HeaderMap headers)
 {
-    ReplyPtr reply(manager().deleteResource(buildRequest(url, headers)));
-    co_return co_await finish(std::move(reply));
+    const QByteArray method = QByteArrayLiteral("DELETE");
+    const std::optional<QByteArray> noBody;
+    const RequestLimits limits;
+    co_return co_await send(method, url, headers, noBody, limits);
+}
+
+std::pair<QByteArray, QByteArray> HttpClient::multipartBody(const QList<MultipartField> &fields,
+                                                           const std::optional<MultipartFile> &file)
+{
+    const QByteArray boundary = "lidora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36)
+                                + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    QByteArray out;
+    for (const MultipartField &field : fields) {
+        out += "--" + boundary + "\r\n";
+        out += "Content-Disposition: form-data; name=\"" + field.name.toUtf8() + "\"\r\n\r\n";
+        out += field.value.toUtf8() + "\r\n";
+    }
+    if (file) {
+        QFile device(file->filePath);
+        if (!device.open(QIODevice::ReadOnly))
+            throw ApiError(QStringLiteral("Fotoğraf dosyası okunamadı."));
+        out += "--" + boundary + "\r\n";
+        out += "Content-Type: " + file->contentType.toUtf8() + "\r\n";
+        out += "Content-Disposition: form-data; name=\"" + file->fieldName.toUtf8() + "\"; filename=\""
+               + QFileInfo(file->filePath).fileName().toUtf8().replace('"', "%22") + "\"\r\n\r\n";
+        out += device.readAll();
+        out += "\r\n";
+    }
+    out += "--" + boundary + "--\r\n";
+    return {out, "multipart/form-data; boundary=" + boundary};
 }
 
 QCoro::Task<HttpResponse> HttpClient::postMultipart(QUrl url, HeaderMap headers, QList<MultipartField> fields,
                                                     std::optional<MultipartFile> file)
 {
-    // The multipart object sets its own Content-Type with the boundary.
-    headers.remove(QStringLiteral("Content-Type"));
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (const MultipartField &field : fields) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(field.name));
-        part.setBody(field.value.toUtf8());
-        multiPart->append(part);
-    }
-    if (file) {
-        auto *device = new QFile(file->filePath, multiPart);
-        if (!device->open(QIODevice::ReadOnly)) {
-            delete multiPart;
-            throw ApiError(QStringLiteral("Fotoğraf dosyası okunamadı."));
-        }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentTypeHeader, file->contentType);
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-                           .arg(file->fieldName, QFileInfo(file->filePath).fileName()));
-        part.setBodyDevice(device);
-        multiPart->append(part);
-    }
-    ReplyPtr reply(manager().post(buildRequest(url, headers), multiPart));
-    multiPart->setParent(reply.get());
-    co_return co_await finish(std::move(reply));
+    const auto [bytes, contentType] = multipartBody(fields, file);
+    headers.insert(QStringLiteral("Content-Type"), QString::fromLatin1(contentType));
+    const QByteArray method = QByteArrayLiteral("POST");
+    const std::optional<QByteArray> body = bytes;
+    const RequestLimits limits;
+    co_return co_await send(method, url, headers, body, limits);
 }
 
 } // namespace lidora

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -27,16 +29,31 @@ struct MultipartFile
     QString contentType = QStringLiteral("image/jpeg");
 };
 
+// Limits of one request.
+struct RequestLimits
+{
+    // The most body bytes read; past it the transfer stops and fails ("Sunucu cevabı çok büyük.").
+    qint64 maxBodyBytes = 256LL * 1024 * 1024;
+    // The transfer fails when no byte arrives for this long ("Sunucu yanıt vermiyor.").
+    std::chrono::milliseconds inactivity = std::chrono::seconds(60);
+};
+
 // The one HTTP client of the program: a single long-lived QNetworkAccessManager on the UI thread.
-// Every request follows redirects only within the same origin, so the bearer token never reaches
-// another host. A request that gets no HTTP answer at all raises NetworkError with the transport's
-// text; any HTTP answer, whatever its status, is returned.
+// - Redirects are followed only within the same origin, so the bearer token never reaches another host.
+// - Everything read is bounded: the body size while it arrives, and the time without any byte.
+// - A transfer that breaks after the status line (reset, cut-off body) is a NetworkError, never a
+//   short answer.
+// - A write (POST, DELETE) reaches the server at most once: its body cannot be rewound, so the
+//   network layer cannot send it again by itself when a kept-alive connection drops; a write whose
+//   connection drops before the answer fails with a message that says it may have been done. Every
+//   write carries a fresh "Idempotency-Key" header with which the back-end can recognise a repeat.
+// Any HTTP answer that arrived whole, whatever its status, is returned.
 class HttpClient
 {
 public:
     static HttpClient &instance();
 
-    QCoro::Task<HttpResponse> get(QUrl url, HeaderMap headers);
+    QCoro::Task<HttpResponse> get(QUrl url, HeaderMap headers, RequestLimits limits = {});
     QCoro::Task<HttpResponse> post(QUrl url, HeaderMap headers, std::optional<QByteArray> body = std::nullopt);
     QCoro::Task<HttpResponse> deleteResource(QUrl url, HeaderMap headers);
     QCoro::Task<HttpResponse> postMultipart(QUrl url, HeaderMap headers, QList<MultipartField> fields,
@@ -44,9 +61,30 @@ public:
 
     QNetworkAccessManager &manager();
 
+    // Called (from the event loop, after the request's own caller) when the server answers 401 to a
+    // request that carried an "Authorization" header: the session has ended on the server.
+    using SessionRejectedHandler = std::function<void(const HttpResponse &response)>;
+    void setSessionRejectedHandler(SessionRejectedHandler handler) { m_sessionRejected = std::move(handler); }
+
+    // The texts of the failures this client raises itself.
+    static QString tooLargeText();
+    static QString noAnswerText();
+    static QString cutOffText();
+    static QString untrustedServerText();
+    static QString droppedWriteText();
+
+    // The body and content type of a multipart form as this client sends it (fields in order, then
+    // the file part). Raises ApiError when the file cannot be read.
+    static std::pair<QByteArray, QByteArray> multipartBody(const QList<MultipartField> &fields,
+                                                           const std::optional<MultipartFile> &file);
+
 private:
     HttpClient() = default;
+    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, HeaderMap headers, std::optional<QByteArray> body,
+                                   RequestLimits limits);
+
     QNetworkAccessManager *m_manager = nullptr;
+    SessionRejectedHandler m_sessionRejected;
 };
 
 } // namespace lidora

@@ -16,6 +16,8 @@ struct HttpResponse
     int statusCode = 0;
     QByteArray body;
     QByteArray contentType; // the raw "Content-Type" header, empty when absent
+    // A 401 to a request that carried the session: the server no longer accepts it.
+    bool sessionRejected = false;
 };
 
 } // namespace lidora

@@ -2,20 +2,17 @@
 
 #include <QUrl>
 
-#include <limits>
 
 namespace lidora {
 
-int parseRouteId(const QString &text)
+qint64 parseRouteId(const QString &text)
 {
     bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok, 10);
-    if (!ok || value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return 0;
-    return static_cast<int>(value);
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    return ok ? value : 0;
 }
 
-int RouteArgs::intParam(const QString &name) const
+qint64 RouteArgs::intParam(const QString &name) const
 {
     return parseRouteId(params.value(name));
 }

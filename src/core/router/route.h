@@ -17,13 +17,13 @@ struct RouteArgs
     QString location;
     QHash<QString, QString> params;
 
-    // A path parameter read as an integer; an absent or non-numeric text gives 0.
-    int intParam(const QString &name) const;
-    int id() const { return intParam(QStringLiteral("id")); }
+    // A path parameter read as a 64-bit integer; an absent or non-numeric text gives 0.
+    qint64 intParam(const QString &name) const;
+    qint64 id() const { return intParam(QStringLiteral("id")); }
 };
 
-// Parses the ":id" text of a location: an integer, or 0 when the text is not a number.
-int parseRouteId(const QString &text);
+// Parses the ":id" text of a location: a 64-bit integer, or 0 when the text is not one.
+qint64 parseRouteId(const QString &text);
 
 using PageBuilder = std::function<QWidget *(const RouteArgs &)>;
 

@@ -16,7 +16,8 @@ namespace lidora {
 
 // An asynchronous shared container. It computes its value on first observation (`value()`), retries a
 // failing computation by the shared retry policy (staying loading meanwhile), and computes again at once
-// on `invalidate()` when it has been observed. A notifier derived from it may also set its state
+// on `invalidate()` when it has been observed. Programming errors (TypeError) and an ended session
+// (SessionEndedError) are not retried. A notifier derived from it may also set its state
 // directly (`setState`); such values are never retried and win over a computation still running.
 template <typename T>
 class AsyncProvider : public StateNode
@@ -69,6 +70,20 @@ public:
         co_return m_value.value();
     }
 
+    // Loads the value as a first observation does, retried by the shared policy, and waits until it
+    // is settled. A screen that loads its list as soon as it opens uses this while nothing has been
+    // loaded yet, so that a back-end that fails and then recovers fills the screen by itself.
+    QCoro::Task<> loadRetrying()
+    {
+        QPointer<StateNode> guard(this);
+        if (!m_observed)
+            value();
+        else if (!m_value.isLoading())
+            invalidate();
+        while (guard && m_value.isLoading())
+            co_await qCoro(static_cast<StateNode *>(this), &StateNode::changed);
+    }
+
 protected:
     // Sets the state directly and stops any computation in flight from overwriting it.
     void setState(AsyncValue<T> value)
@@ -110,7 +125,7 @@ private:
             }
             if (!guard || generation != m_generation)
                 co_return;
-            if (isTypeError(failure) || retry >= m_policy.maxRetries) {
+            if (isTypeError(failure) || isSessionEnded(failure) || retry >= m_policy.maxRetries) {
                 m_value = AsyncValue<T>::error(failure, m_value.valueOrNull());
                 Q_EMIT changed();
                 co_return;

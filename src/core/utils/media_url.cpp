@@ -39,6 +39,16 @@ QString originText(const QUrl &origin)
 
 } // namespace
 
+namespace {
+
+// The address as sent: "." and ".." segments resolved as a URI reference does, the rest encoded.
+QString finalText(const QUrl &url)
+{
+    return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
 QString MediaUrl::resolve(const QString &reference)
 {
     return resolve(reference, QUrl(AppConfig::current().apiBaseUrl()));
@@ -61,17 +71,17 @@ QString MediaUrl::resolve(const QString &reference, const QUrl &baseUrl)
             // The server's development host: keep only the path, served from our own origin.
             QUrl out = origin;
             out.setPath(url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
-            return out.toString(QUrl::FullyEncoded);
+            return finalText(out);
         }
         const QString baseScheme = origin.scheme();
         if (host == origin.host() && url.scheme() != baseScheme) {
             // Our own host with the other scheme: use the base address's scheme, keep the rest.
             dropDefaultPort(url);
             url.setScheme(baseScheme);
-            return url.toString(QUrl::FullyEncoded);
+            return finalText(url);
         }
         dropDefaultPort(url);
-        return url.toString(QUrl::FullyEncoded);
+        return finalText(url);
     }
 
     // A storage path in any of its spellings.
@@ -90,7 +100,7 @@ QString MediaUrl::resolve(const QString &reference, const QUrl &baseUrl)
 
     // Read as a reference against the origin; characters a path cannot hold are percent-encoded.
     const QUrl resolved(originText(origin) + QLatin1Char('/') + path, QUrl::TolerantMode);
-    return resolved.toString(QUrl::FullyEncoded);
+    return finalText(resolved);
 }
 
 } // namespace lidora

@@ -67,6 +67,8 @@ void BusyButton::setBusy(bool busy, const QString &progressText)
     m_busy = busy;
     setEnabled(!busy);
     setText(busy ? progressText : m_text);
+    // Screen readers hear what the button shows ("Kaydediliyor..." while busy).
+    setAccessibleName(text());
     if (busy)
         m_timer->start();
     else

@@ -25,10 +25,10 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options)
     layout->setContentsMargins(24, 22, 24, 18);
     layout->setSpacing(14);
     auto *title = new QLabel(options.title, dialog);
-    title->setTextFormat(Qt::PlainText);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(AppColors::ink.name()));
+    title->setTextFormat(Qt::PlainText);
     auto *text = new QLabel(options.text, dialog);
-    text->setTextFormat(Qt::PlainText); // names from the server are never read as markup
+    text->setTextFormat(Qt::PlainText); // may hold a record's name from the server
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()));
     layout->addWidget(title);

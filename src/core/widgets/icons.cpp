@@ -1,5 +1,7 @@
 #include "core/widgets/icons.h"
 
+#include "core/utils/assets.h"
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -13,9 +15,10 @@ namespace {
 QString loadFont()
 {
     static const QString family = [] {
+        // The copy shipped beside the program first (the only one on Windows), then the system's.
         const QStringList candidates{
+            Assets::path(QStringLiteral("assets/fonts/MaterialIcons-Regular.ttf")),
             QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
-            QGuiApplication::applicationDirPath() + QStringLiteral("/data/assets/fonts/MaterialIcons-Regular.ttf"),
         };
         for (const QString &path : candidates) {
             if (!QFile::exists(path))

@@ -40,6 +40,7 @@ MessageBar::MessageBar(QWidget *window, const QString &text, Kind kind, int dura
     setObjectName(QLatin1String(kObjectName));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground, false);
+    m_label->setTextFormat(Qt::PlainText); // server messages are shown as they are
     m_label->setWordWrap(true);
     m_label->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);

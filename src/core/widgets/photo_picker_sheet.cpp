@@ -242,7 +242,9 @@ QCoro::Task<bool> confirmLocalPhoto(QWidget *screen, QString path, QString title
         preview->setObjectName(QStringLiteral("photoPreview"));
         preview->setAccessibleName(title);
         const int fitted = qRound(double(contentWidth) * image.height() / qMax(1, image.width()));
-        preview->setFixedHeight(qBound(160, fitted, maxPreviewHeight));
+        // In a low window the header and the buttons keep their room; the preview gives way.
+        const int room = dialog->parentWidget() ? dialog->parentWidget()->height() - 240 : maxPreviewHeight;
+        preview->setFixedHeight(qBound(120, fitted, qMax(120, qMin(maxPreviewHeight, room))));
         layout->addWidget(preview);
     }
 

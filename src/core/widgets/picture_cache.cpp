@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QCoro/QCoroFuture>
 
 namespace lidora {
 
@@ -100,9 +102,12 @@ QCoro::Task<> PictureCache::download(QString url, quint64 token)
         // A plain request: photo addresses never carry the session's headers.
         const QUrl address(url, QUrl::TolerantMode);
         const HeaderMap noHeaders;
-        const HttpResponse response = co_await HttpClient::instance().get(address, noHeaders);
+        RequestLimits limits;
+        limits.maxBodyBytes = maxPictureBytes;
+        const HttpResponse response = co_await HttpClient::instance().get(address, noHeaders, limits);
+        // Decoding a large picture takes a while: it runs off the window's thread.
         if (response.statusCode >= 200 && response.statusCode <= 299)
-            image = decode(response.body);
+            image = co_await QtConcurrent::run(&PictureCache::decode, response.body);
     } catch (...) {
         image = QImage();
     }

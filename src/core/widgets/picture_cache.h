@@ -56,6 +56,8 @@ public:
     static QImage decode(const QByteArray &bytes);
     static constexpr int allocationLimitMb = 128;
     static constexpr int maxDimension = 2048;
+    // The most bytes read of one picture; a longer body fails like a broken one.
+    static constexpr qint64 maxPictureBytes = 16LL * 1024 * 1024;
 
 Q_SIGNALS:
     // A download ended: `ok` is false for a failed one. Not emitted for an address evicted meanwhile.

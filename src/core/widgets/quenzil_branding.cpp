@@ -5,6 +5,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -43,6 +44,38 @@ QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *p
     return label;
 }
 
+// The copyable panel is one button to screen readers: its press action copies the address.
+class CopyableBrandingAccessible : public QAccessibleWidget
+{
+public:
+    explicit CopyableBrandingAccessible(QuenzilBranding *panel)
+        : QAccessibleWidget(panel, QAccessible::Button)
+    {
+        addControllingSignal(QStringLiteral("destroyed()"));
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction())
+            static_cast<QuenzilBranding *>(widget())->copyWebsite();
+    }
+
+    QStringList keyBindingsForAction(const QString &name) const override
+    {
+        return name == pressAction() ? QStringList{QStringLiteral("Return"), QStringLiteral("Space")} : QStringList{};
+    }
+};
+
+QAccessibleInterface *brandingFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(QuenzilBranding::staticMetaObject.className()) || !object)
+        return nullptr;
+    auto *panel = static_cast<QuenzilBranding *>(object);
+    return panel->isCopyable() ? new CopyableBrandingAccessible(panel) : nullptr;
+}
+
 } // namespace
 
 QuenzilBranding::QuenzilBranding(bool compact, bool showTagline, bool copyable, QWidget *parent)
@@ -51,6 +84,11 @@ QuenzilBranding::QuenzilBranding(bool compact, bool showTagline, bool copyable, 
     , m_showTagline(showTagline)
     , m_copyable(copyable)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(brandingFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(QStringLiteral("quenzilBranding"));
     if (compact)
         buildCompact();
@@ -61,7 +99,6 @@ QuenzilBranding::QuenzilBranding(bool compact, bool showTagline, bool copyable, 
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(QStringLiteral("Quenzil web adresini kopyala"));
-        setAccessibleDescription(QStringLiteral("button"));
         setToolTip(address + QStringLiteral(" adresini kopyalamak için tıklayın"));
     } else {
         setFocusPolicy(Qt::NoFocus);

@@ -13,6 +13,8 @@ public:
     QuenzilBranding(bool compact, bool showTagline, bool copyable, QWidget *parent = nullptr);
 
     bool isCopyable() const { return m_copyable; }
+    // Copies the maker's full web address and confirms it in a short message (when copyable).
+    void copyWebsite();
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -22,7 +24,6 @@ protected:
 private:
     void buildCompact();
     void buildCard();
-    void copyWebsite();
 
     bool m_compact;
     bool m_showTagline;

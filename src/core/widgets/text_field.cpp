@@ -3,6 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/icons.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QLabel>
 #include <QStyle>
@@ -25,7 +26,7 @@ TextField::TextField(const QString &label, const QString &leadingIcon, QWidget *
     m_edit->setAccessibleName(label);
     m_edit->setMinimumHeight(52);
     if (!leadingIcon.isEmpty())
-        m_edit->addAction(Icons::icon(leadingIcon, AppColors::navy, 20), QLineEdit::LeadingPosition);
+        m_edit->addAction(Icons::icon(leadingIcon, AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(label);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -94,6 +95,12 @@ void TextField::updateToggle()
     m_toggle->setAccessibleName(tip);
 }
 
+void TextField::addBelowEdit(QWidget *widget)
+{
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(m_error), widget);
+}
+
 bool TextField::validate()
 {
     const QString message = m_validator ? m_validator(m_edit->text()) : QString();
@@ -113,6 +120,16 @@ void TextField::setError(const QString &message)
 QString TextField::error() const
 {
     return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void nameClearButton(QLineEdit *edit)
+{
+    // The action behind the clear button exists once the button is enabled; its text and tooltip
+    // name the button that the line edit draws for it.
+    if (auto *clear = edit->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(QStringLiteral("Temizle"));
+        clear->setToolTip(QStringLiteral("Temizle"));
+    }
 }
 
 } // namespace lidora

@@ -32,6 +32,8 @@ public:
     QToolButton *toggleButton() const { return m_toggle; }
 
     void setValidator(Validator validator) { m_validator = std::move(validator); }
+    // Places `widget` right under the line edit, above the rule's message (a strength meter, a hint).
+    void addBelowEdit(QWidget *widget);
     // Runs the rule and shows or clears its message; true when valid.
     bool validate();
     void setError(const QString &message);
@@ -48,5 +50,8 @@ private:
     QString m_hideTooltip;
     Validator m_validator;
 };
+
+// Gives Qt's built-in clear button of a line edit its name, "Temizle", for screen readers and tooltips.
+void nameClearButton(QLineEdit *edit);
 
 } // namespace lidora

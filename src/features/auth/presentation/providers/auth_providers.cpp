@@ -1,6 +1,7 @@
 #include "features/auth/presentation/providers/auth_providers.h"
 
 #include "core/state/provider_scope.h"
+#include "features/auth/data/services/session_store.h"
 
 namespace lidora {
 
@@ -53,6 +54,12 @@ QCoro::Task<> AuthNotifier::refreshProfile()
     }
     if (guard)
         setState(AsyncValue<bool>::data(true));
+}
+
+void AuthNotifier::endSession()
+{
+    SessionStore::instance().clear();
+    setState(AsyncValue<bool>::data(false));
 }
 
 CurrentUserProvider::CurrentUserProvider()

@@ -22,6 +22,8 @@ public:
     QCoro::Task<bool> logout();
     // Without a session: data(false) without a request. Otherwise fetches the profile.
     QCoro::Task<> refreshProfile();
+    // The server no longer accepts the session: forget it here too (nothing is sent).
+    void endSession();
 
 protected:
     QCoro::Task<bool> build() override;

@@ -8,6 +8,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_card_list.h"
@@ -156,8 +157,9 @@ QWidget *CariListPage::buildControls()
     m_search->setObjectName(QStringLiteral("cariSearch"));
     m_search->setMinimumHeight(48);
     cariFieldDecoration(m_search, QStringLiteral("Cari ara"), QStringLiteral("Kod, firma, yetkili, telefon, şehir..."));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
     m_clearSearch = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);
+    m_clearSearch->setText(QStringLiteral("Temizle"));
     m_clearSearch->setToolTip(QStringLiteral("Temizle"));
     m_clearSearch->setVisible(false);
     connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
@@ -262,11 +264,11 @@ QWidget *CariListPage::buildEmptyState()
     layout->addWidget(m_emptyAdd, 0, Qt::AlignCenter);
     layout->addStretch();
     m_emptyArea->setWidget(m_emptyCanvas);
-    auto *pull = new CariPullToRefresh(m_emptyArea->viewport(), [this] {
+    auto *pull = new PullToRefresh(m_emptyArea->viewport(), [this] {
         return m_emptyArea->verticalScrollBar()->value() == m_emptyArea->verticalScrollBar()->minimum();
     });
     pull->setParent(m_emptyArea);
-    connect(pull, &CariPullToRefresh::refreshRequested, this, &CariListPage::startLoad);
+    connect(pull, &PullToRefresh::refreshRequested, this, &CariListPage::startLoad);
     return m_emptyArea;
 }
 

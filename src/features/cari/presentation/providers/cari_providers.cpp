@@ -32,6 +32,10 @@ QCoro::Task<> CariListNotifier::reload()
 
 QCoro::Task<> CariListNotifier::load()
 {
+    if (!peek().valueOrNull()) {
+        co_await loadRetrying();
+        co_return;
+    }
     setState(AsyncValue<CariList>::loading(peek().valueOrNull()));
     co_await reload();
 }

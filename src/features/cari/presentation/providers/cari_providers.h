@@ -20,6 +20,7 @@ public:
     explicit CariListNotifier(CariApiService &service);
 
     // Loading (keeping the previous list readable), then the fetched list or the error. Never raises.
+    // Until a list has been loaded, a failure is retried by the shared policy before it shows.
     QCoro::Task<> load();
     // Creates the record, reloads, and returns the id the server gave it (0 when it gave none).
     QCoro::Task<qint64> create(CariModel cari);

@@ -401,182 +401,18 @@ bool CariCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, con
 // ---------------------------------------------------------------------------------------------------
 
 CariListView::CariListView(QWidget *parent)
-    : QListView(parent)
+    : CardListView(parent)
     , m_delegate(new CariCardDelegate(this))
 {
     setObjectName(QStringLiteral("cariListView"));
     setAccessibleName(QStringLiteral("Cari Listesi"));
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
-    setResizeMode(QListView::Adjust);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setMouseTracking(true);
-    viewport()->setAttribute(Qt::WA_Hover, true);
-    setFrameShape(QFrame::NoFrame);
+    setExtraActions({Action::Edit, Action::Delete});
     // Room under the last card, so that it can scroll above the floating "Yeni Cari" button.
-    setViewportMargins(0, 0, 0, 76);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-    verticalScrollBar()->setSingleStep(24);
+    setRoomBelow(76);
+    setActionHitTest([this](const QRect &itemRect, const QPoint &pos) { return CariCardDelegate::actionAt(itemRect, pos, font()); });
     connect(m_delegate, &CariCardDelegate::actionTriggered, this,
-            [this](const QModelIndex &index, CariCardDelegate::Action action) { trigger(index.row(), action); });
-    auto *pull = new CariPullToRefresh(viewport(), [this] { return verticalScrollBar()->value() == verticalScrollBar()->minimum(); });
-    pull->setParent(this);
-    connect(pull, &CariPullToRefresh::refreshRequested, this, &CariListView::refreshRequested);
-}
-
-void CariListView::trigger(int row, CariCardDelegate::Action action)
-{
-    if (!model() || row < 0 || row >= model()->rowCount())
-        return;
-    switch (action) {
-    case CariCardDelegate::Action::Open:
-        Q_EMIT openRequested(row);
-        break;
-    case CariCardDelegate::Action::Edit:
-        Q_EMIT editRequested(row);
-        break;
-    case CariCardDelegate::Action::Delete:
-        Q_EMIT deleteRequested(row);
-        break;
-    case CariCardDelegate::Action::None:
-        break;
-    }
-}
-
-void CariListView::keyPressEvent(QKeyEvent *event)
-{
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && event->modifiers() == Qt::NoModifier) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            trigger(current.row(), CariCardDelegate::Action::Open);
-            event->accept();
-            return;
-        case Qt::Key_F2:
-            trigger(current.row(), CariCardDelegate::Action::Edit);
-            event->accept();
-            return;
-        case Qt::Key_Delete:
-            trigger(current.row(), CariCardDelegate::Action::Delete);
-            event->accept();
-            return;
-        default:
-            break;
-        }
-    }
-    // Focus arriving with nothing current: the first arrow press selects the first row.
-    if (!current.isValid() && model() && model()->rowCount() > 0
-        && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)) {
-        setCurrentIndex(model()->index(0, 0));
-        event->accept();
-        return;
-    }
-    QListView::keyPressEvent(event);
-}
-
-void CariListView::contextMenuEvent(QContextMenuEvent *event)
-{
-    QModelIndex index = event->reason() == QContextMenuEvent::Mouse ? indexAt(event->pos()) : currentIndex();
-    if (!index.isValid())
-        return;
-    setCurrentIndex(index);
-    const int row = index.row();
-    QPoint at = event->globalPos();
-    if (event->reason() != QContextMenuEvent::Mouse)
-        at = viewport()->mapToGlobal(visualRect(index).center());
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("cariRowMenu"));
-    connect(menu->addAction(Icons::icon(QStringLiteral("visibility"), AppColors::navy, 18), QStringLiteral("Detay")),
-            &QAction::triggered, this, [this, row] { trigger(row, CariCardDelegate::Action::Open); });
-    connect(menu->addAction(Icons::icon(QStringLiteral("edit"), AppColors::navy, 18), QStringLiteral("Düzenle")),
-            &QAction::triggered, this, [this, row] { trigger(row, CariCardDelegate::Action::Edit); });
-    connect(menu->addAction(Icons::icon(QStringLiteral("delete_outline"), AppColors::error, 18), QStringLiteral("Sil")),
-            &QAction::triggered, this, [this, row] { trigger(row, CariCardDelegate::Action::Delete); });
-    menu->popup(at);
-    event->accept();
-}
-
-void CariListView::mouseMoveEvent(QMouseEvent *event)
-{
-    QListView::mouseMoveEvent(event);
-    // The hovered button changes inside one row: repaint that row.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid())
-        viewport()->update(visualRect(index));
-    const bool overAction = index.isValid()
-                            && CariCardDelegate::actionAt(visualRect(index), event->position().toPoint(), font())
-                                   != CariCardDelegate::Action::None;
-    viewport()->setCursor(overAction ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void CariListView::leaveEvent(QEvent *event)
-{
-    QListView::leaveEvent(event);
-    viewport()->update();
-}
-
-// ---------------------------------------------------------------------------------------------------
-
-CariPullToRefresh::CariPullToRefresh(QWidget *viewport, std::function<bool()> atTop)
-    : QObject(viewport)
-    , m_atTop(std::move(atTop))
-{
-    viewport->installEventFilter(this);
-}
-
-bool CariPullToRefresh::eventFilter(QObject *, QEvent *event)
-{
-    constexpr int kWheelToRefresh = 360; // three notches up while already at the top
-    constexpr int kDragToRefresh = 90;   // pixels dragged down while at the top
-    switch (event->type()) {
-    case QEvent::Wheel: {
-        auto *wheel = static_cast<QWheelEvent *>(event);
-        const int dy = wheel->angleDelta().y();
-        if (dy <= 0 || !m_atTop()) {
-            m_overscroll = 0;
-            return false;
-        }
-        if (!m_lastWheel.isValid() || m_lastWheel.elapsed() > 700)
-            m_overscroll = 0;
-        m_lastWheel.start();
-        m_overscroll += dy;
-        if (m_overscroll >= kWheelToRefresh) {
-            m_overscroll = 0;
-            m_lastWheel.invalidate();
-            Q_EMIT refreshRequested();
-        }
-        return false;
-    }
-    case QEvent::MouseButtonPress: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        m_pulling = false;
-        m_dragStartY = (mouse->button() == Qt::LeftButton && m_atTop()) ? mouse->position().toPoint().y() : -1;
-        return false;
-    }
-    case QEvent::MouseMove: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (m_dragStartY >= 0 && (mouse->buttons() & Qt::LeftButton)
-            && mouse->position().toPoint().y() - m_dragStartY >= kDragToRefresh)
-            m_pulling = true;
-        return m_pulling;
-    }
-    case QEvent::MouseButtonRelease: {
-        m_dragStartY = -1;
-        if (m_pulling) {
-            m_pulling = false;
-            Q_EMIT refreshRequested();
-            return true; // a pull is not a click on the card under it
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
+            [this](const QModelIndex &index, CardListView::Action action) { trigger(index.row(), action); });
 }
 
 } // namespace lidora

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QListView>
-#include <QStyledItemDelegate>
+#include "core/widgets/card_list_view.h"
 
-#include <functional>
+#include <QStyledItemDelegate>
 
 namespace lidora {
 
@@ -17,7 +15,7 @@ class CariCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    enum class Action { None, Open, Edit, Delete };
+    using Action = CardListView::Action;
 
     explicit CariCardDelegate(QObject *parent = nullptr);
 
@@ -35,17 +33,16 @@ public:
     static int rowHeight(int width);
 
 Q_SIGNALS:
-    void actionTriggered(const QModelIndex &index, lidora::CariCardDelegate::Action action);
+    void actionTriggered(const QModelIndex &index, lidora::CardListView::Action action);
 
 private:
     QPersistentModelIndex m_pressedIndex;
     Action m_pressedAction = Action::None;
 };
 
-// The list of cards: mouse through the delegate, keyboard on the current row (Enter opens, F2 edits,
-// Delete asks to delete), a context menu with the same actions, and pull-to-refresh (wheel or drag
-// down while already at the top).
-class CariListView : public QListView
+// The current-account list: the shared card list with "Düzenle" and "Sil" besides "Detay", the
+// pointer shape following the card's buttons, and room under the last card for "Yeni Cari".
+class CariListView : public CardListView
 {
     Q_OBJECT
 public:
@@ -53,44 +50,8 @@ public:
 
     CariCardDelegate *cardDelegate() const { return m_delegate; }
 
-Q_SIGNALS:
-    void openRequested(int row);
-    void editRequested(int row);
-    void deleteRequested(int row);
-    void refreshRequested();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
 private:
-    void trigger(int row, CariCardDelegate::Action action);
-
     CariCardDelegate *m_delegate;
-};
-
-// Pull-to-refresh for any scrolling area: wheel or drag down while already at the top.
-class CariPullToRefresh : public QObject
-{
-    Q_OBJECT
-public:
-    // Watches `viewport`; `atTop` says whether its content is scrolled to the top.
-    CariPullToRefresh(QWidget *viewport, std::function<bool()> atTop);
-
-Q_SIGNALS:
-    void refreshRequested();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    std::function<bool()> m_atTop;
-    QElapsedTimer m_lastWheel;
-    int m_overscroll = 0;
-    int m_dragStartY = -1;
-    bool m_pulling = false;
 };
 
 } // namespace lidora

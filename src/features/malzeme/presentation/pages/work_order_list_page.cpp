@@ -4,6 +4,8 @@
 #include "core/network/errors.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
+#include "core/widgets/card_list_view.h"
+#include "core/widgets/text_field.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/picture_cache.h"
 #include "core/widgets/spinner.h"
@@ -13,14 +15,10 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -28,100 +26,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <functional>
 
 namespace lidora {
 
 namespace {
 
 constexpr int kRoomForButton = 84; // left free below the last card so the floating button covers nothing
-constexpr int kPullThreshold = 360; // three wheel notches past the top
-
-// A thin scroll bar without arrow buttons, quiet until hovered.
-const char *const kThinScrollBar =
-    "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
-    "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 4px; min-height: 32px; }"
-    "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #94A3B8; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
-
-
-// The card list: Enter opens the current card, the context menu (right click or the Menu key) offers
-// "Detay", and turning the wheel up while already at the top refreshes.
-class WorkOrderListView : public QListView
-{
-public:
-    explicit WorkOrderListView(QWidget *parent)
-        : QListView(parent)
-    {
-        m_pullReset.start();
-    }
-
-    std::function<void(int row)> onOpen;
-    std::function<void()> onPull;
-
-protected:
-    void updateGeometries() override
-    {
-        QListView::updateGeometries();
-        QScrollBar *bar = verticalScrollBar();
-        bar->setRange(bar->minimum(), bar->maximum() + kRoomForButton);
-    }
-
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-            if (onOpen)
-                onOpen(currentIndex().row());
-            return;
-        }
-        QListView::keyPressEvent(event);
-    }
-
-    void contextMenuEvent(QContextMenuEvent *event) override
-    {
-        QModelIndex index = event->reason() == QContextMenuEvent::Keyboard ? currentIndex() : indexAt(event->pos());
-        if (!index.isValid())
-            return;
-        setCurrentIndex(index);
-        const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? viewport()->mapToGlobal(visualRect(index).center())
-                                                                         : event->globalPos();
-        auto *menu = new QMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction *open = menu->addAction(Icons::icon(QStringLiteral("visibility"), AppColors::navy, 18), QStringLiteral("Detay"));
-        const int row = index.row();
-        connect(open, &QAction::triggered, this, [this, row] {
-            if (onOpen)
-                onOpen(row);
-        });
-        menu->popup(at);
-    }
-
-    void wheelEvent(QWheelEvent *event) override
-    {
-        QScrollBar *bar = verticalScrollBar();
-        const int delta = event->angleDelta().y();
-        if (delta > 0 && bar->value() == bar->minimum()) {
-            if (m_pullReset.elapsed() > 700)
-                m_pulled = 0;
-            m_pullReset.restart();
-            m_pulled += delta;
-            if (m_pulled >= kPullThreshold) {
-                m_pulled = 0;
-                if (onPull)
-                    onPull();
-            }
-            event->accept();
-            return;
-        }
-        m_pulled = 0;
-        QListView::wheelEvent(event);
-    }
-
-private:
-    int m_pulled = 0;
-    QElapsedTimer m_pullReset;
-};
 
 QPushButton *makeChip(const QString &label, QWidget *parent)
 {
@@ -143,6 +53,7 @@ QPushButton *makeChip(const QString &label, QWidget *parent)
 QLabel *centredText(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // error texts come from the server
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -194,7 +105,8 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     m_search->setPlaceholderText(hint);
     m_search->setAccessibleName(hint);
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition);
+    nameClearButton(m_search);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
     m_search->setMinimumHeight(50);
     filtersLayout->addWidget(m_search);
 
@@ -219,28 +131,27 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
         chip->setChecked(entry.filter == m_statusFilter);
         m_chips->addButton(chip);
         chipRow->addWidget(chip, 1);
-        connect(chip, &QPushButton::clicked, this, [this, filter = entry.filter] { setStatusFilter(filter); });
+        // However the chip gets checked (click, Space, a screen reader's toggle), it filters.
+        connect(chip, &QPushButton::toggled, this, [this, filter = entry.filter](bool checked) {
+            if (checked && filter != m_statusFilter)
+                setStatusFilter(filter);
+        });
     }
     filtersLayout->addLayout(chipRow);
     dataLayout->addWidget(filters);
 
-    auto *view = new WorkOrderListView(m_results);
-    m_list = view;
+    m_list = new CardListView(m_results);
     m_list->setObjectName(QStringLiteral("workOrderList"));
     m_list->setAccessibleName(QStringLiteral("İş emirleri"));
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
-    m_list->setUniformItemSizes(true);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->verticalScrollBar()->setSingleStep(40);
-    m_list->verticalScrollBar()->setStyleSheet(QString::fromLatin1(kThinScrollBar));
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setMouseTracking(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setCursor(Qt::PointingHandCursor);
-    view->onOpen = [this](int row) { openRow(row); };
-    view->onPull = [this] { refresh(); };
+    m_list->setRoomBelow(kRoomForButton);
+    connect(m_list, &CardListView::openRequested, this, &WorkOrderListPage::openRow);
+    connect(m_list, &CardListView::refreshRequested, this, [this] {
+        if (canRefresh())
+            refresh();
+    });
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
     m_results->addWidget(m_list);
     auto *empty = centredText(QStringLiteral("Kayıt bulunamadı"), m_results);
@@ -298,7 +209,7 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     setFocusProxy(m_search);
 }
 
-QListView *WorkOrderListPage::listView() const
+CardListView *WorkOrderListPage::listView() const
 {
     return m_list;
 }

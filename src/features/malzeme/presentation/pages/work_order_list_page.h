@@ -7,13 +7,13 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QListView;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
 
 namespace lidora {
 
+class CardListView;
 class WorkOrderCardDelegate;
 class WorkOrderListModel;
 
@@ -32,7 +32,7 @@ public:
     void setStatusFilter(const QString &filter);
 
     WorkOrderListModel *model() const { return m_model; }
-    QListView *listView() const;
+    CardListView *listView() const;
     QLineEdit *searchField() const { return m_search; }
     QPushButton *newOrderButton() const { return m_newButton; }
     QPushButton *chip(const QString &filter) const;
@@ -66,7 +66,7 @@ private:
     QLabel *m_error;
     QLineEdit *m_search;
     QButtonGroup *m_chips;
-    QListView *m_list;
+    CardListView *m_list;
     QPushButton *m_newButton;
     QTimer *m_spinnerTimer;
     int m_spinnerAngle = 0;

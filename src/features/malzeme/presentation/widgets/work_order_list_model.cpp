@@ -1,5 +1,7 @@
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 
+#include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
+
 namespace lidora {
 
 WorkOrderListModel::WorkOrderListModel(QObject *parent)
@@ -64,8 +66,18 @@ WorkOrderList WorkOrderListModel::filteredItems(const WorkOrderList &orders, con
 
 QString WorkOrderListModel::accessibleTextOf(const WorkOrderModel &order)
 {
-    const QString stock = order.stockName.isEmpty() ? QStringLiteral("Stok #") + QString::number(order.stockId) : order.stockName;
-    return QStringLiteral("%1, %2, %3, Şu an: %4").arg(order.code, stock, order.statusLabel(), order.currentCariText());
+    // Everything the card shows, in the order it shows it.
+    const QStringList parts{
+        order.code,
+        order.statusLabel(),
+        WorkOrderCardDelegate::stockLine(order),
+        WorkOrderCardDelegate::stockCodeLine(order),
+        WorkOrderCardDelegate::barcodeLine(order),
+        WorkOrderCardDelegate::quantityLine(order),
+        WorkOrderCardDelegate::currentLine(order),
+        WorkOrderCardDelegate::descriptionLine(order),
+    };
+    return parts.join(QStringLiteral(", "));
 }
 
 void WorkOrderListModel::setOrders(const WorkOrderList &orders)

@@ -4,6 +4,7 @@
 #include "core/platform/plugin_registry.h"
 #include "core/router/router.h"
 #include "core/services/camera_capture_dialog.h"
+#include "core/theme/app_colors.h"
 #include "core/utils/barcode_decoder.h"
 #include "core/network/errors.h"
 #include "core/widgets/busy_button.h"
@@ -97,6 +98,7 @@ void BarcodeScannerPage::showNoCamera(const QString &message)
     m_view->messageColumn()->addWidget(detail);
     m_fileButton = new BusyButton(QStringLiteral("Resimden Oku"), QStringLiteral("image"), BusyButton::Variant::Filled, m_view);
     m_fileButton->setObjectName(QStringLiteral("scannerReadFile"));
+    m_fileButton->setColors(AppColors::orange, Qt::white);
     m_fileButton->setAutoDefault(true);
     m_fileButton->setMinimumHeight(44);
     m_fileButton->setMinimumWidth(220);

@@ -38,15 +38,8 @@ QCoro::Task<> StockListNotifier::refetch()
 QCoro::Task<> StockListNotifier::load()
 {
     if (!peek().hasValue()) {
-        // Nothing fetched yet: this is the first load, which retries by the shared convention. A first
-        // computation already under way is fresh enough to wait for.
-        if (!(isObserved() && peek().isLoading()))
-            invalidate();
-        try {
-            co_await future();
-        } catch (...) {
-            // The error is the container's state now; load itself never raises.
-        }
+        // Nothing fetched yet: this is the first load, which retries by the shared convention.
+        co_await loadRetrying();
         co_return;
     }
     setState(AsyncValue<StockList>::loading(peek().valueOrNull()));

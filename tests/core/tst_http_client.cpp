@@ -1,0 +1,190 @@
+// The HTTP client against servers that misbehave on purpose: every failure is an error of the right
+// kind with a clear text, reading stays bounded, and a write reaches the server at most once.
+
+#include "core/network/api_helper.h"
+#include "core/network/errors.h"
+#include "core/network/http_client.h"
+#include "core/state/async_provider.h"
+#include "misbehaving_server.h"
+#include "test_helpers.h"
+
+#include <QTest>
+
+using namespace lidora;
+using test::MisbehavingServer;
+using Behaviour = MisbehavingServer::Behaviour;
+
+Q_DECLARE_METATYPE(MisbehavingServer::Behaviour)
+
+namespace {
+
+QCoro::Task<HttpResponse> request(QByteArray method, QUrl url, HeaderMap headers, RequestLimits limits)
+{
+    if (method == "GET")
+        co_return co_await HttpClient::instance().get(url, headers, limits);
+    const std::optional<QByteArray> body = QByteArray(R"({"name": "Demir"})");
+    co_return co_await HttpClient::instance().post(url, headers, body);
+}
+
+// Sends one request and reads its answer as a service would; returns the display text of the
+// failure, or "ok" with the body.
+QString outcome(const QByteArray &method, const QUrl &url, const HeaderMap &headers, RequestLimits limits)
+{
+    try {
+        const HttpResponse response = test::run(request(method, url, headers, limits));
+        static_cast<void>(ApiHelper::handleResponse(response, QStringLiteral("İşlem yapılamadı.")));
+        return QStringLiteral("ok");
+    } catch (const LidoraError &error) {
+        return error.displayText();
+    }
+}
+
+} // namespace
+
+class TestHttpClient : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void misbehavingServers_data();
+    void misbehavingServers();
+    void redirectToAnotherOriginIsRefused();
+    void writesCarryAFreshIdempotencyKey();
+    void refusedSessionIsReportedOnceAndNotRetried();
+
+private:
+    std::unique_ptr<test::TestScope> m_scope;
+};
+
+void TestHttpClient::init()
+{
+    m_scope = std::make_unique<test::TestScope>();
+}
+
+void TestHttpClient::cleanup()
+{
+    HttpClient::instance().setSessionRejectedHandler({});
+    m_scope.reset();
+}
+
+void TestHttpClient::misbehavingServers_data()
+{
+    QTest::addColumn<Behaviour>("behaviour");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("expected"); // the display text, or a prefix ending in ": "
+    QTest::addColumn<int>("requests");     // what the server received; -1 = not checked
+
+    const QString tooLarge = QStringLiteral("Exception: ") + HttpClient::tooLargeText();
+    const QString dropped = QStringLiteral("NetworkError: ") + HttpClient::droppedWriteText();
+    QTest::newRow("answer") << Behaviour::Answer << QByteArray("GET") << "ok" << 1;
+    QTest::newRow("reset before the answer, read") << Behaviour::ResetBeforeAnswer << QByteArray("GET") << "NetworkError: " << -1;
+    QTest::newRow("reset before the answer, write: sent once") << Behaviour::ResetBeforeAnswer << QByteArray("POST") << dropped << 1;
+    QTest::newRow("reset mid-body") << Behaviour::ResetMidBody << QByteArray("GET") << "NetworkError: " << -1;
+    QTest::newRow("never answers") << Behaviour::NeverAnswer << QByteArray("GET")
+                                   << QStringLiteral("NetworkError: ") + HttpClient::noAnswerText() << 1;
+    QTest::newRow("trickles within the inactivity limit") << Behaviour::Trickle << QByteArray("GET") << "ok" << 1;
+    QTest::newRow("endless body") << Behaviour::EndlessBody << QByteArray("GET") << tooLarge << 1;
+    QTest::newRow("100 MB declared") << Behaviour::HugeDeclaredBody << QByteArray("GET") << tooLarge << 1;
+    QTest::newRow("compression bomb") << Behaviour::CompressionBomb << QByteArray("GET") << "fails" << 1;
+    QTest::newRow("invalid UTF-8") << Behaviour::InvalidUtf8 << QByteArray("GET") << "FormatException: " << 1;
+}
+
+void TestHttpClient::misbehavingServers()
+{
+    QFETCH(Behaviour, behaviour);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, expected);
+    QFETCH(int, requests);
+    MisbehavingServer server(behaviour);
+    QVERIFY(server.listen());
+    RequestLimits limits;
+    limits.maxBodyBytes = 1024 * 1024;
+    limits.inactivity = std::chrono::milliseconds(400);
+    const QString text = outcome(method, QUrl(server.origin() + QStringLiteral("/api/caris")), HeaderMap(), limits);
+    if (expected == QLatin1String("fails"))
+        QVERIFY2(text != QLatin1String("ok"), qPrintable(text));
+    else if (expected.endsWith(QLatin1String(": ")))
+        QVERIFY2(text.startsWith(expected) && text != QStringLiteral("NetworkError: ") + HttpClient::droppedWriteText(), qPrintable(text));
+    else
+        QCOMPARE(text, expected);
+    if (requests >= 0) {
+        QTest::qWait(100); // a second copy would arrive by now
+        QCOMPARE(server.requestCount(), requests);
+    }
+}
+
+void TestHttpClient::redirectToAnotherOriginIsRefused()
+{
+    MisbehavingServer elsewhere(Behaviour::Answer);
+    QVERIFY(elsewhere.listen());
+    MisbehavingServer server(Behaviour::Redirect);
+    QVERIFY(server.listen());
+    // "localhost" is another origin than "127.0.0.1", although the same machine.
+    server.setRedirectTarget(elsewhere.origin().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")) + QStringLiteral("/steal"));
+    HeaderMap headers;
+    headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer secret-token"));
+    const QString text = outcome("GET", QUrl(server.origin() + QStringLiteral("/api/me")), headers, RequestLimits{});
+    QVERIFY2(text.startsWith(QStringLiteral("NetworkError: ")), qPrintable(text));
+    QCOMPARE(elsewhere.requestCount(), 0);
+}
+
+void TestHttpClient::writesCarryAFreshIdempotencyKey()
+{
+    MisbehavingServer server(Behaviour::Answer);
+    QVERIFY(server.listen());
+    const QUrl url(server.origin() + QStringLiteral("/api/caris"));
+    auto keyOf = [](const QByteArray &head) {
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("idempotency-key:"))
+                return line.mid(16).trimmed();
+        }
+        return QByteArray();
+    };
+    QCOMPARE(outcome("GET", url, HeaderMap(), RequestLimits{}), QStringLiteral("ok"));
+    QVERIFY(keyOf(server.lastRequestHead()).isEmpty());
+    QCOMPARE(outcome("POST", url, HeaderMap(), RequestLimits{}), QStringLiteral("ok"));
+    const QByteArray first = keyOf(server.lastRequestHead());
+    QCOMPARE(first.size(), 36);
+    QCOMPARE(outcome("POST", url, HeaderMap(), RequestLimits{}), QStringLiteral("ok"));
+    const QByteArray second = keyOf(server.lastRequestHead());
+    QCOMPARE(second.size(), 36);
+    QVERIFY(first != second);
+}
+
+void TestHttpClient::refusedSessionIsReportedOnceAndNotRetried()
+{
+    MisbehavingServer server(Behaviour::Unauthorized);
+    QVERIFY(server.listen());
+    int reported = 0;
+    HttpClient::instance().setSessionRejectedHandler([&](const HttpResponse &response) {
+        ++reported;
+        QCOMPARE(response.statusCode, 401);
+    });
+    const QUrl url(server.origin() + QStringLiteral("/api/work-orders"));
+
+    // Without a session a 401 is an ordinary refusal (a wrong password, say).
+    QCOMPARE(outcome("GET", url, HeaderMap(), RequestLimits{}), QStringLiteral("Exception: Unauthenticated."));
+    QTest::qWait(20);
+    QCOMPARE(reported, 0);
+
+    // With the session: the same text, reported once, and a container does not retry it.
+    HeaderMap headers;
+    headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer expired"));
+    AsyncProvider<int> provider([url, headers]() -> QCoro::Task<int> {
+        const RequestLimits limits;
+        const HttpResponse response = co_await HttpClient::instance().get(url, headers, limits);
+        static_cast<void>(ApiHelper::handleResponse(response, QStringLiteral("İş emirleri alınamadı.")));
+        co_return 1;
+    });
+    provider.value();
+    QVERIFY(test::waitUntil([&] { return provider.peek().hasError(); }));
+    QTest::qWait(50);
+    QVERIFY(isSessionEnded(provider.peek().error()));
+    QCOMPARE(errorDisplayText(provider.peek().error()), QStringLiteral("Exception: Unauthenticated."));
+    QCOMPARE(server.requestCount(), 2);
+    QCOMPARE(reported, 1);
+}
+
+QTEST_MAIN(TestHttpClient)
+#include "tst_http_client.moc"
