@@ -47,21 +47,6 @@ QWidget *column(QWidget *inner, QWidget *parent)
     return row;
 }
 
-CardListView::Action viewAction(StockCardDelegate::Action action)
-{
-    switch (action) {
-    case StockCardDelegate::Action::Open:
-        return CardListView::Action::Open;
-    case StockCardDelegate::Action::Edit:
-        return CardListView::Action::Edit;
-    case StockCardDelegate::Action::Delete:
-        return CardListView::Action::Delete;
-    case StockCardDelegate::Action::None:
-        break;
-    }
-    return CardListView::Action::None;
-}
-
 } // namespace
 
 StockListPage::StockListPage(QWidget *parent)
@@ -103,10 +88,10 @@ StockListPage::StockListPage(QWidget *parent)
     m_list->setModel(m_model);
     m_list->setExtraActions({CardListView::Action::Edit, CardListView::Action::Delete});
     m_list->setActionHitTest([this](const QRect &itemRect, const QPoint &pos) {
-        return viewAction(StockCardDelegate::actionAt(itemRect, pos, m_list->font()));
+        return StockCardDelegate::actionAt(itemRect, pos, m_list->font());
     });
     connect(delegate, &StockCardDelegate::actionTriggered, this,
-            [this](const QModelIndex &index, StockCardDelegate::Action action) { m_list->trigger(index.row(), viewAction(action)); });
+            [this](const QModelIndex &index, CardListView::Action action) { m_list->trigger(index.row(), action); });
     connect(m_list, &CardListView::openRequested, this, [this](int row) {
         pushAndReload(QStringLiteral("/stok/%1").arg(m_model->recordAt(row).id.value_or(0)));
     });

@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
-#include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -88,6 +88,13 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     m_list->setItemDelegate(delegate);
     connect(delegate, &StockMovementCardDelegate::deleteClicked, this, [this](int row) {
         confirmDeleteMovement(m_model->movementAt(row).id.value_or(0));
+    });
+    // Delete on the current row asks to delete it, like the card's button.
+    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(deleteKey, &QShortcut::activated, this, [this] {
+        const QModelIndex current = m_list->currentIndex();
+        if (current.isValid() && StockMovementListModel::canDelete(m_model->movementAt(current.row())))
+            confirmDeleteMovement(m_model->movementAt(current.row()).id.value_or(0));
     });
     m_footer = new QLabel(m_listArea);
     m_footer->setObjectName(QStringLiteral("movementsFooter"));

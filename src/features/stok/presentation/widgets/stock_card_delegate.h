@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/card_list_view.h"
+
 #include <QStyledItemDelegate>
 
 namespace lidora {
@@ -12,7 +14,7 @@ class StockCardDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    enum class Action { None, Open, Edit, Delete };
+    using Action = CardListView::Action;
 
     explicit StockCardDelegate(QObject *parent = nullptr);
 
@@ -30,7 +32,7 @@ public:
     static int rowHeight(int width);
 
 Q_SIGNALS:
-    void actionTriggered(const QModelIndex &index, lidora::StockCardDelegate::Action action);
+    void actionTriggered(const QModelIndex &index, lidora::CardListView::Action action);
 
 private:
     QPersistentModelIndex m_pressedIndex;
