@@ -166,8 +166,9 @@ void TestStockListPage::cardsSearchSwitchAndCount()
     m_f->snap(QStringLiteral("stock_list"));
 
     auto *search = page->findChild<QLineEdit *>(QStringLiteral("stockSearch"));
-    QTest::keyClicks(search, QStringLiteral(" VİDA"));
-    QCOMPARE(page->model()->rowCount(), 0); // the dotted capital İ is not the letter i
+    QTest::keyClicks(search, QStringLiteral(" VIDA "));
+    QCOMPARE(page->model()->rowCount(), 1); // trimmed, capitals do not matter
+    QCOMPARE(page->model()->recordAt(0).name, QStringLiteral("Vida"));
     search->clear();
     QTest::keyClicks(search, QStringLiteral("stk-000"));
     QCOMPARE(page->model()->rowCount(), 3);
