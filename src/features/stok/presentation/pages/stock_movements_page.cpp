@@ -102,6 +102,7 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     m_footer->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()));
     listLayout->addWidget(m_list, 1);
     listLayout->addWidget(m_footer);
+    listLayout->addStretch(0);
     m_body->addWidget(m_listArea);
     layout->addWidget(m_body, 1);
 
@@ -135,6 +136,10 @@ void StockMovementsPage::refresh()
         return;
     }
     m_model->setMovements(movements);
+    // No taller than its cards, so that the footer follows the last one; a long list scrolls.
+    m_list->setMaximumHeight(static_cast<int>(std::min<qsizetype>(movements.size(), 10000))
+                                 * (StockMovementCardDelegate::cardHeight + StockMovementCardDelegate::cardGap)
+                             + 2 * m_list->frameWidth());
     m_footer->setText(QStringLiteral("Toplam %1 hareket").arg(movements.size()));
     m_body->setCurrentWidget(m_listArea);
 }
