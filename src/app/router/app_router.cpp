@@ -13,6 +13,10 @@
 #include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
+#include "features/stok/presentation/pages/stock_detail_page.h"
+#include "features/stok/presentation/pages/stock_form_page.h"
+#include "features/stok/presentation/pages/stock_list_page.h"
+#include "features/stok/presentation/pages/stock_movements_page.h"
 #include "features/settings/presentation/pages/settings_page.h"
 
 #include <memory>
@@ -58,12 +62,12 @@ QList<RouteDefinition> AppRouter::routes()
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new CariFormPage(std::nullopt); }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new CariDetailPage(args.id()); },
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new CariFormPage(args.id()); }, {}}}}}},
-        {QStringLiteral("/stok"), placeholder(QStringLiteral("Stok")),
-         {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni Stok")), {}},
+        {QStringLiteral("/stok"), [](const RouteArgs &) -> QWidget * { return new StockListPage; },
+         {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new StockFormPage(std::nullopt); }, {}},
           {QStringLiteral("barkod-oku"), [](const RouteArgs &) -> QWidget * { return new BarcodeScannerPage; }, {}},
-          {QStringLiteral(":id"), placeholder(QStringLiteral("Stok Detayı")),
-           {{QStringLiteral("duzenle"), placeholder(QStringLiteral("Stok Düzenle")), {}},
-            {QStringLiteral("hareketler"), placeholder(QStringLiteral("Stok Hareketleri")), {}}}}}},
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new StockDetailPage(args.id()); },
+           {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new StockFormPage(args.id()); }, {}},
+            {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(args.id()); }, {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
           {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),

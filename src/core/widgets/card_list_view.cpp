@@ -138,7 +138,8 @@ public:
         }
         if (name == QAccessibleActionInterface::showMenuAction()) {
             m_view->setCurrentIndex(index);
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, m_view->visualRect(index).center());
+            const QPoint centre = m_view->visualRect(index).center();
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, m_view->viewport()->mapToGlobal(centre));
             QCoreApplication::sendEvent(m_view, &event);
             return;
         }

@@ -1,0 +1,448 @@
+#include "features/stok/presentation/pages/stock_detail_page.h"
+
+#include "app/router/app_router.h"
+#include "core/network/errors.h"
+#include "core/router/router.h"
+#include "core/services/photo_service.h"
+#include "core/theme/app_colors.h"
+#include "core/utils/json.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/centered_column.h"
+#include "core/widgets/confirm_dialog.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/message_bar.h"
+#include "core/widgets/photo_picker_sheet.h"
+#include "core/widgets/picture_cache.h"
+#include "core/widgets/spinner.h"
+#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/stok/presentation/providers/stock_providers.h"
+#include "features/stok/presentation/widgets/stock_photo_widgets.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace lidora {
+
+namespace {
+
+constexpr int kDetailWidth = 860;
+constexpr int kActionWidth = 170;
+
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+// Buttons of one fixed width in a row that wraps onto more lines when the column is narrow.
+class WrappingButtonRow : public QWidget
+{
+public:
+    WrappingButtonRow(const QList<QWidget *> &buttons, QWidget *parent)
+        : QWidget(parent)
+        , m_buttons(buttons)
+        , m_grid(new QGridLayout(this))
+    {
+        m_grid->setContentsMargins(0, 0, 0, 0);
+        m_grid->setSpacing(12);
+        for (QWidget *button : m_buttons)
+            button->setFixedWidth(kActionWidth);
+        arrange(static_cast<int>(m_buttons.size()));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const int perRow = std::max(1, (width() + 12) / (kActionWidth + 12));
+        arrange(std::min(perRow, static_cast<int>(m_buttons.size())));
+    }
+
+private:
+    void arrange(int perRow)
+    {
+        if (perRow == m_perRow)
+            return;
+        m_perRow = perRow;
+        for (QWidget *button : m_buttons)
+            m_grid->removeWidget(button);
+        for (int i = 0; i < m_buttons.size(); ++i)
+            m_grid->addWidget(m_buttons[i], i / perRow, i % perRow, Qt::AlignLeft);
+        for (int column = 0; column < m_buttons.size(); ++column)
+            m_grid->setColumnStretch(column, column == perRow - 1 ? 1 : 0);
+    }
+
+    QList<QWidget *> m_buttons;
+    QGridLayout *m_grid;
+    int m_perRow = 0;
+};
+
+QFrame *whiteCard(const char *objectName, QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QLatin1String(objectName));
+    card->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 22px; }")
+                            .arg(QLatin1String(objectName), AppColors::divider.name()));
+    return card;
+}
+
+} // namespace
+
+StockDetailPage::StockDetailPage(qint64 id, QWidget *parent)
+    : Page(parent)
+    , m_id(id)
+    , m_notifier(stockListProvider())
+{
+    auto *bar = new CariTopBar(QStringLiteral("Stok Detay"), QStringLiteral("Stok Listesine Dön"), this);
+    connect(bar, &CariTopBar::leadingClicked, this, &StockDetailPage::goStockList);
+    QToolButton *home = bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü"));
+    connect(home, &QToolButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    contentLayout()->addWidget(bar);
+
+    m_views = new QStackedWidget(this);
+    m_loadingView = new QWidget(m_views);
+    auto *loadingLayout = new QVBoxLayout(m_loadingView);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_views->addWidget(m_loadingView);
+    m_message = new QLabel(m_views);
+    m_message->setObjectName(QStringLiteral("detailMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setContentsMargins(24, 24, 24, 24);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_views->addWidget(m_message);
+    m_content = buildContent();
+    m_views->addWidget(m_content);
+    contentLayout()->addWidget(m_views, 1);
+
+    connect(&m_notifier, &StateNode::changed, this, &StockDetailPage::refresh);
+    // Watching the shared list makes it load when nothing has read it yet.
+    m_notifier.value();
+    refresh();
+}
+
+QWidget *StockDetailPage::buildContent()
+{
+    const CenteredColumn frame = makeCenteredColumn(m_views, kDetailWidth);
+    frame.scroll->setObjectName(QStringLiteral("stockDetailScroll"));
+    QWidget *columnBox = frame.box;
+    QVBoxLayout *column = frame.layout;
+
+    // Header: inventory tile, name and code, status badge.
+    QFrame *head = whiteCard("stockHeadCard", columnBox);
+    auto *headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(18, 18, 18, 18);
+    headLayout->setSpacing(14);
+    auto *tile = new QLabel(head);
+    tile->setFixedSize(60, 60);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setPixmap(Icons::pixmap(QStringLiteral("inventory_2"), AppColors::success, 30, 2.0));
+    tile->setStyleSheet(QStringLiteral("background: #DCFCE7; border-radius: 18px; border: none;"));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_name = new QLabel(head);
+    m_name->setObjectName(QStringLiteral("stockName"));
+    m_name->setWordWrap(true);
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: %1; background: transparent; border: none;")
+                              .arg(AppColors::ink.name()));
+    m_code = new QLabel(head);
+    m_code->setObjectName(QStringLiteral("stockCode"));
+    m_code->setTextFormat(Qt::PlainText);
+    m_code->setStyleSheet(QStringLiteral("font-size: 14px; color: %1; background: transparent; border: none;")
+                              .arg(AppColors::label.name()));
+    texts->addWidget(m_name);
+    texts->addWidget(m_code);
+    m_badge = new CariStatusBadge(true, head);
+    headLayout->addWidget(tile, 0, Qt::AlignVCenter);
+    headLayout->addLayout(texts, 1);
+    headLayout->addWidget(m_badge, 0, Qt::AlignVCenter);
+    column->addWidget(head);
+
+    // Photo card: the picture (or the stand-in) and its buttons.
+    QFrame *photoCard = whiteCard("stockPhotoSection", columnBox);
+    auto *photoLayout = new QVBoxLayout(photoCard);
+    photoLayout->setContentsMargins(14, 14, 14, 14);
+    photoLayout->setSpacing(10);
+    m_photoSlot = new QVBoxLayout;
+    m_photoSlot->setContentsMargins(0, 0, 0, 0);
+    photoLayout->addLayout(m_photoSlot);
+    m_photoButton = new BusyButton(QStringLiteral("Fotoğraf Ekle"), QStringLiteral("add_a_photo"), BusyButton::Variant::Filled, photoCard);
+    m_photoButton->setObjectName(QStringLiteral("photoButton"));
+    connect(m_photoButton, &QPushButton::clicked, this, [this] { pickAndUploadPhoto(); });
+    m_deletePhotoButton = new BusyButton(QStringLiteral("Fotoğrafı Sil"), QStringLiteral("delete_outline"),
+                                         BusyButton::Variant::Outlined, photoCard);
+    m_deletePhotoButton->setObjectName(QStringLiteral("deletePhotoButton"));
+    connect(m_deletePhotoButton, &QPushButton::clicked, this, [this] { confirmDeletePhoto(); });
+    photoLayout->addWidget(m_photoButton);
+    photoLayout->addWidget(m_deletePhotoButton);
+    column->addWidget(photoCard);
+
+    m_codeRow = new CariDetailRow(QStringLiteral("Stok Kodu"), QString());
+    m_nameRow = new CariDetailRow(QStringLiteral("Ürün Adı"), QString());
+    m_unitRow = new CariDetailRow(QStringLiteral("Birim"), QString());
+    m_barcodeRow = new CariDetailRow(QStringLiteral("Barkod"), QString());
+    column->addWidget(new CariDetailSection(QStringLiteral("Temel Bilgiler"), {m_codeRow, m_nameRow, m_unitRow, m_barcodeRow}, columnBox));
+    m_quantityRow = new CariDetailRow(QStringLiteral("Miktar"), QString());
+    m_purchaseRow = new CariDetailRow(QStringLiteral("Alış Fiyatı"), QString());
+    m_saleRow = new CariDetailRow(QStringLiteral("Satış Fiyatı"), QString());
+    column->addWidget(new CariDetailSection(QStringLiteral("Miktar ve Fiyat"), {m_quantityRow, m_purchaseRow, m_saleRow}, columnBox));
+    m_noteRow = new CariDetailRow(QStringLiteral("Not"), QString());
+    column->addWidget(new CariDetailSection(QStringLiteral("Açıklama"), {m_noteRow}, columnBox));
+
+    m_editButton = new BusyButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), BusyButton::Variant::Filled, columnBox);
+    m_editButton->setObjectName(QStringLiteral("editButton"));
+    connect(m_editButton, &QPushButton::clicked, this,
+            [this] { pushAndStay(QStringLiteral("/stok/%1/duzenle").arg(m_id)); });
+    m_activeButton = new BusyButton(QStringLiteral("Pasif Yap"), QStringLiteral("visibility_off"), BusyButton::Variant::Outlined, columnBox);
+    m_activeButton->setObjectName(QStringLiteral("activeButton"));
+    connect(m_activeButton, &QPushButton::clicked, this, [this] { toggleActive(); });
+    m_deleteButton = new BusyButton(QStringLiteral("Sil"), QStringLiteral("delete_outline"), BusyButton::Variant::Outlined, columnBox);
+    m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
+    m_deleteButton->setColors(Qt::white, AppColors::error, AppColors::error);
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { confirmDelete(); });
+    m_movementsButton = new BusyButton(QStringLiteral("Hareketler"), QStringLiteral("swap_vert"), BusyButton::Variant::Filled, columnBox);
+    m_movementsButton->setObjectName(QStringLiteral("movementsButton"));
+    connect(m_movementsButton, &QPushButton::clicked, this,
+            [this] { pushAndStay(QStringLiteral("/stok/%1/hareketler").arg(m_id)); });
+    column->addSpacing(4);
+    column->addWidget(new WrappingButtonRow({m_editButton, m_activeButton, m_deleteButton, m_movementsButton}, columnBox));
+
+    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
+    home->setObjectName(QStringLiteral("homeButton"));
+    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    column->addWidget(home);
+    column->addStretch();
+    return frame.scroll;
+}
+
+void StockDetailPage::refresh()
+{
+    const AsyncValue<StockList> &state = m_notifier.peek();
+    if (state.isLoading() && !m_item) {
+        m_views->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (state.isLoading())
+        return; // a reload: keep the item on screen until the new list arrives
+    if (state.hasError()) {
+        m_item.reset();
+        m_message->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()));
+        m_message->setText(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
+        m_views->setCurrentWidget(m_message);
+        return;
+    }
+    if (const std::optional<StockModel> stock = m_notifier.find(m_id)) {
+        showItem(*stock);
+        return;
+    }
+    m_item.reset();
+    m_message->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
+    m_message->setText(QStringLiteral("Kayıt bulunamadı."));
+    m_views->setCurrentWidget(m_message);
+}
+
+void StockDetailPage::showItem(const StockModel &stock)
+{
+    m_item = stock;
+    m_name->setText(orDash(stock.name));
+    m_code->setText(stock.stockCode);
+    m_badge->setActive(stock.isActive);
+    showPhoto(stock);
+
+    m_codeRow->setValue(stock.stockCode);
+    m_nameRow->setValue(stock.name);
+    m_unitRow->setValue(stock.unit);
+    m_barcodeRow->setValue(orDash(stock.barcode));
+    m_quantityRow->setValue(plainNumberText(stock.quantity) + QLatin1Char(' ') + stock.unit);
+    m_purchaseRow->setValue(stockMoneyText(stock.purchasePrice));
+    m_saleRow->setValue(stockMoneyText(stock.salePrice));
+    m_noteRow->setValue(orDash(stock.description));
+
+    if (stock.isActive)
+        m_activeButton->setLabel(QStringLiteral("Pasif Yap"), QStringLiteral("visibility_off"));
+    else
+        m_activeButton->setLabel(QStringLiteral("Aktif Yap"), QStringLiteral("visibility"));
+    m_views->setCurrentWidget(m_content);
+}
+
+void StockDetailPage::showPhoto(const StockModel &stock)
+{
+    const QString url = stock.hasPhoto() ? stock.photoUrl : QString();
+    m_photoButton->setLabel(url.isEmpty() ? QStringLiteral("Fotoğraf Ekle") : QStringLiteral("Fotoğrafı Değiştir"),
+                            QStringLiteral("add_a_photo"));
+    m_deletePhotoButton->setVisible(!url.isEmpty());
+    if (m_shownPhoto && *m_shownPhoto == url)
+        return;
+    m_shownPhoto = url;
+    if (m_photo) {
+        m_photoSlot->removeWidget(m_photo);
+        m_photo->deleteLater();
+    }
+    if (url.isEmpty()) {
+        m_photo = new StockNoPhotoBox(m_content);
+    } else {
+        auto *card = new StockPhotoCard(url, m_content);
+        connect(card, &StockPhotoCard::activated, this, [this, url] { showStockPhotoPreview(this, url); });
+        m_photo = card;
+    }
+    m_photoSlot->addWidget(m_photo);
+}
+
+void StockDetailPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (BusyButton *button : {m_photoButton, m_deletePhotoButton, m_activeButton, m_deleteButton})
+        button->setEnabled(!busy);
+}
+
+void StockDetailPage::goStockList()
+{
+    Router &router = AppRouter::router();
+    if (router.canPop())
+        router.pop();
+    else
+        router.go(QStringLiteral("/stok"));
+}
+
+QCoro::Task<> StockDetailPage::pushAndStay(QString location)
+{
+    co_await AppRouter::router().push(location);
+}
+
+QCoro::Task<> StockDetailPage::pickAndUploadPhoto()
+{
+    if (m_busy || !m_item)
+        co_return;
+    QPointer<QWidget> self(this);
+    setBusy(true);
+    std::exception_ptr failure;
+    bool uploaded = false;
+    QPointer<UploadProgressDialog> progress;
+    try {
+        const std::optional<PhotoSource> source = co_await showPhotoSourceSheet(this);
+        if (source && cariPageStillShown(self)) {
+            const std::optional<QString> file = co_await PhotoService::instance().pickAndPrepare(*source);
+            if (file && cariPageStillShown(self)) {
+                const bool confirmed = co_await confirmLocalPhoto(this, *file, QStringLiteral("Stok Fotoğrafı"), QStringLiteral("Yükle"));
+                if (confirmed && cariPageStillShown(self)) {
+                    progress = new UploadProgressDialog(this);
+                    progress->open();
+                    const QString previous = m_item->hasPhoto() ? m_item->photoUrl : QString();
+                    co_await m_notifier.uploadPhoto(*file, m_id);
+                    // The server may keep the address of a replaced photo: show the new picture.
+                    if (!previous.isEmpty())
+                        PictureCache::instance().evict(previous);
+                    uploaded = true;
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (progress)
+        progress->finish();
+    if (!cariPageStillShown(self))
+        co_return;
+    setBusy(false);
+    if (failure) {
+        MessageBar::show(this, QStringLiteral("Fotoğraf yüklenemedi: ") + errorDisplayText(failure), MessageBar::Kind::Error);
+        co_return;
+    }
+    if (uploaded) {
+        m_shownPhoto.reset(); // build the photo element again, so the evicted picture loads anew
+        refresh();
+        MessageBar::show(this, QStringLiteral("Fotoğraf başarıyla yüklendi."), MessageBar::Kind::Success);
+    }
+}
+
+QCoro::Task<> StockDetailPage::confirmDeletePhoto()
+{
+    if (m_busy || !m_item)
+        co_return;
+    QPointer<QWidget> self(this);
+    ConfirmOptions question;
+    question.title = QStringLiteral("Fotoğraf silinsin mi?");
+    question.text = QStringLiteral("Bu stoğa ait fotoğraf silinecek.");
+    question.confirmLabel = QStringLiteral("Sil");
+    question.confirmIcon = QStringLiteral("delete_outline");
+    question.destructive = true;
+    const bool confirmed = co_await confirmDialog(this, question);
+    if (!confirmed || !cariPageStillShown(self))
+        co_return;
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await m_notifier.deletePhoto(m_id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!cariPageStillShown(self))
+        co_return;
+    setBusy(false);
+    if (failure)
+        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+    else
+        MessageBar::show(this, QStringLiteral("Fotoğraf silindi."), MessageBar::Kind::Success);
+}
+
+QCoro::Task<> StockDetailPage::confirmDelete()
+{
+    if (m_busy || !m_item)
+        co_return;
+    QPointer<QWidget> self(this);
+    const StockModel stock = *m_item;
+    ConfirmOptions question;
+    question.title = QStringLiteral("Stok silinsin mi?");
+    question.text = stock.name + QStringLiteral(" kaydı silinecek.");
+    question.confirmLabel = QStringLiteral("Sil");
+    question.confirmIcon = QStringLiteral("delete_outline");
+    question.destructive = true;
+    const bool confirmed = co_await confirmDialog(this, question);
+    if (!confirmed || !cariPageStillShown(self))
+        co_return;
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await m_notifier.remove(m_id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!cariPageStillShown(self))
+        co_return;
+    setBusy(false);
+    if (failure) {
+        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+        co_return;
+    }
+    AppRouter::router().go(QStringLiteral("/stok"));
+}
+
+QCoro::Task<> StockDetailPage::toggleActive()
+{
+    if (m_busy || !m_item)
+        co_return;
+    QPointer<QWidget> self(this);
+    const bool target = !m_item->isActive;
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        co_await m_notifier.setActive(m_id, target);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!cariPageStillShown(self))
+        co_return;
+    setBusy(false);
+    if (failure)
+        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+}
+
+} // namespace lidora

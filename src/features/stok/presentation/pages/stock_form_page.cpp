@@ -1,0 +1,415 @@
+#include "features/stok/presentation/pages/stock_form_page.h"
+
+#include "app/router/app_router.h"
+#include "core/network/errors.h"
+#include "core/router/router.h"
+#include "core/theme/app_colors.h"
+#include "core/utils/json.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/centered_column.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/message_bar.h"
+#include "core/widgets/spinner.h"
+#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/stok/data/models/stock_model.h"
+#include "features/stok/presentation/providers/stock_providers.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace lidora {
+
+namespace {
+
+constexpr int kFormWidth = 860;
+
+// Fields side by side, or one under the other when the row is narrow.
+class FieldRow : public QWidget
+{
+public:
+    FieldRow(const QList<QWidget *> &fields, QWidget *parent)
+        : QWidget(parent)
+        , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(14);
+        for (QWidget *field : fields)
+            m_layout->addWidget(field, 1, Qt::AlignTop);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        const auto direction = width() < 520 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_layout->direction() != direction)
+            m_layout->setDirection(direction);
+    }
+
+private:
+    QBoxLayout *m_layout;
+};
+
+CariAppField *makeField(const QString &label, const QString &hint, const char *objectName, QWidget *parent, int lines = 1)
+{
+    auto *field = new CariAppField(label, hint, lines, parent);
+    field->setObjectName(QLatin1String(objectName));
+    return field;
+}
+
+} // namespace
+
+// --- Rules -------------------------------------------------------------------------------------------
+
+QString StockFormPage::requiredValidator(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Bu alan zorunludur.");
+    if (trimmed.size() < 2)
+        return QStringLiteral("En az 2 karakter giriniz.");
+    return {};
+}
+
+QString StockFormPage::numberValidator(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("Bu alan zorunludur.");
+    const std::optional<double> value = parseUserNumber(text);
+    if (!value)
+        return QStringLiteral("Geçerli bir sayı giriniz.");
+    if (*value < 0)
+        return QStringLiteral("Negatif değer girilemez.");
+    return {};
+}
+
+double StockFormPage::toDouble(const QString &text)
+{
+    return parseUserNumber(text).value_or(0);
+}
+
+// --- Screen ------------------------------------------------------------------------------------------
+
+StockFormPage::StockFormPage(std::optional<qint64> id, QWidget *parent)
+    : Page(parent)
+    , m_id(id)
+{
+    m_views = new QStackedWidget(this);
+    m_loadingView = new QWidget(m_views);
+    m_loadingView->setObjectName(QStringLiteral("stockFormLoading"));
+    auto *loadingLayout = new QVBoxLayout(m_loadingView);
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_views->addWidget(m_loadingView);
+    m_errorView = buildLoadError();
+    m_views->addWidget(m_errorView);
+    m_notFoundView = buildNotFound();
+    m_views->addWidget(m_notFoundView);
+    m_formView = buildForm();
+    m_views->addWidget(m_formView);
+    contentLayout()->addWidget(m_views, 1);
+
+    // Ctrl+S saves from anywhere in the form (Enter does from one-line fields).
+    auto *saveShortcut = new QShortcut(QKeySequence::Save, m_formView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(saveShortcut, &QShortcut::activated, this, [this] { save(); });
+
+    showCurrentView();
+    bootstrap();
+}
+
+QWidget *StockFormPage::buildLoadError()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new CariTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
+    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    layout->addWidget(bar);
+    layout->addStretch();
+    auto *box = new QWidget(view);
+    box->setMaximumWidth(420);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setSpacing(12);
+    auto *icon = new QLabel(box);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
+    boxLayout->addWidget(icon);
+    boxLayout->addWidget(cariCentredText(QStringLiteral("Stok bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
+    m_errorText = cariCentredText(QString(), 14, 500, AppColors::label, box);
+    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
+    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    boxLayout->addWidget(m_errorText);
+    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, box);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
+    boxLayout->addWidget(retry, 0, Qt::AlignCenter);
+    layout->addWidget(box, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return view;
+}
+
+QWidget *StockFormPage::buildNotFound()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new CariTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
+    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
+    layout->addWidget(bar);
+    auto *text = cariCentredText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
+    text->setObjectName(QStringLiteral("notFoundText"));
+    layout->addWidget(text, 1);
+    return view;
+}
+
+QWidget *StockFormPage::buildForm()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new CariTopBar(isEdit() ? QStringLiteral("Stok Düzenle") : QStringLiteral("Yeni Stok"),
+                               QStringLiteral("Stok Listesine Dön"), view);
+    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
+    layout->addWidget(bar);
+
+    const CenteredColumn frame = makeCenteredColumn(view, kFormWidth);
+    m_scroll = frame.scroll;
+    m_scroll->setObjectName(QStringLiteral("stockFormScroll"));
+    QWidget *columnBox = frame.box;
+    QVBoxLayout *column = frame.layout;
+
+    auto *basics = new CariSectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
+    m_code = makeField(QStringLiteral("Stok Kodu"), QStringLiteral("Kod otomatik üretilir"), "codeField", basics);
+    m_code->setReadOnly(true);
+    m_name = makeField(QStringLiteral("Ürün Adı"), QStringLiteral("Ürün adı giriniz"), "nameField", basics);
+    m_name->setValidator(&StockFormPage::requiredValidator);
+    m_unit = makeField(QStringLiteral("Birim"), QStringLiteral("ADET, KG, MT..."), "unitField", basics);
+    m_unit->setValidator(&StockFormPage::requiredValidator);
+    m_unit->setText(QStringLiteral("ADET"));
+    basics->body()->addWidget(m_code);
+    basics->body()->addWidget(new FieldRow({m_name, m_unit}, basics));
+    column->addWidget(basics);
+
+    auto *amounts = new CariSectionCard(QStringLiteral("Miktar ve Fiyat"), columnBox);
+    m_quantity = makeField(QStringLiteral("Miktar"), QStringLiteral("0"), "quantityField", amounts);
+    m_purchasePrice = makeField(QStringLiteral("Alış Fiyatı"), QStringLiteral("0"), "purchasePriceField", amounts);
+    m_salePrice = makeField(QStringLiteral("Satış Fiyatı"), QStringLiteral("0"), "salePriceField", amounts);
+    for (CariAppField *field : {m_quantity, m_purchasePrice, m_salePrice}) {
+        field->setKeyboard(Qt::ImhFormattedNumbersOnly);
+        field->setValidator(&StockFormPage::numberValidator);
+        field->setText(QStringLiteral("0"));
+    }
+    amounts->body()->addWidget(new FieldRow({m_quantity, m_purchasePrice, m_salePrice}, amounts));
+    column->addWidget(amounts);
+
+    auto *extra = new CariSectionCard(QStringLiteral("Ek Bilgiler"), columnBox);
+    m_barcode = makeField(QStringLiteral("Barkod"), QStringLiteral("Barkod giriniz"), "barcodeField", extra);
+    QToolButton *scan = m_barcode->addTrailingButton(QStringLiteral("qr_code_scanner"), QStringLiteral("Barkod Oku"));
+    scan->setObjectName(QStringLiteral("scanButton"));
+    connect(scan, &QToolButton::clicked, this, [this] { scanBarcode(); });
+    m_description = makeField(QStringLiteral("Açıklama"), QStringLiteral("Ek açıklamalar"), "descriptionField", extra, 4);
+    m_active = new CariSwitchTile(QStringLiteral("Aktif stok"), QStringLiteral("Pasif stoklar listede tutulur ama kapalı görünür."), extra);
+    m_active->setObjectName(QStringLiteral("activeSwitch"));
+    m_active->setChecked(true);
+    extra->body()->addWidget(m_barcode);
+    extra->body()->addWidget(m_description);
+    extra->body()->addWidget(m_active);
+    column->addWidget(extra);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_cancelButton = new BusyButton(QStringLiteral("Vazgeç"), QStringLiteral("close"), BusyButton::Variant::Outlined, columnBox);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &StockFormPage::cancel);
+    m_saveButton = new BusyButton(isEdit() ? QStringLiteral("Güncelle") : QStringLiteral("Kaydet"), QStringLiteral("save"),
+                                  BusyButton::Variant::Filled, columnBox);
+    m_saveButton->setObjectName(QStringLiteral("saveButton"));
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    buttons->addWidget(m_cancelButton, 1);
+    buttons->addWidget(m_saveButton, 1);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
+    home->setObjectName(QStringLiteral("homeButton"));
+    connect(home, &QPushButton::clicked, this, &StockFormPage::goHome);
+    column->addWidget(home);
+    column->addStretch();
+
+    layout->addWidget(m_scroll, 1);
+
+    // Enter in the name and unit moves to the next field; in the numbers and the barcode it saves.
+    connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_unit->lineEdit()->setFocus(Qt::TabFocusReason); });
+    connect(m_unit->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { m_quantity->lineEdit()->setFocus(Qt::TabFocusReason); });
+    for (CariAppField *field : {m_quantity, m_purchasePrice, m_salePrice, m_barcode})
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
+    return view;
+}
+
+void StockFormPage::showCurrentView()
+{
+    if (m_loading)
+        m_views->setCurrentWidget(m_loadingView);
+    else if (m_loadError)
+        m_views->setCurrentWidget(m_errorView);
+    else if (m_notFound)
+        m_views->setCurrentWidget(m_notFoundView);
+    else
+        m_views->setCurrentWidget(m_formView);
+    if (m_loadError)
+        m_errorText->setText(*m_loadError);
+}
+
+void StockFormPage::setSaving(bool saving)
+{
+    m_saving = saving;
+    m_saveButton->setBusy(saving, QStringLiteral("Kaydediliyor..."));
+    m_cancelButton->setEnabled(!saving);
+}
+
+void StockFormPage::fill(const StockModel &stock)
+{
+    m_code->setText(stock.stockCode);
+    m_name->setText(stock.name);
+    m_unit->setText(stock.unit);
+    m_quantity->setText(plainNumberText(stock.quantity));
+    m_purchasePrice->setText(plainNumberText(stock.purchasePrice));
+    m_salePrice->setText(plainNumberText(stock.salePrice));
+    m_barcode->setText(stock.barcode);
+    m_description->setText(stock.description);
+    m_active->setChecked(stock.isActive);
+}
+
+StockModel StockFormPage::formRecord() const
+{
+    StockModel stock;
+    stock.id = m_id;
+    stock.stockCode = m_code->text().trimmed();
+    stock.name = m_name->text().trimmed();
+    // Units are capitals whatever the locale ("i" becomes "I", not the Turkish dotted capital).
+    stock.unit = m_unit->text().trimmed().toUpper();
+    stock.quantity = toDouble(m_quantity->text());
+    stock.purchasePrice = toDouble(m_purchasePrice->text());
+    stock.salePrice = toDouble(m_salePrice->text());
+    stock.barcode = m_barcode->text().trimmed();
+    stock.description = m_description->text().trimmed();
+    stock.isActive = m_active->isChecked();
+    return stock;
+}
+
+QCoro::Task<> StockFormPage::bootstrap()
+{
+    QPointer<QWidget> self(this);
+    m_loading = true;
+    m_notFound = false;
+    m_loadError.reset();
+    showCurrentView();
+    try {
+        StockApiService &service = stockApiServiceProvider();
+        if (!isEdit()) {
+            const QString code = co_await service.nextStockCode();
+            if (!cariPageStillShown(self))
+                co_return;
+            m_code->setText(code);
+        } else {
+            const std::optional<StockModel> found = co_await service.fetchStockById(*m_id);
+            if (!cariPageStillShown(self))
+                co_return;
+            if (!found) {
+                m_loading = false;
+                m_notFound = true;
+                showCurrentView();
+                co_return;
+            }
+            fill(*found);
+        }
+        m_loading = false;
+    } catch (...) {
+        const std::exception_ptr failure = std::current_exception();
+        if (!cariPageStillShown(self))
+            co_return;
+        m_loading = false;
+        m_loadError = cleanedErrorText(failure);
+    }
+    showCurrentView();
+    if (!m_loading && !m_loadError && !m_notFound)
+        m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<> StockFormPage::save()
+{
+    if (m_saving || m_views->currentWidget() != m_formView)
+        co_return;
+    CariAppField *firstInvalid = nullptr;
+    for (CariAppField *field : {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice}) {
+        if (!field->validate() && !firstInvalid)
+            firstInvalid = field;
+    }
+    if (firstInvalid) {
+        firstInvalid->editor()->setFocus(Qt::OtherFocusReason);
+        m_scroll->ensureWidgetVisible(firstInvalid, 20, 40);
+        co_return;
+    }
+    setSaving(true);
+    QPointer<QWidget> self(this);
+    const StockModel stock = formRecord();
+    std::exception_ptr failure;
+    try {
+        StockListNotifier &notifier = stockListProvider();
+        if (isEdit())
+            co_await notifier.edit(stock);
+        else
+            co_await notifier.create(stock);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!cariPageStillShown(self))
+        co_return;
+    setSaving(false);
+    if (failure) {
+        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+        co_return;
+    }
+    MessageBar::show(this, isEdit() ? QStringLiteral("Stok güncellendi.") : QStringLiteral("Yeni stok kaydedildi."),
+                     MessageBar::Kind::Success);
+    AppRouter::router().go(QStringLiteral("/stok"));
+}
+
+QCoro::Task<> StockFormPage::scanBarcode()
+{
+    QPointer<QWidget> self(this);
+    const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku"));
+    if (!cariPageStillShown(self))
+        co_return;
+    const QString code = result.canConvert<QString>() ? result.toString().trimmed() : QString();
+    if (code.isEmpty())
+        co_return;
+    m_barcode->setText(code);
+    MessageBar::show(this, QStringLiteral("Barkod okundu: ") + code, MessageBar::Kind::Success);
+}
+
+void StockFormPage::cancel()
+{
+    Router &router = AppRouter::router();
+    if (router.canPop())
+        router.pop();
+    else
+        router.go(QStringLiteral("/stok"));
+}
+
+void StockFormPage::goHome()
+{
+    AppRouter::router().go(QStringLiteral("/"));
+}
+
+} // namespace lidora

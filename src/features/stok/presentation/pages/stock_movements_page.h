@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/widgets/page.h"
+
+#include <QCoro/QCoroTask>
+
+class QLabel;
+class QListView;
+class QStackedWidget;
+
+namespace lidora {
+
+class StockMovementListModel;
+
+// The movements of one stock item at "/stok/{id}/hareketler": record an entry, an issue or a count,
+// and delete a wrong movement. Shows the item's kept movement list; a recorded or deleted movement
+// fetches it again, together with the shared stock list (the server recalculates the quantity).
+// Invalid quantities are refused before anything is sent; a refused or failed request shows its
+// cleaned text in a message bar.
+class StockMovementsPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit StockMovementsPage(qint64 stockId, QWidget *parent = nullptr);
+
+    qint64 stockId() const { return m_stockId; }
+    StockMovementListModel *model() const { return m_model; }
+
+    QCoro::Task<> openMovementDialog(QString type);
+    QCoro::Task<> confirmDeleteMovement(qint64 movementId);
+
+private:
+    void refresh();
+
+    qint64 m_stockId;
+    bool m_busy = false;
+    StockMovementListModel *m_model;
+    QStackedWidget *m_body;
+    QWidget *m_loadingView;
+    QLabel *m_message;
+    QWidget *m_listArea;
+    QListView *m_list;
+    QLabel *m_footer;
+};
+
+} // namespace lidora
