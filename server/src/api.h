@@ -1,12 +1,18 @@
 #pragma once
 
+#include "connection_guard.h"
+#include "login_throttle.h"
+#include "options.h"
 #include "tokens.h"
 
 #include <httplib.h>
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace lidora::server {
 
@@ -38,10 +44,16 @@ public:
     // the token check (the handler then locks by itself, around slow work such as hashing).
     enum class Locking { WholeHandler, HandlerLocks };
 
-    Api(httplib::Server &server, Database &db, Storage &storage, bool tls, std::string fallbackHost);
+    Api(httplib::Server &server, Database &db, Storage &storage, const Options &options, bool tls,
+        std::string fallbackHost);
 
     Database &db() { return m_db; }
     Storage &storage() { return m_storage; }
+    LoginThrottle &loginThrottle() { return m_loginThrottle; }
+
+    // Decides on a request from its head alone: the body size it may have, and a refusal of
+    // bodies sent to protected paths without a valid token (so that they are never read).
+    HeadDecision checkHead(const RequestHead &head);
 
     void get(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
     void post(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
@@ -56,15 +68,24 @@ private:
     httplib::Server::Handler wrapPublic(Handler handler);
     void installCommonHandlers();
     std::string originOf(const httplib::Request &request) const;
+    void runProtected(const Handler &handler, Locking locking, const httplib::Request &request,
+                      httplib::Response &response);
 
     httplib::Server &m_server;
     Database &m_db;
     Storage &m_storage;
+    TokenLifetime m_tokenLifetime;
+    LoginThrottle m_loginThrottle;
     bool m_tls;
     std::string m_fallbackHost;
+    // Idempotency keys whose first request is running, per user.
+    std::mutex m_keysMutex;
+    std::set<std::pair<std::int64_t, std::string>> m_keysInFlight;
 };
 
 // Largest request body the server reads at all (a photo upload with its form fields).
 constexpr std::size_t maxRequestBytes = 9 * 1024 * 1024;
+// Largest login body (an e-mail address and a password).
+constexpr std::size_t maxLoginBytes = 16 * 1024;
 
 } // namespace lidora::server
