@@ -10,6 +10,8 @@
 
 #include <boost/json/object.hpp>
 
+#include <zlib.h>
+
 #include <chrono>
 #include <cstdio>
 #include <regex>
@@ -71,6 +73,41 @@ const HttpError &unauthorized()
     static const HttpError error(401, unauthorizedText);
     return error;
 }
+
+std::string gzipOf(const std::string &text)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : std::string();
+}
+
+bool acceptsGzip(const httplib::Request &request)
+{
+    const std::string accepted = toLowerAscii(request.get_header_value("Accept-Encoding"));
+    return accepted.find("gzip") != std::string::npos && accepted.find("gzip;q=0") == std::string::npos
+           && accepted.find("gzip; q=0") == std::string::npos;
+}
+
+// Counts a write when it ends, whatever its outcome (a failure after a commit changed data too).
+struct WriteCounter
+{
+    std::atomic<std::uint64_t> &generation;
+    bool write;
+    ~WriteCounter()
+    {
+        if (write)
+            ++generation;
+    }
+};
 
 bool isProtectedPath(const std::string &path)
 {
@@ -174,6 +211,8 @@ void Api::runProtected(const Handler &handler, Locking locking, const httplib::R
     if (!session)
         throw unauthorized();
     context.session = std::move(*session);
+    // Declared after the lock: counted before the lock is released.
+    const WriteCounter counter{m_generation, request.method != "GET"};
 
     // A write that repeats an Idempotency-Key of this user gets the first answer again and
     // changes nothing.
@@ -235,6 +274,43 @@ HeadDecision Api::checkHead(const RequestHead &head)
             decision.refusal = EarlyAnswer{401, toJsonText(boost::json::object{{"message", unauthorizedText}}), true};
     }
     return decision;
+}
+
+void Api::getList(const std::string &pattern, ListBuilder build)
+{
+    get(pattern, [this, build = std::move(build)](RequestContext &context) {
+        // Runs under the database lock: the count read here belongs to the data read below.
+        const std::uint64_t generation = m_generation.load();
+        const std::string key = context.request.path + "|" + context.origin;
+        std::shared_ptr<const CachedList> list;
+        {
+            std::lock_guard<std::mutex> guard(m_cacheMutex);
+            const auto it = m_lists.find(key);
+            if (it != m_lists.end() && it->second->generation == generation)
+                list = it->second;
+        }
+        if (!list) {
+            auto fresh = std::make_shared<CachedList>();
+            fresh->generation = generation;
+            fresh->json = toJsonText(boost::json::object{{"data", build(context)}});
+            fresh->gzip = gzipOf(fresh->json);
+            std::lock_guard<std::mutex> guard(m_cacheMutex);
+            if (m_lists.size() >= 16) // a few lists on a few host names; never grows with the Host header
+                m_lists.clear();
+            m_lists[key] = fresh;
+            list = std::move(fresh);
+        }
+        auto &response = context.response;
+        response.status = 200;
+        response.set_header("Cache-Control", "no-store");
+        response.set_header("Vary", "Accept-Encoding");
+        if (!list->gzip.empty() && acceptsGzip(context.request)) {
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(list->gzip, "application/json; charset=utf-8");
+        } else {
+            response.set_content(list->json, "application/json; charset=utf-8");
+        }
+    });
 }
 
 httplib::Server::Handler Api::wrapPublic(Handler handler)

@@ -5,10 +5,14 @@
 #include "options.h"
 #include "tokens.h"
 
+#include <boost/json/value.hpp>
 #include <httplib.h>
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -59,6 +63,12 @@ public:
     void post(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
     void del(const std::string &pattern, Handler handler, Locking locking = Locking::WholeHandler);
 
+    // A protected GET whose answer is a whole list: built once per state of the data (any write
+    // makes a new state) and origin, kept as JSON text and gzip-compressed, and sent compressed
+    // to clients that accept it.
+    using ListBuilder = std::function<boost::json::value(RequestContext &)>;
+    void getList(const std::string &pattern, ListBuilder build);
+
     // Routes without a token check and without the lock (login, public photo files).
     void publicGet(const std::string &pattern, Handler handler);
     void publicPost(const std::string &pattern, Handler handler);
@@ -78,6 +88,16 @@ private:
     LoginThrottle m_loginThrottle;
     bool m_tls;
     std::string m_fallbackHost;
+    struct CachedList
+    {
+        std::uint64_t generation = 0;
+        std::string json;
+        std::string gzip;
+    };
+    // Counts writes; a cached list of an older count is built again.
+    std::atomic<std::uint64_t> m_generation{0};
+    std::mutex m_cacheMutex;
+    std::map<std::string, std::shared_ptr<const CachedList>> m_lists;
     // Idempotency keys whose first request is running, per user.
     std::mutex m_keysMutex;
     std::set<std::pair<std::int64_t, std::string>> m_keysInFlight;

@@ -22,8 +22,8 @@ struct ConnectionLimits
     std::chrono::milliseconds bodyIdle{5000};
     std::chrono::milliseconds keepAliveIdle{5000};
     std::size_t maxHeadBytes = 16 * 1024;
-    int connectionsPerAddress = 32;
-    int requestsPerConnection = 100;
+    int connectionsPerAddress = 64;
+    int requestsPerConnection = 1000;
 };
 
 // What is known of a request once its head has arrived and before its body is read. Header

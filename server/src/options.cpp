@@ -27,8 +27,8 @@ std::string usageText()
            "  --header-timeout SECONDS  time for a request line and headers to arrive (default 5)\n"
            "  --body-timeout SECONDS  time for a whole request body to arrive (default 30)\n"
            "  --body-idle SECONDS     longest pause while a body arrives (default 5)\n"
-           "  --connections-per-address N  open connections one client address may hold (default 32)\n"
-           "  --workers N             request worker threads (default 128)\n";
+           "  --connections-per-address N  open connections one client address may hold (default 64)\n"
+           "  --workers N             request worker threads (default 256)\n";
 }
 
 namespace {

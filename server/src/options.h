@@ -34,8 +34,8 @@ struct Options
     int headerTimeoutSeconds = 5;
     int bodyTimeoutSeconds = 30;
     int bodyIdleSeconds = 5;
-    int connectionsPerAddress = 32;
-    int workers = 128;
+    int connectionsPerAddress = 64;
+    int workers = 256;
 };
 
 class OptionsError : public std::runtime_error

@@ -330,12 +330,12 @@ void registerWorkOrderRoutes(Api &api)
 {
     Database &db = api.db();
 
-    api.get("/api/work-orders", [&db](RequestContext &context) {
+    api.getList("/api/work-orders", [&db](RequestContext &context) {
         WorkOrderJson json(db, context.origin);
         boost::json::array list;
         for (const auto &order : listWorkOrders(db))
             list.push_back(json.order(order));
-        sendData(context.response, 200, list);
+        return boost::json::value(std::move(list));
     });
     api.post("/api/work-orders", [&api](RequestContext &context) { createOrder(api, context); });
     api.get(R"(/api/work-orders/(\d+))",

@@ -105,6 +105,13 @@ ApiClient::ApiClient(const ServerProcess &server)
 
 ApiClient::~ApiClient() = default;
 
+void ApiClient::setHeader(const std::string &name, const std::string &value)
+{
+    std::erase_if(m_extraHeaders, [&name](const auto &header) { return header.first == name; });
+    if (!value.empty())
+        m_extraHeaders.emplace_back(name, value);
+}
+
 std::string ApiClient::login(const QString &email, const QString &password)
 {
     const boost::json::object body{{"email", email.toStdString()}, {"password", password.toStdString()}};
@@ -146,6 +153,7 @@ ApiReply ApiClient::postRaw(const std::string &path, const std::string &body, co
     httplib::Headers headers{{"Accept", "application/json"}};
     if (!m_token.empty())
         headers.emplace("Authorization", "Bearer " + m_token);
+    headers.insert(m_extraHeaders.begin(), m_extraHeaders.end());
     return toReply(m_client->Post(path.c_str(), headers, body, contentType.c_str()));
 }
 
@@ -155,6 +163,7 @@ ApiReply ApiClient::postForm(const std::string &path, const std::vector<FormPart
     if (!m_token.empty())
         headers.emplace("Authorization", "Bearer " + m_token);
     httplib::MultipartFormDataItems items;
+    headers.insert(m_extraHeaders.begin(), m_extraHeaders.end());
     for (const auto &part : parts)
         items.push_back({part.name, part.content, part.fileName, part.contentType});
     return toReply(m_client->Post(path.c_str(), headers, items));
@@ -168,6 +177,7 @@ ApiReply ApiClient::send(const std::string &method, const std::string &path, con
     request.set_header("Accept", "application/json");
     if (!authorization.empty())
         request.set_header("Authorization", authorization);
+    request.headers.insert(m_extraHeaders.begin(), m_extraHeaders.end());
     return toReply(m_client->send(request));
 }
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -53,6 +54,8 @@ public:
     ~ApiClient();
 
     void setToken(const std::string &token) { m_token = token; }
+    // A header sent with every later request (an empty value removes it).
+    void setHeader(const std::string &name, const std::string &value);
     const std::string &token() const { return m_token; }
 
     // POST /api/login; returns the token ("" when refused) without keeping it.
@@ -74,6 +77,7 @@ private:
     std::unique_ptr<httplib::Client> m_client;
     const ServerProcess &m_server;
     std::string m_token;
+    std::vector<std::pair<std::string, std::string>> m_extraHeaders;
 };
 
 // A plain TCP connection to the server for requests that an HTTP client would not send: exact
