@@ -2,8 +2,15 @@
 
 #include "database.h"
 #include "http_error.h"
+#include "idempotency.h"
+#include "json_writer.h"
+#include "request_input.h"
 #include "responses.h"
 #include "text_util.h"
+
+#include <boost/json/object.hpp>
+
+#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -34,9 +41,15 @@ void runGuarded(httplib::Response &response, Body &&body)
 // body; answers that a handler already filled stay as they are.
 httplib::Server::HandlerResponse jsonErrorAnswer(const httplib::Request &, httplib::Response &response)
 {
+    // A body that ran past its limit or arrived too slowly ended the request early.
+    if (const int refusal = currentBodyRefusal())
+        response.status = refusal;
     if (!response.body.empty())
         return httplib::Server::HandlerResponse::Unhandled;
     switch (response.status) {
+    case 408:
+        sendMessage(response, 408, "İstek zamanında tamamlanmadı.");
+        break;
     case 404:
         sendMessage(response, 404, "İstenen adres bulunamadı.");
         break;
@@ -53,11 +66,79 @@ httplib::Server::HandlerResponse jsonErrorAnswer(const httplib::Request &, httpl
     return httplib::Server::HandlerResponse::Handled;
 }
 
+constexpr const char *unauthorizedText = "Oturumunuz geçersiz veya sona ermiş. Lütfen yeniden giriş yapın.";
+
 const HttpError &unauthorized()
 {
-    static const HttpError error(401, "Oturumunuz geçersiz veya sona ermiş. Lütfen yeniden giriş yapın.");
+    static const HttpError error(401, unauthorizedText);
     return error;
 }
+
+std::string gzipOf(const std::string &text)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : std::string();
+}
+
+bool acceptsGzip(const httplib::Request &request)
+{
+    const std::string accepted = toLowerAscii(request.get_header_value("Accept-Encoding"));
+    return accepted.find("gzip") != std::string::npos && accepted.find("gzip;q=0") == std::string::npos
+           && accepted.find("gzip; q=0") == std::string::npos;
+}
+
+// Counts a write when it ends, whatever its outcome (a failure after a commit changed data too).
+struct WriteCounter
+{
+    std::atomic<std::uint64_t> &generation;
+    bool write;
+    ~WriteCounter()
+    {
+        if (write)
+            ++generation;
+    }
+};
+
+bool isProtectedPath(const std::string &path)
+{
+    return path.rfind("/api/", 0) == 0 && path != "/api/login";
+}
+
+// Releases an idempotency key's running mark when its first request ends, however it ends.
+class KeyInFlight
+{
+public:
+    KeyInFlight(std::mutex &mutex, std::set<std::pair<std::int64_t, std::string>> &keys,
+                std::pair<std::int64_t, std::string> key)
+        : m_mutex(mutex), m_keys(keys), m_key(std::move(key))
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_keys.insert(m_key).second)
+            throw HttpError(409, "Aynı işlem şu anda sürüyor. Lütfen sonucunu bekleyin.");
+    }
+    ~KeyInFlight()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_keys.erase(m_key);
+    }
+    KeyInFlight(const KeyInFlight &) = delete;
+    KeyInFlight &operator=(const KeyInFlight &) = delete;
+
+private:
+    std::mutex &m_mutex;
+    std::set<std::pair<std::int64_t, std::string>> &m_keys;
+    std::pair<std::int64_t, std::string> m_key;
+};
 
 } // namespace
 
@@ -71,8 +152,16 @@ std::int64_t RequestContext::pathId(std::size_t index) const
     return *id;
 }
 
-Api::Api(httplib::Server &server, Database &db, Storage &storage, bool tls, std::string fallbackHost)
-    : m_server(server), m_db(db), m_storage(storage), m_tls(tls), m_fallbackHost(std::move(fallbackHost))
+Api::Api(httplib::Server &server, Database &db, Storage &storage, const Options &options, bool tls,
+         std::string fallbackHost)
+    : m_server(server),
+      m_db(db),
+      m_storage(storage),
+      m_tokenLifetime{options.tokenIdleSeconds, options.tokenMaxAgeSeconds},
+      m_loginThrottle(options.loginMaxFailures, std::chrono::seconds(options.loginWindowSeconds),
+                      std::chrono::seconds(options.loginLockSeconds)),
+      m_tls(tls),
+      m_fallbackHost(std::move(fallbackHost))
 {
     installCommonHandlers();
 }
@@ -106,21 +195,122 @@ httplib::Server::Handler Api::wrapProtected(Handler handler, Locking locking)
 {
     return [this, handler = std::move(handler), locking](const httplib::Request &request,
                                                          httplib::Response &response) {
-        runGuarded(response, [&] {
-            const auto token = bearerToken(request);
-            if (!token)
-                throw unauthorized();
-            RequestContext context{request, response, {}, originOf(request)};
-            auto lock = m_db.lock();
-            auto session = findSession(m_db, *token);
-            if (!session)
-                throw unauthorized();
-            context.session = std::move(*session);
-            if (locking == Locking::HandlerLocks)
-                lock.unlock();
-            handler(context);
-        });
+        runGuarded(response, [&] { runProtected(handler, locking, request, response); });
     };
+}
+
+void Api::runProtected(const Handler &handler, Locking locking, const httplib::Request &request,
+                       httplib::Response &response)
+{
+    const auto token = bearerToken(request);
+    if (!token)
+        throw unauthorized();
+    RequestContext context{request, response, {}, originOf(request)};
+    auto lock = m_db.lock();
+    auto session = findSession(m_db, *token, m_tokenLifetime);
+    if (!session)
+        throw unauthorized();
+    context.session = std::move(*session);
+    // Declared after the lock: counted before the lock is released.
+    const WriteCounter counter{m_generation, request.method != "GET"};
+
+    // A write that repeats an Idempotency-Key of this user gets the first answer again and
+    // changes nothing.
+    std::optional<std::string> key;
+    if (request.method != "GET" && request.has_header("Idempotency-Key")) {
+        const auto range = request.headers.equal_range("Idempotency-Key");
+        key = range.first->second;
+        if (std::distance(range.first, range.second) != 1 || !isIdempotencyKey(*key))
+            throw HttpError(400, "Idempotency-Key başlığı geçersiz.");
+        if (const auto stored = findStoredAnswer(m_db, context.session.user.id, *key)) {
+            if (stored->method != request.method || stored->path != request.path)
+                throw HttpError(422, "Bu işlem anahtarı başka bir istek için kullanıldı.");
+            response.status = stored->status;
+            response.set_header("Cache-Control", "no-store");
+            response.set_header("Idempotent-Replayed", "true");
+            response.set_content(stored->body, stored->contentType.c_str());
+            return;
+        }
+    }
+    std::optional<KeyInFlight> running;
+    if (key)
+        running.emplace(m_keysMutex, m_keysInFlight, std::make_pair(context.session.user.id, *key));
+
+    if (locking == Locking::HandlerLocks)
+        lock.unlock();
+    handler(context);
+
+    // Only completed writes are remembered: a refused one changed nothing and may be sent again.
+    if (key && response.status >= 200 && response.status < 300) {
+        if (!lock.owns_lock())
+            lock.lock();
+        storeAnswer(m_db, context.session.user.id, *key,
+                    StoredAnswer{request.method, request.path, response.status,
+                                 response.get_header_value("Content-Type"), response.body});
+    }
+}
+
+HeadDecision Api::checkHead(const RequestHead &head)
+{
+    HeadDecision decision;
+    const std::string type = toLowerAscii(head.value("Content-Type").value_or(""));
+    const bool multipart = type.rfind("multipart/form-data", 0) == 0;
+    if (head.path == "/api/login")
+        decision.bodyLimit = maxLoginBytes;
+    else
+        decision.bodyLimit = multipart ? maxRequestBytes : RequestInput::maxJsonBytes;
+
+    const auto length = head.value("Content-Length");
+    const bool hasBody = head.value("Transfer-Encoding").has_value()
+                         || (length && trim(*length).find_first_not_of('0') != std::string::npos);
+    if (hasBody && isProtectedPath(head.path)) {
+        const auto token = bearerToken(head.values("Authorization"));
+        bool valid = false;
+        if (token) {
+            auto lock = m_db.lock();
+            valid = findSession(m_db, *token, m_tokenLifetime).has_value();
+        }
+        if (!valid)
+            decision.refusal = EarlyAnswer{401, toJsonText(boost::json::object{{"message", unauthorizedText}}), true};
+    }
+    return decision;
+}
+
+void Api::getList(const std::string &pattern, ListBuilder build)
+{
+    get(pattern, [this, build = std::move(build)](RequestContext &context) {
+        // Runs under the database lock: the count read here belongs to the data read below.
+        const std::uint64_t generation = m_generation.load();
+        const std::string key = context.request.path + "|" + context.origin;
+        std::shared_ptr<const CachedList> list;
+        {
+            std::lock_guard<std::mutex> guard(m_cacheMutex);
+            const auto it = m_lists.find(key);
+            if (it != m_lists.end() && it->second->generation == generation)
+                list = it->second;
+        }
+        if (!list) {
+            auto fresh = std::make_shared<CachedList>();
+            fresh->generation = generation;
+            fresh->json = toJsonText(boost::json::object{{"data", build(context)}});
+            fresh->gzip = gzipOf(fresh->json);
+            std::lock_guard<std::mutex> guard(m_cacheMutex);
+            if (m_lists.size() >= 16) // a few lists on a few host names; never grows with the Host header
+                m_lists.clear();
+            m_lists[key] = fresh;
+            list = std::move(fresh);
+        }
+        auto &response = context.response;
+        response.status = 200;
+        response.set_header("Cache-Control", "no-store");
+        response.set_header("Vary", "Accept-Encoding");
+        if (!list->gzip.empty() && acceptsGzip(context.request)) {
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(list->gzip, "application/json; charset=utf-8");
+        } else {
+            response.set_content(list->json, "application/json; charset=utf-8");
+        }
+    });
 }
 
 httplib::Server::Handler Api::wrapPublic(Handler handler)

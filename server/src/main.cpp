@@ -1,5 +1,6 @@
 // lidora-server: the companion back-end of the Lidora client.
 #include "api.h"
+#include "connection_guard.h"
 #include "database.h"
 #include "demo_seed.h"
 #include "options.h"
@@ -10,6 +11,7 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -40,10 +42,23 @@ int run(const Options &options)
 
     const bool tls = !options.tlsCert.empty();
     std::unique_ptr<httplib::Server> server;
-    if (tls)
+    GuardedServer *guarded = nullptr;
+    if (tls) {
         server = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-    else
-        server = std::make_unique<httplib::Server>();
+        const auto workers = static_cast<std::size_t>(options.workers);
+        server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
+        server->set_tcp_nodelay(true);
+        server->set_read_timeout(options.headerTimeoutSeconds, 0);
+    } else {
+        ConnectionLimits limits;
+        limits.headerTimeout = std::chrono::seconds(options.headerTimeoutSeconds);
+        limits.bodyTimeout = std::chrono::seconds(options.bodyTimeoutSeconds);
+        limits.bodyIdle = std::chrono::seconds(options.bodyIdleSeconds);
+        limits.connectionsPerAddress = options.connectionsPerAddress;
+        auto plain = std::make_unique<GuardedServer>(limits, options.workers);
+        guarded = plain.get();
+        server = std::move(plain);
+    }
     if (!server->is_valid()) {
         std::fprintf(stderr, "lidora-server: cannot load the TLS certificate or key\n");
         return 1;
@@ -70,7 +85,9 @@ int run(const Options &options)
         return 1;
     }
 
-    Api api(*server, db, storage, tls, hostForAddress(options.host, port));
+    Api api(*server, db, storage, options, tls, hostForAddress(options.host, port));
+    if (guarded)
+        guarded->setHeadCheck([&api](const RequestHead &head) { return api.checkHead(head); });
     registerAuthRoutes(api);
     registerCariRoutes(api);
     registerStockRoutes(api);

@@ -17,8 +17,33 @@ std::string usageText()
            "  --host ADDRESS          address to listen on (default 127.0.0.1)\n"
            "  --seed-demo             create the demo user and demo records once\n"
            "  --demo-password TEXT    the demo user's password (at least 8 characters)\n"
-           "  --tls-cert, --tls-key   serve HTTPS with this certificate and private key (PEM)\n";
+           "  --tls-cert, --tls-key   serve HTTPS with this certificate and private key (PEM)\n"
+           "  --token-idle SECONDS    a token unused this long is refused (default 43200: 12 hours)\n"
+           "  --token-max-age SECONDS a token older than this is refused (default 2592000: 30 days)\n"
+           "  --login-max-failures N  failed logins per e-mail or address before a lock (default 5)\n"
+           "  --login-window SECONDS  period in which failed logins are counted (default 900)\n"
+           "  --login-lock SECONDS    first lock after too many failures, doubled after each\n"
+           "                          further failure (default 60)\n"
+           "  --header-timeout SECONDS  time for a request line and headers to arrive (default 5)\n"
+           "  --body-timeout SECONDS  time for a whole request body to arrive (default 30)\n"
+           "  --body-idle SECONDS     longest pause while a body arrives (default 5)\n"
+           "  --connections-per-address N  open connections one client address may hold (default 64)\n"
+           "  --workers N             request worker threads (default 256)\n";
 }
+
+namespace {
+
+constexpr std::int64_t maxSeconds = 10LL * 365 * 24 * 3600;
+
+std::int64_t positive(const std::string &name, const std::string &text, std::int64_t low, std::int64_t high)
+{
+    const auto number = parseInteger(text);
+    if (!number || *number < low || *number > high)
+        throw OptionsError(name + " needs a number from " + std::to_string(low) + " to " + std::to_string(high));
+    return *number;
+}
+
+} // namespace
 
 Options parseOptions(int argc, char **argv)
 {
@@ -59,6 +84,26 @@ Options parseOptions(int argc, char **argv)
             options.tlsCert = value();
         } else if (name == "--tls-key") {
             options.tlsKey = value();
+        } else if (name == "--token-idle") {
+            options.tokenIdleSeconds = positive(name, value(), 1, maxSeconds);
+        } else if (name == "--token-max-age") {
+            options.tokenMaxAgeSeconds = positive(name, value(), 1, maxSeconds);
+        } else if (name == "--login-max-failures") {
+            options.loginMaxFailures = static_cast<int>(positive(name, value(), 1, 1000));
+        } else if (name == "--login-window") {
+            options.loginWindowSeconds = positive(name, value(), 1, maxSeconds);
+        } else if (name == "--login-lock") {
+            options.loginLockSeconds = positive(name, value(), 1, maxSeconds);
+        } else if (name == "--header-timeout") {
+            options.headerTimeoutSeconds = static_cast<int>(positive(name, value(), 1, 3600));
+        } else if (name == "--body-timeout") {
+            options.bodyTimeoutSeconds = static_cast<int>(positive(name, value(), 1, 3600));
+        } else if (name == "--body-idle") {
+            options.bodyIdleSeconds = static_cast<int>(positive(name, value(), 1, 3600));
+        } else if (name == "--connections-per-address") {
+            options.connectionsPerAddress = static_cast<int>(positive(name, value(), 1, 10000));
+        } else if (name == "--workers") {
+            options.workers = static_cast<int>(positive(name, value(), 2, 4096));
         } else {
             throw OptionsError("unknown option " + name);
         }

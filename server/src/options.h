@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,25 @@ struct Options
     std::string tlsCert;
     std::string tlsKey;
     bool help = false;
+
+    // Sessions: a token unused for tokenIdleSeconds, or older than tokenMaxAgeSeconds, is refused.
+    std::int64_t tokenIdleSeconds = 12 * 3600;
+    std::int64_t tokenMaxAgeSeconds = 30 * 24 * 3600;
+
+    // Login throttling: after loginMaxFailures failed attempts for one e-mail or one client
+    // address within loginWindowSeconds, attempts are refused for loginLockSeconds, doubled for
+    // every further failure after a lock.
+    int loginMaxFailures = 5;
+    std::int64_t loginWindowSeconds = 15 * 60;
+    std::int64_t loginLockSeconds = 60;
+
+    // Connections: deadlines for the request head and for its body, connections one client
+    // address may hold open, and the number of worker threads.
+    int headerTimeoutSeconds = 5;
+    int bodyTimeoutSeconds = 30;
+    int bodyIdleSeconds = 5;
+    int connectionsPerAddress = 64;
+    int workers = 256;
 };
 
 class OptionsError : public std::runtime_error

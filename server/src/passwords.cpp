@@ -1,8 +1,11 @@
 #include "passwords.h"
 
+#include "http_error.h"
+
 #include <sodium.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
 #include <semaphore>
 #include <stdexcept>
@@ -12,12 +15,17 @@ namespace lidora::server {
 namespace {
 
 // Each hash or check takes 64 MiB for a short time; at most two run at once so that a burst of
-// logins cannot exhaust memory.
+// logins cannot exhaust memory. A request that cannot get a slot within a few seconds is
+// refused instead of holding its worker thread any longer.
 std::counting_semaphore<2> hashingSlots(2);
 
 struct SlotGuard
 {
-    SlotGuard() { hashingSlots.acquire(); }
+    SlotGuard()
+    {
+        if (!hashingSlots.try_acquire_for(std::chrono::seconds(3)))
+            throw HttpError(503, "Sunucu şu anda yoğun. Lütfen biraz sonra tekrar deneyin.");
+    }
     ~SlotGuard() { hashingSlots.release(); }
     SlotGuard(const SlotGuard &) = delete;
     SlotGuard &operator=(const SlotGuard &) = delete;

@@ -28,6 +28,14 @@ void login(Api &api, RequestContext &context)
         errors.add("password", "Şifre zorunludur.");
     throwIfAny(errors);
 
+    // Too many failures for this e-mail or from this address: refused before any password check.
+    LoginThrottle &throttle = api.loginThrottle();
+    const std::string &address = context.request.remote_addr;
+    if (const auto wait = throttle.waitSeconds(*email, address); wait > 0) {
+        context.response.set_header("Retry-After", std::to_string(wait));
+        throw HttpError(429, "Çok fazla deneme yapıldı. Lütfen daha sonra tekrar deneyin.");
+    }
+
     std::optional<UserRecord> user;
     {
         auto lock = api.db().lock();
@@ -40,10 +48,13 @@ void login(Api &api, RequestContext &context)
     else
         verifyAgainstDummy(*password);
     if (!accepted) {
+        throttle.recordFailure(*email, address);
         FieldErrors refused;
         refused.add("email", "Girilen bilgiler hatalı.");
         throw HttpError(422, "E-posta adresi veya şifre hatalı.", refused);
     }
+
+    throttle.recordSuccess(*email);
 
     std::string token;
     {

@@ -84,11 +84,11 @@ void registerCariRoutes(Api &api)
 {
     Database &db = api.db();
 
-    api.get("/api/caris", [&db](RequestContext &context) {
+    api.getList("/api/caris", [&db](RequestContext &) {
         boost::json::array list;
         for (const auto &cari : listCaris(db))
             list.push_back(cariJson(cari));
-        sendData(context.response, 200, list);
+        return boost::json::value(std::move(list));
     });
 
     api.post("/api/caris", [&db](RequestContext &context) {

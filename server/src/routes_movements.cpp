@@ -65,7 +65,7 @@ void deleteMovement(Database &db, RequestContext &context)
     const auto movement = findMovement(db, stock.id, context.pathId(2));
     if (!movement)
         throw HttpError(404, "Stok hareketi bulunamadı.");
-    if (movement->workOrderId)
+    if (movement->workOrderId || movement->originWorkOrderId)
         throw HttpError(409, "Bu hareket bir iş emrine ait olduğu için silinemez; "
                              "iş emri üzerinden işlem yapın.");
     Transaction transaction(db);

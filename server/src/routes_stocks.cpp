@@ -115,11 +115,11 @@ void registerStockRoutes(Api &api)
 {
     Database &db = api.db();
 
-    api.get("/api/stocks", [&db](RequestContext &context) {
+    api.getList("/api/stocks", [&db](RequestContext &context) {
         boost::json::array list;
         for (const auto &stock : listStocks(db))
             list.push_back(stockJson(stock, context.origin));
-        sendData(context.response, 200, list);
+        return boost::json::value(std::move(list));
     });
 
     api.post("/api/stocks", [&db](RequestContext &context) {

@@ -83,6 +83,29 @@ std::optional<double> readPositiveAmount(const RequestInput &input, const char *
     return roundQuantity(*value);
 }
 
+// A photo stored for a change that is not committed yet: removed again unless keep() is called
+// once the change that refers to it was committed (after that, no error may remove it).
+class PendingPhoto
+{
+public:
+    PendingPhoto(Storage &storage, std::optional<std::string> path) : m_storage(storage), m_path(std::move(path)) {}
+    ~PendingPhoto()
+    {
+        if (m_path && !m_kept)
+            m_storage.remove(*m_path);
+    }
+    PendingPhoto(const PendingPhoto &) = delete;
+    PendingPhoto &operator=(const PendingPhoto &) = delete;
+
+    const std::optional<std::string> &path() const { return m_path; }
+    void keep() { m_kept = true; }
+
+private:
+    Storage &m_storage;
+    std::optional<std::string> m_path;
+    bool m_kept = false;
+};
+
 // Stores the optional "photo" part of a form; returns its stored path. Refusals raise 422.
 std::optional<std::string> storeOptionalPhoto(Api &api, const RequestInput &input)
 {
@@ -113,16 +136,21 @@ void createOrder(Api &api, RequestContext &context)
     const auto description = input.text("description", "Açıklama", errors, 2000);
     const auto note = input.text("note", "Rota notu", errors, 2000);
     const auto fromCariId = readCariId(db, input, "from_cari_id", false, errors);
+    // The quantity leaves the stock in the item's unit, so the order must count in that unit.
+    if (stock && unit && !unit->empty() && !errors.has("unit") && toLowerAscii(*unit) != toLowerAscii(stock->unit))
+        errors.add("unit", "İş emrinin birimi (" + *unit + ") stok kartının birimiyle (" + stock->unit
+                               + ") aynı olmalıdır.");
     throwIfAny(errors);
 
-    const auto photoPath = storeOptionalPhoto(api, input);
-    try {
+    PendingPhoto photo(api.storage(), storeOptionalPhoto(api, input));
+    const auto &photoPath = photo.path();
+    {
         Transaction transaction(db);
         WorkOrderRecord order;
         order.code = nextWorkOrderCode(db);
         order.stockId = stock->id;
         order.initialQuantity = *quantity;
-        order.unit = unit && !unit->empty() ? *unit : stock->unit;
+        order.unit = stock->unit;
         order.description = description.value_or("");
         order.createdBy = context.session.user.id;
         insertWorkOrder(db, order);
@@ -142,11 +170,8 @@ void createOrder(Api &api, RequestContext &context)
         bookMovement(db, *stock, "out", *quantity, "İş emri " + order.code + " ile çıkış", order.id,
                      context.session.user.id, "initial_quantity");
         transaction.commit();
+        photo.keep();
         sendOrder(db, context, order.id, 201);
-    } catch (...) {
-        if (photoPath)
-            api.storage().remove(*photoPath);
-        throw;
     }
 }
 
@@ -174,8 +199,10 @@ void addStep(Api &api, RequestContext &context)
                                         + " " + order.unit + ") aşamaz.");
     throwIfAny(errors);
 
-    const auto photoPath = storeOptionalPhoto(api, input);
-    try {
+    PendingPhoto photo(api.storage(), storeOptionalPhoto(api, input));
+    const auto &photoPath = photo.path();
+    {
+        Transaction transaction(db);
         StepRecord step;
         step.workOrderId = order.id;
         step.stepNo = last->stepNo + 1;
@@ -188,11 +215,9 @@ void addStep(Api &api, RequestContext &context)
         step.photoPath = photoPath;
         step.userId = context.session.user.id;
         insertStep(db, step);
+        transaction.commit();
+        photo.keep();
         sendOrder(db, context, order.id, 201);
-    } catch (...) {
-        if (photoPath)
-            api.storage().remove(*photoPath);
-        throw;
     }
 }
 
@@ -305,12 +330,12 @@ void registerWorkOrderRoutes(Api &api)
 {
     Database &db = api.db();
 
-    api.get("/api/work-orders", [&db](RequestContext &context) {
+    api.getList("/api/work-orders", [&db](RequestContext &context) {
         WorkOrderJson json(db, context.origin);
         boost::json::array list;
         for (const auto &order : listWorkOrders(db))
             list.push_back(json.order(order));
-        sendData(context.response, 200, list);
+        return boost::json::value(std::move(list));
     });
     api.post("/api/work-orders", [&api](RequestContext &context) { createOrder(api, context); });
     api.get(R"(/api/work-orders/(\d+))",

@@ -2,7 +2,39 @@
 
 #include "database.h"
 
+#include <string>
+
 namespace lidora::server {
+
+namespace {
+
+bool hasColumn(Database &db, const char *table, const char *column)
+{
+    auto query = db.prepare(std::string("PRAGMA table_info(") + table + ")");
+    while (query.step()) {
+        if (query.text(1) == column)
+            return true;
+    }
+    return false;
+}
+
+// Databases made before movements kept their origin get the column, filled in one transaction:
+// from the order link where it still exists, and for movements whose order was already deleted
+// from the texts that only work orders write ("İş emri IE-... ile çıkış" and the like).
+void addMovementOrigin(Database &db)
+{
+    if (hasColumn(db, "stock_movements", "origin_work_order_id"))
+        return;
+    Transaction transaction(db);
+    db.exec("ALTER TABLE stock_movements ADD COLUMN origin_work_order_id INTEGER");
+    db.exec("UPDATE stock_movements SET origin_work_order_id = work_order_id WHERE work_order_id IS NOT NULL");
+    db.exec("UPDATE stock_movements SET origin_work_order_id = 0 WHERE work_order_id IS NULL AND "
+            "description LIKE 'İş emri IE-%' AND (description LIKE '% ile çıkış' "
+            "OR description LIKE '% tamamlandı, stoğa dönüş' OR description LIKE '% silindi, stoğa dönüş')");
+    transaction.commit();
+}
+
+} // namespace
 
 void createSchema(Database &db)
 {
@@ -107,7 +139,20 @@ CREATE TABLE IF NOT EXISTS stock_movements (
   work_order_id INTEGER REFERENCES work_orders(id) ON DELETE SET NULL,
   user_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
   created_at TEXT NOT NULL,
-  updated_at TEXT NOT NULL
+  updated_at TEXT NOT NULL,
+  origin_work_order_id INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS idempotency_keys (
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  key TEXT NOT NULL,
+  method TEXT NOT NULL,
+  path TEXT NOT NULL,
+  status INTEGER NOT NULL,
+  content_type TEXT NOT NULL,
+  body TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  PRIMARY KEY (user_id, key)
 );
 
 CREATE INDEX IF NOT EXISTS idx_tokens_user ON access_tokens(user_id);
@@ -116,7 +161,9 @@ CREATE INDEX IF NOT EXISTS idx_steps_order ON work_order_steps(work_order_id, st
 CREATE INDEX IF NOT EXISTS idx_steps_from ON work_order_steps(from_cari_id);
 CREATE INDEX IF NOT EXISTS idx_steps_to ON work_order_steps(to_cari_id);
 CREATE INDEX IF NOT EXISTS idx_orders_stock ON work_orders(stock_id);
+CREATE INDEX IF NOT EXISTS idx_idempotency_created ON idempotency_keys(created_at);
 )SQL");
+    addMovementOrigin(db);
 }
 
 } // namespace lidora::server

@@ -14,7 +14,7 @@ namespace {
 constexpr double tolerance = 1e-9;
 
 constexpr const char *movementColumns =
-    "id, stock_id, type, quantity, description, work_order_id, created_at, updated_at";
+    "id, stock_id, type, quantity, description, work_order_id, created_at, updated_at, origin_work_order_id";
 
 MovementRecord readMovement(const Statement &row)
 {
@@ -27,6 +27,7 @@ MovementRecord readMovement(const Statement &row)
     movement.workOrderId = row.optionalInt64(5);
     movement.createdAt = row.text(6);
     movement.updatedAt = row.text(7);
+    movement.originWorkOrderId = row.optionalInt64(8);
     return movement;
 }
 
@@ -71,9 +72,10 @@ MovementRecord bookMovement(Database &db, StockRecord &stock, const std::string 
     movement.quantity = quantity;
     movement.description = description;
     movement.workOrderId = workOrderId;
+    movement.originWorkOrderId = workOrderId;
     movement.createdAt = movement.updatedAt = nowIso();
     db.prepare("INSERT INTO stock_movements (stock_id, type, quantity, description, work_order_id, user_id, "
-               "created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7)")
+               "created_at, updated_at, origin_work_order_id) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?7, ?5)")
         .bindAll(stock.id, type, quantity, description, workOrderId, userId, movement.createdAt)
         .run();
     movement.id = db.lastInsertId();

@@ -24,6 +24,9 @@ struct MovementRecord
     double quantity = 0;
     std::string description;
     std::optional<std::int64_t> workOrderId;
+    // The order that booked the movement; kept when the order is deleted (its link then
+    // becomes null), so that the booking stays protected from deletion.
+    std::optional<std::int64_t> originWorkOrderId;
     std::string createdAt;
     std::string updatedAt;
 };

@@ -5,7 +5,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <ctime>
 #include <vector>
 
 namespace lidora::server {
@@ -41,33 +43,62 @@ std::string issueToken(Database &db, std::int64_t userId)
     return token;
 }
 
-std::optional<std::string> bearerToken(const httplib::Request &request)
+std::optional<std::string> bearerToken(const std::vector<std::string> &authorization)
 {
-    const std::string header = trim(request.get_header_value("Authorization"));
-    constexpr std::string_view scheme = "bearer ";
-    if (header.size() <= scheme.size() || toLowerAscii(header.substr(0, scheme.size())) != scheme)
+    // The header is taken exactly as sent: one Authorization header, "Bearer", one space and the
+    // token in its own alphabet and length. Anything else (other spacing, trailing bytes,
+    // encoded forms) is no token at all.
+    if (authorization.size() != 1)
         return std::nullopt;
-    std::string token = trim(std::string_view(header).substr(scheme.size()));
-    if (token.empty() || token.size() > 512)
+    const std::string &header = authorization.front();
+    constexpr std::string_view scheme = "Bearer ";
+    if (header.size() != scheme.size() + tokenBytes * 2 || header.compare(0, scheme.size(), scheme) != 0)
         return std::nullopt;
+    std::string token = header.substr(scheme.size());
+    for (const char c : token) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+    }
     return token;
 }
 
-std::optional<Session> findSession(Database &db, std::string_view token)
+std::optional<std::string> bearerToken(const httplib::Request &request)
 {
+    std::vector<std::string> values;
+    const auto range = request.headers.equal_range("Authorization");
+    for (auto it = range.first; it != range.second; ++it)
+        values.push_back(it->second);
+    return bearerToken(values);
+}
+
+std::optional<Session> findSession(Database &db, std::string_view token, const TokenLifetime &lifetime)
+{
+    const std::time_t now = std::time(nullptr);
     auto query = db.prepare(
-        "SELECT t.id, u.id, u.name, u.email, u.password_hash, u.created_at, u.updated_at "
+        "SELECT t.id, u.id, u.name, u.email, u.password_hash, u.created_at, u.updated_at, "
+        "CAST(strftime('%s', t.created_at) AS INTEGER), CAST(strftime('%s', t.last_used_at) AS INTEGER) "
         "FROM access_tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ?1");
     query.bindAll(tokenDigest(token));
     if (!query.step())
         return std::nullopt;
     Session session;
     session.tokenId = query.int64(0);
+    const std::int64_t createdAt = query.int64(7);
+    const std::int64_t lastUsedAt = query.int64(8);
+    if (now - lastUsedAt >= lifetime.idleSeconds || now - createdAt >= lifetime.maxAgeSeconds) {
+        revokeToken(db, session.tokenId);
+        return std::nullopt;
+    }
     session.user = UserRecord{query.int64(1), query.text(2), query.text(3),
                               query.text(4), query.text(5), query.text(6)};
-    db.prepare("UPDATE access_tokens SET last_used_at = ?1 WHERE id = ?2")
-        .bindAll(nowIso(), session.tokenId)
-        .run();
+    // The last use is written at most once a minute (sooner with short idle limits), so that
+    // reading requests do not each cost a write.
+    const std::int64_t refreshAfter = std::min<std::int64_t>(60, lifetime.idleSeconds / 10);
+    if (now - lastUsedAt >= refreshAfter) {
+        db.prepare("UPDATE access_tokens SET last_used_at = ?1 WHERE id = ?2")
+            .bindAll(isoTime(now), session.tokenId)
+            .run();
+    }
     return session;
 }
 

@@ -125,14 +125,18 @@ std::string nextWorkOrderCode(Database &db)
 {
     // Numbers are never reused, so a code printed on paper names one order for good. The highest
     // number is kept in meta because orders (and so their codes) can be deleted.
+    // Once the number is kept, it is the highest one; only a database without it is scanned.
     std::int64_t highest = 0;
     auto stored = db.prepare("SELECT value FROM meta WHERE key = 'work_order_code_number'");
-    if (stored.step())
+    const bool kept = stored.step();
+    if (kept)
         highest = parseInteger(stored.text(0)).value_or(0);
-    auto query = db.prepare("SELECT code FROM work_orders WHERE code LIKE 'IE-%'");
-    while (query.step()) {
-        if (const auto number = codeNumber("IE", query.text(0)))
-            highest = std::max(highest, *number);
+    if (!kept) {
+        auto query = db.prepare("SELECT code FROM work_orders WHERE code LIKE 'IE-%'");
+        while (query.step()) {
+            if (const auto number = codeNumber("IE", query.text(0)))
+                highest = std::max(highest, *number);
+        }
     }
     db.prepare("INSERT INTO meta (key, value) VALUES ('work_order_code_number', ?1) "
                "ON CONFLICT(key) DO UPDATE SET value = excluded.value")

@@ -10,6 +10,13 @@
 
 #include <zlib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 
 namespace lidora::test {
@@ -98,6 +105,13 @@ ApiClient::ApiClient(const ServerProcess &server)
 
 ApiClient::~ApiClient() = default;
 
+void ApiClient::setHeader(const std::string &name, const std::string &value)
+{
+    std::erase_if(m_extraHeaders, [&name](const auto &header) { return header.first == name; });
+    if (!value.empty())
+        m_extraHeaders.emplace_back(name, value);
+}
+
 std::string ApiClient::login(const QString &email, const QString &password)
 {
     const boost::json::object body{{"email", email.toStdString()}, {"password", password.toStdString()}};
@@ -139,6 +153,7 @@ ApiReply ApiClient::postRaw(const std::string &path, const std::string &body, co
     httplib::Headers headers{{"Accept", "application/json"}};
     if (!m_token.empty())
         headers.emplace("Authorization", "Bearer " + m_token);
+    headers.insert(m_extraHeaders.begin(), m_extraHeaders.end());
     return toReply(m_client->Post(path.c_str(), headers, body, contentType.c_str()));
 }
 
@@ -148,6 +163,7 @@ ApiReply ApiClient::postForm(const std::string &path, const std::vector<FormPart
     if (!m_token.empty())
         headers.emplace("Authorization", "Bearer " + m_token);
     httplib::MultipartFormDataItems items;
+    headers.insert(m_extraHeaders.begin(), m_extraHeaders.end());
     for (const auto &part : parts)
         items.push_back({part.name, part.content, part.fileName, part.contentType});
     return toReply(m_client->Post(path.c_str(), headers, items));
@@ -161,7 +177,139 @@ ApiReply ApiClient::send(const std::string &method, const std::string &path, con
     request.set_header("Accept", "application/json");
     if (!authorization.empty())
         request.set_header("Authorization", authorization);
+    request.headers.insert(m_extraHeaders.begin(), m_extraHeaders.end());
     return toReply(m_client->send(request));
+}
+
+RawConnection::RawConnection(quint16 port, const std::string &sourceAddress)
+{
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_fd < 0)
+        return;
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, sourceAddress.c_str(), &source.sin_addr);
+    sockaddr_in target{};
+    target.sin_family = AF_INET;
+    target.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+    if (::bind(m_fd, reinterpret_cast<sockaddr *>(&source), sizeof source) != 0
+        || ::connect(m_fd, reinterpret_cast<sockaddr *>(&target), sizeof target) != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+RawConnection::~RawConnection()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RawConnection::send(const std::string &bytes)
+{
+    std::size_t sent = 0;
+    while (m_fd >= 0 && sent < bytes.size()) {
+        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return m_fd >= 0;
+}
+
+std::size_t RawConnection::sendRepeated(const std::string &chunk, std::size_t total, int stallMs)
+{
+    std::size_t sent = 0;
+    std::size_t offset = 0;
+    while (m_fd >= 0 && sent < total) {
+        pollfd fd{m_fd, POLLOUT, 0};
+        if (::poll(&fd, 1, stallMs) <= 0 || (fd.revents & (POLLERR | POLLHUP)))
+            break;
+        const ssize_t n = ::send(m_fd, chunk.data() + offset, chunk.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+        offset = (offset + static_cast<std::size_t>(n)) % chunk.size();
+    }
+    return sent;
+}
+
+std::string RawConnection::readAll(int timeoutMs)
+{
+    std::string out = std::move(m_pending);
+    m_pending.clear();
+    char buffer[16384];
+    while (m_fd >= 0) {
+        pollfd fd{m_fd, POLLIN, 0};
+        if (::poll(&fd, 1, timeoutMs) <= 0)
+            break;
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+std::string RawConnection::readAnswer(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[16384];
+    while (m_fd >= 0) {
+        const auto headEnd = m_pending.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            std::size_t length = 0;
+            const std::string head = m_pending.substr(0, headEnd);
+            std::string lower = head;
+            for (char &c : lower)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const auto at = lower.find("content-length:");
+            if (at != std::string::npos)
+                length = std::stoul(head.substr(at + 15));
+            if (m_pending.size() >= headEnd + 4 + length) {
+                std::string answer = m_pending.substr(0, headEnd + 4 + length);
+                m_pending.erase(0, answer.size());
+                return answer;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
+        pollfd fd{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+            return {};
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return {};
+        m_pending.append(buffer, static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+bool RawConnection::closedByServer(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[16384];
+    while (m_fd >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                - std::chrono::steady_clock::now());
+        pollfd fd{m_fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return true;
+    }
+    return true;
+}
+
+int statusOfRaw(const std::string &answer)
+{
+    if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12)
+        return 0;
+    return std::atoi(answer.substr(9, 3).c_str());
 }
 
 QString textOf(const boost::json::value &object, const char *key)

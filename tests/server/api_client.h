@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace httplib {
@@ -53,6 +54,8 @@ public:
     ~ApiClient();
 
     void setToken(const std::string &token) { m_token = token; }
+    // A header sent with every later request (an empty value removes it).
+    void setHeader(const std::string &name, const std::string &value);
     const std::string &token() const { return m_token; }
 
     // POST /api/login; returns the token ("" when refused) without keeping it.
@@ -74,7 +77,40 @@ private:
     std::unique_ptr<httplib::Client> m_client;
     const ServerProcess &m_server;
     std::string m_token;
+    std::vector<std::pair<std::string, std::string>> m_extraHeaders;
 };
+
+// A plain TCP connection to the server for requests that an HTTP client would not send: exact
+// header bytes, bodies sent slowly or without end, several connections from other loopback
+// addresses (127.x.y.z are all this machine).
+class RawConnection
+{
+public:
+    explicit RawConnection(quint16 port, const std::string &sourceAddress = "127.0.0.1");
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    bool isConnected() const { return m_fd >= 0; }
+    // Sends all bytes; false when the connection refused them.
+    bool send(const std::string &bytes);
+    // Sends the chunk again and again until `total` bytes went out, the server stopped taking
+    // them for `stallMs`, or the connection failed. Returns the bytes sent.
+    std::size_t sendRepeated(const std::string &chunk, std::size_t total, int stallMs = 3000);
+    // Reads until the server closes or `timeoutMs` passes without data.
+    std::string readAll(int timeoutMs = 10000);
+    // Reads one answer (head and Content-Length body) within timeoutMs; empty when none came.
+    std::string readAnswer(int timeoutMs = 10000);
+    // True when the server closed the connection within timeoutMs (reading and dropping data).
+    bool closedByServer(int timeoutMs);
+
+private:
+    int m_fd = -1;
+    std::string m_pending;
+};
+
+// The status code of a raw answer ("HTTP/1.1 401 ..."), 0 when there is none.
+int statusOfRaw(const std::string &answer);
 
 // Small readers for JSON answers.
 QString textOf(const boost::json::value &object, const char *key);

@@ -3,10 +3,13 @@
 #include "api_client.h"
 #include "server_process.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <boost/json/parse.hpp>
+
+#include <sqlite3.h>
 
 using namespace lidora::test;
 
@@ -27,6 +30,13 @@ private slots:
     void deleteOfActiveOrderReturnsWhatItHolds();
     void recordsInUseCannotBeDeleted();
     void listIsNewestFirstAndDetailNests();
+    void actionsFollowTheStateTable_data();
+    void actionsFollowTheStateTable();
+    void orderUnitMustBeTheStockUnit_data();
+    void orderUnitMustBeTheStockUnit();
+    void bookingsStayProtectedAfterTheOrderIsDeleted();
+    void repeatedWritesWithOneKeyChangeOnce();
+    void existingDatabaseKeepsOrderBookingsProtected();
 
 private:
     std::int64_t createCari(const std::string &code, const std::string &name);
@@ -446,6 +456,233 @@ void TestServerWorkOrders::listIsNewestFirstAndDetailNests()
 
     QCOMPARE(m_client->get(orderPath(999999)).status, 404);
     QCOMPARE(m_client->postEmpty(orderPath(999999, "/complete")).status, 404);
+}
+
+void TestServerWorkOrders::actionsFollowTheStateTable_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("status");
+
+    // state: on the way (active, last step sent), received (active, last step received),
+    // completed, cancelled. 0 in status means allowed (any 2xx).
+    const QStringList actions{QStringLiteral("receive"), QStringLiteral("step"), QStringLiteral("complete"),
+                              QStringLiteral("cancel"), QStringLiteral("delete")};
+    const QMap<QString, QList<int>> table{
+        {QStringLiteral("on the way"), {0, 422, 422, 0, 0}},
+        {QStringLiteral("received"), {422, 0, 0, 0, 0}},
+        {QStringLiteral("completed"), {422, 422, 422, 422, 0}},
+        {QStringLiteral("cancelled"), {422, 422, 422, 422, 0}},
+    };
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        for (int i = 0; i < actions.size(); ++i)
+            QTest::newRow(qPrintable(it.key() + QStringLiteral(": ") + actions[i])) << it.key() << actions[i]
+                                                                                    << it.value()[i];
+    }
+}
+
+void TestServerWorkOrders::actionsFollowTheStateTable()
+{
+    QFETCH(QString, state);
+    QFETCH(QString, action);
+    QFETCH(int, status);
+
+    const std::int64_t stock = createStock(100);
+    const ApiReply created = createOrder(stock, "10.0");
+    QCOMPARE(created.status, 201);
+    const std::int64_t order = idOf(created.data());
+    const std::int64_t step = idOf(created.data().at("steps").as_array()[0]);
+    if (state != QStringLiteral("on the way") && state != QStringLiteral("cancelled"))
+        QCOMPARE(receive(order, step, 8).status, 200);
+    if (state == QStringLiteral("completed"))
+        QCOMPARE(m_client->postEmpty(orderPath(order, "/complete")).status, 200);
+    if (state == QStringLiteral("cancelled"))
+        QCOMPARE(m_client->postEmpty(orderPath(order, "/cancel")).status, 200);
+
+    const std::string before = jsonText(m_client->get(orderPath(order)).data());
+    const double stockBefore = quantityOf(stock);
+    const std::size_t movementsBefore =
+        m_client->get("/api/stocks/" + std::to_string(stock) + "/movements").data().as_array().size();
+
+    ApiReply reply;
+    if (action == QStringLiteral("receive"))
+        reply = receive(order, step, 8);
+    else if (action == QStringLiteral("step"))
+        reply = m_client->postForm(orderPath(order, "/steps"), {{"to_cari_id", std::to_string(m_secondCari), "", ""},
+                                                                {"sent_quantity", "8.0", "", ""},
+                                                                {"photo", tinyPng(), "rota.png", "image/png"}});
+    else if (action == QStringLiteral("complete"))
+        reply = m_client->postEmpty(orderPath(order, "/complete"));
+    else if (action == QStringLiteral("cancel"))
+        reply = m_client->postEmpty(orderPath(order, "/cancel"));
+    else
+        reply = m_client->postEmpty(orderPath(order, "/delete"));
+
+    if (status == 0) {
+        QVERIFY2(reply.status >= 200 && reply.status < 300, reply.body.c_str());
+        return;
+    }
+    QCOMPARE(reply.status, status);
+    QVERIFY(!reply.message().isEmpty());
+    // Refused: nothing changed, and no photo was left behind.
+    QCOMPARE(jsonText(m_client->get(orderPath(order)).data()), before);
+    QCOMPARE(quantityOf(stock), stockBefore);
+    QCOMPARE(m_client->get("/api/stocks/" + std::to_string(stock) + "/movements").data().as_array().size(),
+             movementsBefore);
+    const QDir routePhotos(m_server.dataDir() + QStringLiteral("/storage/work-orders"));
+    for (const QString &name : routePhotos.entryList(QDir::Files))
+        QVERIFY2(jsonText(m_client->get("/api/work-orders").data()).find(name.toStdString()) != std::string::npos,
+                 qPrintable(name));
+}
+
+void TestServerWorkOrders::orderUnitMustBeTheStockUnit_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("storedUnit");
+
+    QTest::newRow("same unit") << QStringLiteral("KG") << 201 << QStringLiteral("KG");
+    QTest::newRow("same unit in small letters") << QStringLiteral("kg") << 201 << QStringLiteral("KG");
+    QTest::newRow("no unit") << QString() << 201 << QStringLiteral("KG");
+    QTest::newRow("another unit") << QStringLiteral("ADET") << 422 << QString();
+    QTest::newRow("grams") << QStringLiteral("GR") << 422 << QString();
+}
+
+void TestServerWorkOrders::orderUnitMustBeTheStockUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, status);
+    QFETCH(QString, storedUnit);
+
+    const std::int64_t stock = createStock(100); // in KG
+    const ApiReply reply = createOrder(stock, "10.0", {{"unit", unit.toStdString(), "", ""}});
+    QCOMPARE(reply.status, status);
+    if (status == 201) {
+        QCOMPARE(textOf(reply.data(), "unit"), storedUnit);
+        QCOMPARE(quantityOf(stock), 90.0);
+        return;
+    }
+    QCOMPARE(reply.errorFields(), QStringList{QStringLiteral("unit")});
+    QVERIFY(reply.fieldError("unit").contains(QStringLiteral("KG")));
+    QCOMPARE(quantityOf(stock), 100.0);
+}
+
+void TestServerWorkOrders::bookingsStayProtectedAfterTheOrderIsDeleted()
+{
+    const std::int64_t stock = createStock(100);
+    const std::string movementsPath = "/api/stocks/" + std::to_string(stock) + "/movements";
+    const ApiReply created = createOrder(stock, "10.0");
+    QCOMPARE(created.status, 201);
+    QCOMPARE(receive(created.data().at("id").as_int64(), idOf(created.data().at("steps").as_array()[0]), 8).status,
+             200);
+    QCOMPARE(m_client->del(orderPath(idOf(created.data()))).status, 200);
+    QCOMPARE(quantityOf(stock), 98.0);
+
+    // The order's issue and its return: no link any more, but still not deletable by hand.
+    const auto movements = m_client->get(movementsPath).data().as_array();
+    int fromOrder = 0;
+    for (const auto &movement : movements) {
+        if (textOf(movement, "description").startsWith(QStringLiteral("İş emri"))) {
+            ++fromOrder;
+            QVERIFY(movement.at("work_order_id").is_null());
+            const std::string path = movementsPath + "/" + std::to_string(idOf(movement));
+            QCOMPARE(m_client->del(path).status, 409);
+            QCOMPARE(m_client->postEmpty(path + "/delete").status, 409);
+        }
+    }
+    QCOMPARE(fromOrder, 2);
+    QCOMPARE(quantityOf(stock), 98.0);
+    QCOMPARE(m_client->get(movementsPath).data().as_array().size(), movements.size());
+
+    // A manual movement can still be deleted.
+    const ApiReply manual = m_client->post(movementsPath, boost::json::object{{"type", "in"}, {"quantity", 5}});
+    QCOMPARE(manual.status, 201);
+    QCOMPARE(m_client->del(movementsPath + "/" + std::to_string(idOf(manual.data()))).status, 200);
+    QCOMPARE(quantityOf(stock), 98.0);
+}
+
+void TestServerWorkOrders::repeatedWritesWithOneKeyChangeOnce()
+{
+    const std::int64_t stock = createStock(100);
+    const std::string movementsPath = "/api/stocks/" + std::to_string(stock) + "/movements";
+    ApiClient client(m_server);
+    client.setToken(m_client->token());
+
+    // A movement sent twice with one key is booked once; both answers are the first one.
+    client.setHeader("Idempotency-Key", "hareket-" + std::to_string(stock));
+    const ApiReply first = client.post(movementsPath, boost::json::object{{"type", "out"}, {"quantity", 30}});
+    const ApiReply second = client.post(movementsPath, boost::json::object{{"type", "out"}, {"quantity", 30}});
+    QCOMPARE(first.status, 201);
+    QCOMPARE(second.status, 201);
+    QCOMPARE(second.body, first.body);
+    QCOMPARE(quantityOf(stock), 70.0);
+
+    // The same for a work order with its photo: one order, one issue.
+    client.setHeader("Idempotency-Key", "is-emri-" + std::to_string(stock));
+    const std::vector<FormPart> parts{{"stock_id", std::to_string(stock), "", ""},
+                                      {"to_cari_id", std::to_string(m_firstCari), "", ""},
+                                      {"initial_quantity", "10", "", ""},
+                                      {"photo", tinyPng(), "rota.png", "image/png"}};
+    const ApiReply order = client.postForm("/api/work-orders", parts);
+    QCOMPARE(order.status, 201);
+    QCOMPARE(client.postForm("/api/work-orders", parts).body, order.body);
+    QCOMPARE(quantityOf(stock), 60.0);
+
+    // The key of another request is refused and changes nothing.
+    const ApiReply reused = client.post("/api/caris", boost::json::object{{"cari_code", "CR-0901"},
+                                                                          {"cari_type", "fason"},
+                                                                          {"company_name", "Başka İstek"}});
+    QCOMPARE(reused.status, 422);
+    QCOMPARE(reused.message(), QStringLiteral("Bu işlem anahtarı başka bir istek için kullanıldı."));
+    QVERIFY(jsonText(client.get("/api/caris").data()).find("CR-0901") == std::string::npos);
+    // A refused first request is not remembered: the corrected one with the same key runs.
+    client.setHeader("Idempotency-Key", "cari-" + std::to_string(stock));
+    QCOMPARE(client.post("/api/caris", boost::json::object{{"cari_code", "CR-0900"}}).status, 422);
+    const ApiReply cari = client.post("/api/caris", boost::json::object{{"cari_code", "CR-0900"},
+                                                                        {"cari_type", "fason"},
+                                                                        {"company_name", "Tekrar Fason"}});
+    QCOMPARE(cari.status, 201);
+    // Without a key, every request counts.
+    client.setHeader("Idempotency-Key", "");
+    QCOMPARE(client.post(movementsPath, boost::json::object{{"type", "out"}, {"quantity", 5}}).status, 201);
+    QCOMPARE(client.post(movementsPath, boost::json::object{{"type", "out"}, {"quantity", 5}}).status, 201);
+    QCOMPARE(quantityOf(stock), 50.0);
+}
+
+void TestServerWorkOrders::existingDatabaseKeepsOrderBookingsProtected()
+{
+    // A database of the earlier layout: movements without their origin, one of them left by an
+    // order that was deleted (its link already null), one typed by hand.
+    ServerProcess server;
+    {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open((server.dataDir() + QStringLiteral("/lidora.sqlite3")).toUtf8().constData(), &db),
+                 SQLITE_OK);
+        const char *sql = R"SQL(
+CREATE TABLE stocks (id INTEGER PRIMARY KEY, stock_code TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
+  unit TEXT NOT NULL, quantity REAL NOT NULL DEFAULT 0, purchase_price REAL NOT NULL DEFAULT 0,
+  sale_price REAL NOT NULL DEFAULT 0, barcode TEXT NOT NULL DEFAULT '', description TEXT NOT NULL DEFAULT '',
+  photo_path TEXT, is_active INTEGER NOT NULL DEFAULT 1, created_at TEXT NOT NULL, updated_at TEXT NOT NULL);
+CREATE TABLE stock_movements (id INTEGER PRIMARY KEY, stock_id INTEGER NOT NULL REFERENCES stocks(id) ON DELETE CASCADE,
+  type TEXT NOT NULL, quantity REAL NOT NULL, description TEXT NOT NULL DEFAULT '',
+  work_order_id INTEGER, user_id INTEGER,
+  created_at TEXT NOT NULL, updated_at TEXT NOT NULL);
+INSERT INTO stocks VALUES (500, 'STK-0500', 'Eski Profil', 'KG', 35, 0, 0, '', '', NULL, 1,
+  '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z');
+INSERT INTO stock_movements VALUES (900, 500, 'in', 50, 'Açılış stoğu', NULL, NULL, '2025-01-01T00:00:00Z', '2025-01-01T00:00:00Z');
+INSERT INTO stock_movements VALUES (901, 500, 'out', 20, 'İş emri IE-0042 ile çıkış', NULL, NULL, '2025-01-02T00:00:00Z', '2025-01-02T00:00:00Z');
+INSERT INTO stock_movements VALUES (902, 500, 'in', 5, 'Sayım fazlası', NULL, NULL, '2025-01-03T00:00:00Z', '2025-01-03T00:00:00Z');
+)SQL";
+        QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    ApiClient client(server);
+    QVERIFY(client.loginAsDemo());
+    QCOMPARE(client.get("/api/stocks/500/movements").data().as_array().size(), std::size_t(3));
+    QCOMPARE(client.del("/api/stocks/500/movements/901").status, 409);
+    QCOMPARE(client.del("/api/stocks/500/movements/902").status, 200);
+    QCOMPARE(numberOf(client.get("/api/stocks/500").data(), "quantity"), 30.0);
 }
 
 QTEST_GUILESS_MAIN(TestServerWorkOrders)
