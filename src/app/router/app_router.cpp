@@ -9,6 +9,7 @@
 #include "features/cari/presentation/pages/cari_detail_page.h"
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/pages/cari_list_page.h"
+#include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 
 #include <memory>
@@ -62,7 +63,7 @@ QList<RouteDefinition> AppRouter::routes()
             {QStringLiteral("hareketler"), placeholder(QStringLiteral("Stok Hareketleri")), {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
-          {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id()); },
            {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
         {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
         {QStringLiteral("/ayarlar"), placeholder(QStringLiteral("Ayarlar")), {}},
