@@ -52,10 +52,11 @@ std::optional<QString> BarcodeDecoder::decode(const QImage &image)
     hints.setTryHarder(true);
     hints.setTryRotate(true);
     try {
-        const ZXing::Results results = ZXing::ReadBarcodes(view, hints);
-        for (const ZXing::Result &result : results) {
-            if (!result.isValid())
-                continue;
+        // One symbol only: ReadBarcode stops at the first code. (Asking the library for several
+        // makes it compare 1D results across scales, which aborts on an assertion in the 1.4
+        // packages of the distributions.)
+        const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+        if (result.isValid()) {
             const QString text = QString::fromStdString(result.text());
             if (!text.isEmpty())
                 return text;
