@@ -10,6 +10,7 @@
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
+#include "features/malzeme/presentation/pages/work_order_form_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 
@@ -63,9 +64,9 @@ QList<RouteDefinition> AppRouter::routes()
            {{QStringLiteral("duzenle"), placeholder(QStringLiteral("Stok Düzenle")), {}},
             {QStringLiteral("hareketler"), placeholder(QStringLiteral("Stok Hareketleri")), {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
-         {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
+         {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new WorkOrderFormPage(std::nullopt); }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id()); },
-           {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
+           {{QStringLiteral("rota-yeni"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
         {QStringLiteral("/ayarlar"), placeholder(QStringLiteral("Ayarlar")), {}},
     };

@@ -323,7 +323,7 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
 
 } // namespace
 
-WorkOrderDetailPage::WorkOrderDetailPage(int workOrderId, QWidget *parent)
+WorkOrderDetailPage::WorkOrderDetailPage(qint64 workOrderId, QWidget *parent)
     : Page(parent)
     , m_workOrderId(workOrderId)
 {
@@ -558,8 +558,8 @@ QCoro::Task<> WorkOrderDetailPage::openReceiveDialog(WorkOrderStepModel step)
     if (m_receiveDialog)
         co_return;
     QPointer<WorkOrderDetailPage> self(this);
-    const int orderId = *m_order->id;
-    const int stepId = *step.id;
+    const qint64 orderId = *m_order->id;
+    const qint64 stepId = *step.id;
     auto *dialog = new ReceiveStepDialog(
         step.stepNo, step.sentQuantity, m_order->unit,
         [self, orderId, stepId](double received, double waste, QString note) -> QCoro::Task<bool> {
@@ -567,7 +567,8 @@ QCoro::Task<> WorkOrderDetailPage::openReceiveDialog(WorkOrderStepModel step)
                 return []() -> QCoro::Task<bool> { co_return false; }();
             return self->submitReceipt(orderId, stepId, received, waste, std::move(note));
         },
-        this);
+        // Parented to the window, not the screen: the screen's Escape (back) must not reach the dialog.
+        window());
     m_receiveDialog = dialog;
     dialog->open();
     // The answer arrives through a queued connection whose context is the dialog: keep it alive until then.
@@ -579,7 +580,7 @@ QCoro::Task<> WorkOrderDetailPage::openReceiveDialog(WorkOrderStepModel step)
     showSuccess(QStringLiteral("Teslim alma kaydedildi."));
 }
 
-QCoro::Task<bool> WorkOrderDetailPage::submitReceipt(int orderId, int stepId, double received, double waste, QString note)
+QCoro::Task<bool> WorkOrderDetailPage::submitReceipt(qint64 orderId, qint64 stepId, double received, double waste, QString note)
 {
     QPointer<WorkOrderDetailPage> self(this);
     WorkOrderReceiveInput input;
@@ -636,7 +637,7 @@ QCoro::Task<> WorkOrderDetailPage::runStateChange(bool complete)
     const bool confirmed = co_await confirmDialog(this, question);
     if (!self || !confirmed || !m_order || !m_order->id)
         co_return;
-    const int id = *m_order->id;
+    const qint64 id = *m_order->id;
     std::exception_ptr failure;
     try {
         if (complete)
@@ -670,7 +671,7 @@ QCoro::Task<> WorkOrderDetailPage::confirmDelete()
     const bool confirmed = co_await confirmDialog(this, question);
     if (!self || !confirmed || !m_order || !m_order->id)
         co_return;
-    const int id = *m_order->id;
+    const qint64 id = *m_order->id;
     // A deleted order has nothing left to show: stop watching its detail before the deletion
     // invalidates it, so it is not fetched again (and its 404 not retried).
     stopWatching();

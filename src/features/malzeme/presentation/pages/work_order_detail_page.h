@@ -29,9 +29,9 @@ class WorkOrderDetailPage : public Page
 {
     Q_OBJECT
 public:
-    explicit WorkOrderDetailPage(int workOrderId, QWidget *parent = nullptr);
+    explicit WorkOrderDetailPage(qint64 workOrderId, QWidget *parent = nullptr);
 
-    int workOrderId() const { return m_workOrderId; }
+    qint64 workOrderId() const { return m_workOrderId; }
     // What the body shows: "loading", "error" or "order".
     QString bodyState() const;
     // The order on screen, when one is.
@@ -61,12 +61,12 @@ private:
     void showOrder(const WorkOrderModel &order);
     QWidget *buildContent(const WorkOrderModel &order);
     QWidget *buildActions(const WorkOrderModel &order, QWidget *parent);
-    QCoro::Task<bool> submitReceipt(int orderId, int stepId, double received, double waste, QString note);
+    QCoro::Task<bool> submitReceipt(qint64 orderId, qint64 stepId, double received, double waste, QString note);
     QCoro::Task<> runStateChange(bool complete);
     void showSuccess(const QString &text);
     void showError(const QString &text);
 
-    int m_workOrderId;
+    qint64 m_workOrderId;
     std::optional<WorkOrderModel> m_order;
     QMetaObject::Connection m_watch;
     QToolButton *m_refreshButton;

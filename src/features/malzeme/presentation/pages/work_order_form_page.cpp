@@ -19,6 +19,7 @@
 #include "features/malzeme/presentation/widgets/form_fields.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 
+#include <QComboBox>
 #include <QCoro/QCoroFuture>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -28,6 +29,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -172,7 +174,7 @@ QString WorkOrderFormPage::quantityError(const QString &text)
     return value && *value > 0 ? QString() : QStringLiteral("Geçerli miktar giriniz");
 }
 
-WorkOrderFormPage::WorkOrderFormPage(std::optional<int> workOrderId, QWidget *parent)
+WorkOrderFormPage::WorkOrderFormPage(std::optional<qint64> workOrderId, QWidget *parent)
     : Page(parent)
     , m_workOrderId(workOrderId)
 {
@@ -586,18 +588,21 @@ void WorkOrderFormPage::updatePhotoArea()
     auto *cover = static_cast<CoverImage *>(m_photoArea->widget(1)->findChild<QWidget *>(QStringLiteral("photoPreview")));
     cover->setImage(QImage());
     m_photoArea->setCurrentIndex(1);
-    // Decoding happens off the window's thread; only the finished preview comes back.
+    loadPreview(*m_photoPath);
+}
+
+QCoro::Task<> WorkOrderFormPage::loadPreview(QString path)
+{
     QPointer<WorkOrderFormPage> self(this);
-    const QString path = *m_photoPath;
-    QCoro::connect(QtConcurrent::run(&decodePreview, path), this, [self, path](const QImage &image) {
-        if (!self || self->m_photoPath != path)
-            return;
-        if (image.isNull()) {
-            self->m_photoArea->setCurrentIndex(2);
-            return;
-        }
-        static_cast<CoverImage *>(self->m_photoArea->widget(1)->findChild<QWidget *>(QStringLiteral("photoPreview")))->setImage(image);
-    });
+    // Decoding happens off the window's thread; only the finished preview comes back.
+    const QImage image = co_await QtConcurrent::run(&decodePreview, path);
+    if (!self || m_photoPath != path)
+        co_return;
+    if (image.isNull()) {
+        m_photoArea->setCurrentIndex(2);
+        co_return;
+    }
+    static_cast<CoverImage *>(m_photoArea->widget(1)->findChild<QWidget *>(QStringLiteral("photoPreview")))->setImage(image);
 }
 
 QCoro::Task<> WorkOrderFormPage::pickPhoto()

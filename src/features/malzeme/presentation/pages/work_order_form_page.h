@@ -31,7 +31,7 @@ class WorkOrderFormPage : public Page
 {
     Q_OBJECT
 public:
-    explicit WorkOrderFormPage(std::optional<int> workOrderId, QWidget *parent = nullptr);
+    explicit WorkOrderFormPage(std::optional<qint64> workOrderId, QWidget *parent = nullptr);
 
     bool isNewOrder() const { return !m_workOrderId.has_value(); }
     // What the body shows: "loading", "error" or "form".
@@ -70,10 +70,11 @@ private:
     void updateSource(const WorkOrderModel &order);
     void updateQuantityLabel();
     void updatePhotoArea();
+    QCoro::Task<> loadPreview(QString path);
     void setSaving(bool saving);
     void showMessage(const QString &text);
 
-    std::optional<int> m_workOrderId;
+    std::optional<qint64> m_workOrderId;
     std::optional<qint64> m_stockId;
     std::optional<qint64> m_originId;
     std::optional<qint64> m_destinationId;
@@ -98,7 +99,7 @@ private:
     QString m_sourcePhotoPath;
     QStackedWidget *m_photoArea = nullptr;
     QLabel *m_photoPreview = nullptr;
-    QPushButton *m_photoButton = nullptr;
+    BusyButton *m_photoButton = nullptr;
     BusyButton *m_saveButton = nullptr;
 };
 
