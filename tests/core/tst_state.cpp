@@ -1,5 +1,5 @@
 // The shared state containers: first observation, retry with back-off, no retry for type errors,
-// invalidation, values set by a notifier, families.
+// invalidation, values set by a notifier, families, and observation only while something watches.
 
 #include "core/network/errors.h"
 #include "core/state/async_provider.h"
@@ -62,6 +62,10 @@ private Q_SLOTS:
     void backoffDelays_data();
     void backoffDelays();
     void scopeCreatesOncePerKey();
+    void unwatchedInvalidationWaitsForNextRead();
+    void watchedInvalidationsCoalesce();
+    void retriesStopWhenLastWatcherLeaves();
+    void anotherContainerCountsAsWatcher();
 
 private:
     std::unique_ptr<test::TestScope> m_scope;
@@ -190,6 +194,91 @@ void TestState::scopeCreatesOncePerKey()
         QVERIFY(&ProviderScope::current().obtain<int>(&key, factory) != &a);
     }
     QCOMPARE(&ProviderScope::current(), &m_scope->scope());
+}
+
+void TestState::unwatchedInvalidationWaitsForNextRead()
+{
+    Script script;
+    AsyncProvider<int> provider(script.compute());
+    auto screen = std::make_unique<QObject>();
+    connect(&provider, &StateNode::changed, screen.get(), [] {});
+    QVERIFY(provider.isObserved());
+    QCOMPARE(test::run(provider.future()), 1);
+
+    // The screen closes; a later invalidation (say, after deleting the record) fetches nothing.
+    screen.reset();
+    QVERIFY(!provider.isObserved());
+    provider.invalidate();
+    QTest::qWait(30);
+    QCOMPARE(script.calls, 1);
+    QVERIFY(provider.isStale());
+    QCOMPARE(provider.peek().value(), 1); // the previous data stays readable
+
+    // The next read computes again.
+    QVERIFY(provider.value().isLoading());
+    QCOMPARE(test::run(provider.future()), 2);
+    QVERIFY(!provider.isStale());
+}
+
+void TestState::watchedInvalidationsCoalesce()
+{
+    Script script;
+    AsyncProvider<int> provider(script.compute());
+    QObject screen;
+    QList<AsyncValue<int>::State> states;
+    connect(&provider, &StateNode::changed, &screen, [&] { states << provider.peek().state(); });
+    provider.value();
+    QVERIFY(test::waitUntil([&] { return provider.peek().hasData(); }));
+    states.clear();
+
+    // An action invalidates, then the screen refreshes and invalidates again: one computation.
+    provider.invalidate();
+    provider.invalidate();
+    provider.invalidate();
+    QVERIFY(test::waitUntil([&] { return provider.peek().hasData(); }));
+    QTest::qWait(20);
+    QCOMPARE(script.calls, 2);
+    QCOMPARE(provider.peek().value(), 2);
+    // The watcher saw the reload: loading, then the new data.
+    QCOMPARE(states, (QList<AsyncValue<int>::State>{AsyncValue<int>::State::Loading, AsyncValue<int>::State::Data}));
+}
+
+void TestState::retriesStopWhenLastWatcherLeaves()
+{
+    Script script{100};
+    AsyncProvider<int> provider(script.compute());
+    auto screen = std::make_unique<QObject>();
+    connect(&provider, &StateNode::changed, screen.get(), [] {});
+    provider.value();
+    QVERIFY(test::waitUntil([&] { return script.calls >= 2; }));
+    screen.reset();
+    const int callsWhenLeft = script.calls;
+    QTest::qWait(200); // test retry delays are short: many retries would have run by now
+    QVERIFY(script.calls <= callsWhenLeft + 1); // at most the computation already in flight
+    QVERIFY(provider.peek().isLoading());
+    QVERIFY(provider.isStale());
+
+    // Read again, the container computes again with the full retry budget.
+    const int before = script.calls;
+    QVERIFY(test::runForError(provider.future()));
+    QCOMPARE(script.calls - before, 11);
+}
+
+void TestState::anotherContainerCountsAsWatcher()
+{
+    Script source;
+    AsyncProvider<int> upstream(source.compute());
+    auto derived = std::make_unique<StateNode>();
+    connect(&upstream, &StateNode::changed, derived.get(), &StateNode::changed);
+    QCOMPARE(test::run(upstream.future()), 1);
+    upstream.invalidate();
+    QVERIFY(test::waitUntil([&] { return upstream.peek().hasData(); }));
+    QCOMPARE(source.calls, 2);
+
+    derived.reset();
+    upstream.invalidate();
+    QTest::qWait(30);
+    QCOMPARE(source.calls, 2);
 }
 
 QTEST_GUILESS_MAIN(TestState)

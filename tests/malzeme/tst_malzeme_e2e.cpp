@@ -1,5 +1,6 @@
 // End to end against lidora-server: log in, the home counters agree with the seeded work orders, the
-// list shows them and the status chips narrow it.
+// list shows them and the status chips narrow it; and one order's life through the screens (create,
+// receive with waste, a second route step, receive, complete) with the stock quantity following it.
 #include "app/router/app_router.h"
 #include "app/router/home_page.h"
 #include "test_helpers.h"
@@ -8,11 +9,21 @@
 #include "core/router/router.h"
 #include "core/utils/json.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/text_field.h"
+#include "features/cari/presentation/providers/cari_providers.h"
+#include "features/malzeme/presentation/pages/work_order_detail_page.h"
+#include "features/malzeme/presentation/pages/work_order_form_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
+#include "features/malzeme/presentation/widgets/form_fields.h"
+#include "features/malzeme/presentation/widgets/receive_step_dialog.h"
+#include "features/stok/presentation/providers/stock_providers.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 #include "server_process.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -69,6 +80,60 @@ Expected countOrders(const boost::json::value &answer)
     return expected;
 }
 
+void choose(ChoiceField *field, const QString &text)
+{
+    QComboBox *combo = field->comboBox();
+    const int index = combo->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+WorkOrderDetailPage *currentDetail()
+{
+    auto *page = qobject_cast<WorkOrderDetailPage *>(AppRouter::router().currentPage());
+    if (page)
+        test::waitUntil([page] { return page->bodyState() == QLatin1String("order"); }, 20000);
+    return page;
+}
+
+// Receives the step with that number on the detail screen, typing `received` into the dialog.
+bool receive(WorkOrderDetailPage *page, int stepNo, const QString &received)
+{
+    for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("stepCard"))) {
+        if (card->property("stepNo").toInt() != stepNo)
+            continue;
+        auto *button = card->findChild<QPushButton *>(QStringLiteral("receiveButton"));
+        if (!button)
+            return false;
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (!test::waitUntil([page] { return page->receiveDialog() && page->receiveDialog()->isVisible(); }))
+            return false;
+        ReceiveStepDialog *dialog = page->receiveDialog();
+        dialog->quantityField()->setText(received);
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+        return test::waitUntil([page, stepNo] {
+            if (page->receiveDialog() || page->bodyState() != QLatin1String("order"))
+                return false;
+            for (const WorkOrderStepModel &step : page->order()->steps) {
+                if (step.stepNo == stepNo)
+                    return step.receivedQuantity.has_value();
+            }
+            return false;
+        }, 20000);
+    }
+    return false;
+}
+
+double stockQuantity(qint64 id)
+{
+    for (const StockModel &stock : test::run(stockApiServiceProvider().fetchStocks())) {
+        if (stock.id == id)
+            return stock.quantity;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestMalzemeE2e : public QObject
@@ -79,6 +144,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void homeCountersAndListMatchTheServer();
+    void orderLifeFollowsTheStock();
 
 private:
     test::ServerProcess m_server;
@@ -147,6 +213,96 @@ void TestMalzemeE2e::homeCountersAndListMatchTheServer()
     list->searchField()->setText(code);
     QVERIFY(list->model()->rowCount() >= 1);
     QCOMPARE(list->model()->orderAt(0).code, code);
+}
+
+void TestMalzemeE2e::orderLifeFollowsTheStock()
+{
+    test::TestScope scope;
+    test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
+    QVERIFY(authServiceProvider().hasActiveSession());
+
+    // An active stock item with enough on hand, and two active accounts.
+    std::optional<StockModel> stock;
+    for (const StockModel &item : test::run(stockApiServiceProvider().fetchStocks())) {
+        if (item.isActive && item.id && item.quantity >= 10) {
+            stock = item;
+            break;
+        }
+    }
+    QVERIFY2(stock, "the demo data holds an active stock item with at least 10 on hand");
+    QList<CariModel> accounts;
+    for (const CariModel &cari : test::run(cariApiServiceProvider().fetchCaris())) {
+        if (cari.isActive && cari.id)
+            accounts.append(cari);
+    }
+    QVERIFY2(accounts.size() >= 2, "the demo data holds two active accounts");
+    const double before = stock->quantity;
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(AppRouter::router().view());
+    window.resize(1280, 720);
+    window.show();
+
+    // 1. A new order of 10 to the first account.
+    AppRouter::router().go(QStringLiteral("/malzeme/yeni"));
+    auto *form = qobject_cast<WorkOrderFormPage *>(AppRouter::router().currentPage());
+    QVERIFY(form);
+    QVERIFY(test::waitUntil([form] { return form->bodyState() == QLatin1String("form"); }, 20000));
+    choose(form->stockField(), WorkOrderFormPage::stockLabel(*stock));
+    form->quantityField()->setText(QStringLiteral("10"));
+    choose(form->destinationField(), WorkOrderFormPage::cariLabel(accounts.at(0)));
+    form->carrierField()->setText(QStringLiteral("Uçtan Uca"));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    QVERIFY(test::waitUntil([] { return AppRouter::router().currentLocation() == QLatin1String("/malzeme"); }, 20000));
+    QCOMPARE(stockQuantity(*stock->id), before - 10);
+    QVERIFY(test::waitUntil([] { return workOrderListProvider().peek().hasData(); }, 20000));
+    qint64 orderId = 0;
+    for (const WorkOrderModel &order : workOrderListProvider().peek().value()) {
+        if (order.stockId == *stock->id && order.id && *order.id > orderId && order.steps.size() == 1
+            && order.steps.first().carrierName == QLatin1String("Uçtan Uca"))
+            orderId = *order.id;
+    }
+    QVERIFY(orderId > 0);
+
+    // 2. Receive step 1 with 8 of 10: waste 2.
+    AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(orderId));
+    WorkOrderDetailPage *detail = currentDetail();
+    QVERIFY(detail);
+    QVERIFY(receive(detail, 1, QStringLiteral("8")));
+    QCOMPARE(detail->order()->steps.first().wasteQuantity, 2.0);
+
+    // 3. A second route step sends the 8 on to the second account.
+    auto *newRoute = detail->findChild<QPushButton *>(QStringLiteral("newRouteButton"));
+    QVERIFY(newRoute && newRoute->isEnabled());
+    QTest::mouseClick(newRoute, Qt::LeftButton);
+    form = qobject_cast<WorkOrderFormPage *>(AppRouter::router().currentPage());
+    QVERIFY(form);
+    QVERIFY(test::waitUntil([form] { return form->bodyState() == QLatin1String("form"); }, 20000));
+    QCOMPARE(form->sourceLine(QStringLiteral("Gönderilecek")), QStringLiteral("8.0 ") + detail->order()->unit);
+    choose(form->destinationField(), WorkOrderFormPage::cariLabel(accounts.at(1)));
+    QTest::mouseClick(form->saveButton(), Qt::LeftButton);
+    QVERIFY(test::waitUntil([orderId] { return AppRouter::router().currentLocation() == QStringLiteral("/malzeme/%1").arg(orderId); }, 20000));
+    detail = currentDetail();
+    QVERIFY(detail);
+    QVERIFY(test::waitUntil([&] { return detail->order() && detail->order()->steps.size() == 2; }, 20000));
+
+    // 4. Receive step 2 with 7,5 of 8, then complete: the last received quantity goes back to stock.
+    QVERIFY(receive(detail, 2, QStringLiteral("7,5")));
+    QCOMPARE(detail->order()->totalWaste(), 2.5);
+    auto *complete = detail->findChild<QPushButton *>(QStringLiteral("completeButton"));
+    QVERIFY(complete && complete->isEnabled());
+    QTest::mouseClick(complete, Qt::LeftButton);
+    QDialog *confirm = nullptr;
+    QVERIFY(test::waitUntil([&] {
+        confirm = window.findChild<QDialog *>(QStringLiteral("confirmDialog"));
+        return confirm && confirm->isVisible();
+    }));
+    QTest::mouseClick(confirm->findChild<QPushButton *>(QStringLiteral("confirmAccept")), Qt::LeftButton);
+    QVERIFY(test::waitUntil([&] { return detail->order() && detail->order()->status == QLatin1String("completed"); }, 20000));
+    QCOMPARE(stockQuantity(*stock->id), before - 10 + 7.5);
+    QVERIFY(!detail->findChild<QPushButton *>(QStringLiteral("completeButton")));
 }
 
 QTEST_MAIN(TestMalzemeE2e)

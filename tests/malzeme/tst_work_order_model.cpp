@@ -203,9 +203,9 @@ void TestWorkOrderModel::fullOrder()
            "sent_quantity": 250.5, "received_quantity": 249, "waste_quantity": 1.5, "status": "received",
            "sent_at": "2024-03-01T09:00:00Z", "received_at": "2024-03-02T09:00:00Z", "note": "acil", "photo_path": "steps/11.jpg"}
         ]})"));
-    QCOMPARE(order.id, std::optional<int>(3));
+    QCOMPARE(order.id, std::optional<qint64>(3));
     QCOMPARE(order.code, QStringLiteral("IE-0003"));
-    QCOMPARE(order.stockId, 7);
+    QCOMPARE(order.stockId, qint64(7));
     QCOMPARE(order.stockName, QStringLiteral("Kasnak"));
     QCOMPARE(order.photoUrl, QString());
     QCOMPARE(order.initialQuantity, 250.5);
@@ -213,8 +213,8 @@ void TestWorkOrderModel::fullOrder()
     QCOMPARE(order.createdAt, QStringLiteral("2024-03-01T08:00:00Z"));
     QCOMPARE(order.steps.size(), 1);
     const WorkOrderStepModel &s = order.steps.first();
-    QCOMPARE(s.id, std::optional<int>(11));
-    QCOMPARE(s.toCariId, std::optional<int>(4));
+    QCOMPARE(s.id, std::optional<qint64>(11));
+    QCOMPARE(s.toCariId, std::optional<qint64>(4));
     QCOMPARE(s.fromCariCode, QStringLiteral("C-0001"));
     QCOMPARE(s.toCariName, QStringLiteral("Demir Kaynak"));
     QCOMPARE(s.carrierName, QStringLiteral("Mehmet"));

@@ -173,7 +173,7 @@ void TestWorkOrderService::detailShapes()
     }
     QVERIFY2(!failure, qPrintable(messageOf(failure)));
     QCOMPARE(order.code, code);
-    QCOMPARE(order.id, std::optional<int>(5));
+    QCOMPARE(order.id, std::optional<qint64>(5));
 }
 
 void TestWorkOrderService::createSendsFieldsInOrder()
@@ -186,7 +186,7 @@ void TestWorkOrderService::createSendsFieldsInOrder()
     input.unit = QStringLiteral("AD");
     WorkOrderModel created;
     test::run([&]() -> QCoro::Task<> { created = co_await workOrderApiServiceProvider().createWorkOrder(input); }());
-    QCOMPARE(created.id, std::optional<int>(9));
+    QCOMPARE(created.id, std::optional<qint64>(9));
 
     const auto &request = m_server->lastRequest();
     QCOMPARE(request.method, QByteArray("POST"));

@@ -11,6 +11,8 @@
 #include "features/cari/presentation/pages/cari_detail_page.h"
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/pages/cari_list_page.h"
+#include "features/malzeme/presentation/pages/work_order_detail_page.h"
+#include "features/malzeme/presentation/pages/work_order_form_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/pages/stock_detail_page.h"
@@ -69,9 +71,9 @@ QList<RouteDefinition> AppRouter::routes()
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new StockFormPage(args.id()); }, {}},
             {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(args.id()); }, {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
-         {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
-          {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
-           {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
+         {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new WorkOrderFormPage(std::nullopt); }, {}},
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id()); },
+           {{QStringLiteral("rota-yeni"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
         {QStringLiteral("/ayarlar"), [](const RouteArgs &) -> QWidget * { return new SettingsPage; }, {}},
     };

@@ -14,11 +14,16 @@
 
 namespace lidora {
 
-// An asynchronous shared container. It computes its value on first observation (`value()`), retries a
-// failing computation by the shared retry policy (staying loading meanwhile), and computes again at once
-// on `invalidate()` when it has been observed. Programming errors (TypeError) and an ended session
-// (SessionEndedError) are not retried. A notifier derived from it may also set its state
-// directly (`setState`); such values are never retried and win over a computation still running.
+// An asynchronous shared container. It computes its value when it is read (`value()`) and has never
+// been computed or was invalidated since, and retries a failing computation by the shared retry policy
+// (staying loading meanwhile); programming errors (TypeError) and an ended session (SessionEndedError)
+// are not retried. A notifier derived from it may also set its state directly (`setState`);
+// such values are never retried and win over a computation still running.
+//
+// A container counts as observed only while something watches it (is connected to `changed()`, see
+// StateNode). `invalidate()` recomputes a watched container on the next turn of the event loop, so
+// several invalidations in a row cost one computation; an unwatched container is only marked stale and
+// computes again on its next read. Retries stop when the last watcher goes away.
 template <typename T>
 class AsyncProvider : public StateNode
 {
@@ -32,34 +37,39 @@ public:
     {
     }
 
-    // Observes the container: the first call starts the computation.
+    // Reads the container: starts the computation when the value was never computed or is stale.
     const AsyncValue<T> &value()
     {
-        if (!m_observed) {
-            m_observed = true;
+        if (m_stale)
             start();
-        }
         return m_value;
     }
 
-    // The current state without observing.
+    // The current state without reading.
     const AsyncValue<T> &peek() const { return m_value; }
-    bool isObserved() const { return m_observed; }
+    // True while a screen or another container watches this one.
+    bool isObserved() const { return hasWatchers(); }
+    // True when the next read computes the value again.
+    bool isStale() const { return m_stale; }
 
-    // Throws the computation away and computes again when observed (at once if it already was).
+    // Throws the value and any computation in flight away. A watched container computes again on the
+    // next turn of the event loop; an unwatched one on its next read. The previous data stays readable.
     void invalidate()
     {
         ++m_generation;
-        if (m_observed)
-            start();
-        else
-            m_value = AsyncValue<T>::loading();
+        m_stale = true;
+        m_value = AsyncValue<T>::loading(m_value.valueOrNull());
+        if (isObserved())
+            scheduleStart();
     }
 
     // Waits for the value: observes, waits while loading, then returns the data or raises the error.
     QCoro::Task<T> future()
     {
         QPointer<StateNode> guard(this);
+        // Waiting for the value watches the container, so its retries go on meanwhile.
+        QObject waiter;
+        connect(this, &StateNode::changed, &waiter, [] {});
         value();
         while (guard && m_value.isLoading())
             co_await qCoro(static_cast<StateNode *>(this), &StateNode::changed);
@@ -76,10 +86,12 @@ public:
     QCoro::Task<> loadRetrying()
     {
         QPointer<StateNode> guard(this);
-        if (!m_observed)
-            value();
-        else if (!m_value.isLoading())
-            invalidate();
+        // Waiting watches the container, so its retries go on meanwhile.
+        QObject waiter;
+        connect(this, &StateNode::changed, &waiter, [] {});
+        if (!m_value.isLoading())
+            invalidate(); // a failed (or shown) value is computed again
+        value();          // starts the computation unless one is already running
         while (guard && m_value.isLoading())
             co_await qCoro(static_cast<StateNode *>(this), &StateNode::changed);
     }
@@ -89,7 +101,7 @@ protected:
     void setState(AsyncValue<T> value)
     {
         ++m_generation;
-        m_observed = true;
+        m_stale = false;
         m_value = std::move(value);
         Q_EMIT changed();
     }
@@ -102,6 +114,7 @@ protected:
 private:
     void start()
     {
+        m_stale = false;
         const quint64 generation = ++m_generation;
         m_value = AsyncValue<T>::loading(m_value.valueOrNull());
         Q_EMIT changed();
@@ -130,17 +143,44 @@ private:
                 Q_EMIT changed();
                 co_return;
             }
+            // Nobody waits for the value any more: stop retrying and compute again on the next read.
+            if (!isObserved()) {
+                m_stale = true;
+                co_return;
+            }
             co_await QCoro::sleepFor(m_policy.delayBeforeRetry(retry + 1));
             if (!guard || generation != m_generation)
                 co_return;
+            if (!isObserved()) {
+                m_stale = true;
+                co_return;
+            }
         }
+    }
+
+    // Coalesces the invalidations of one turn of the event loop into one computation, started only if
+    // the container is still watched (and still stale) by then.
+    void scheduleStart()
+    {
+        if (m_startScheduled)
+            return;
+        m_startScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_startScheduled = false;
+                if (m_stale && isObserved())
+                    start();
+            },
+            Qt::QueuedConnection);
     }
 
     Compute m_compute;
     RetryPolicy m_policy;
     AsyncValue<T> m_value = AsyncValue<T>::loading();
     quint64 m_generation = 0;
-    bool m_observed = false;
+    bool m_stale = true;
+    bool m_startScheduled = false;
 };
 
 // A family of asynchronous containers keyed by an integer (one order, the movements of one item).

@@ -22,9 +22,9 @@ struct StatusColors
 // A work order: one stock item followed through its chain of route steps.
 struct WorkOrderModel
 {
-    std::optional<int> id;
+    std::optional<qint64> id;
     QString code;
-    int stockId = 0;
+    qint64 stockId = 0;
     QString stockCode;
     QString stockName;
     QString barcode;

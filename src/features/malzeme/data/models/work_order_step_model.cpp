@@ -4,6 +4,7 @@
 #include "core/utils/media_url.h"
 
 #include <cmath>
+#include <limits>
 
 namespace lidora {
 
@@ -42,20 +43,16 @@ QString text(const boost::json::object &json, std::string_view key, WorkOrderTex
     return textOf(*value, pool);
 }
 
-std::optional<int> integer(const boost::json::object &json, std::string_view key)
+std::optional<qint64> integer(const boost::json::object &json, std::string_view key)
 {
     const auto *value = json::find(json, key);
     if (!value || value->is_null())
         return std::nullopt;
-    if (value->is_int64()) {
-        const qint64 n = value->get_int64();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-            return std::nullopt;
-        return static_cast<int>(n);
-    }
+    if (value->is_int64())
+        return value->get_int64();
     bool ok = false;
-    const int n = json::text(*value).trimmed().toInt(&ok, 10);
-    return ok ? std::optional<int>(n) : std::nullopt;
+    const qint64 n = json::text(*value).trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
 std::optional<double> number(const boost::json::object &json, std::string_view key)
@@ -98,7 +95,10 @@ WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json,
     using namespace workorder_json;
     WorkOrderStepModel step;
     step.id = integer(json, "id");
-    step.stepNo = integer(json, "step_no").value_or(1);
+    const std::optional<qint64> stepNo = integer(json, "step_no");
+    step.stepNo = stepNo && *stepNo >= std::numeric_limits<int>::min() && *stepNo <= std::numeric_limits<int>::max()
+        ? static_cast<int>(*stepNo)
+        : 1;
     step.toCariId = integer(json, "to_cari_id");
     const boost::json::object &from = nested(json, "from_cari");
     const boost::json::object &to = nested(json, "to_cari");

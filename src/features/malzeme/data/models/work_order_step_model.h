@@ -30,9 +30,9 @@ private:
 // came back, how much was received and how much was lost as waste.
 struct WorkOrderStepModel
 {
-    std::optional<int> id;
+    std::optional<qint64> id;
     int stepNo = 1;
-    std::optional<int> toCariId;
+    std::optional<qint64> toCariId;
     QString fromCariCode;
     QString fromCariName;
     QString toCariCode;
@@ -59,7 +59,7 @@ QString text(const boost::json::object &json, std::string_view key, WorkOrderTex
 // The text form of a value (see text above).
 QString textOf(const boost::json::value &value, WorkOrderTextPool *pool = nullptr);
 // The text form read as a decimal integer; nothing when absent, null or not an integer (7.0, "7a").
-std::optional<int> integer(const boost::json::object &json, std::string_view key);
+std::optional<qint64> integer(const boost::json::object &json, std::string_view key);
 // The text form read as a decimal number with "." as separator; nothing when absent, null or unreadable.
 std::optional<double> number(const boost::json::object &json, std::string_view key);
 // A nested object, or an empty one when the key is missing or holds anything else.

@@ -10,7 +10,7 @@ namespace lidora {
 
 namespace {
 
-QString orderPath(int id)
+QString orderPath(qint64 id)
 {
     return QStringLiteral("/work-orders/") + QString::number(id);
 }
@@ -121,7 +121,7 @@ QCoro::Task<WorkOrderList> WorkOrderApiService::fetchWorkOrders()
     co_return readWorkOrderList(response);
 }
 
-QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(int id)
+QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)
 {
     const QUrl url = AppConfig::current().endpoint(orderPath(id));
     const HeaderMap headers = co_await m_auth.authHeaders();
@@ -163,7 +163,7 @@ QCoro::Task<> WorkOrderApiService::receiveStep(WorkOrderReceiveInput input)
     ApiHelper::handleResponse(response, QStringLiteral("Teslim alma kaydedilemedi."));
 }
 
-QCoro::Task<> WorkOrderApiService::completeWorkOrder(int id)
+QCoro::Task<> WorkOrderApiService::completeWorkOrder(qint64 id)
 {
     const QUrl url = AppConfig::current().endpoint(orderPath(id) + QStringLiteral("/complete"));
     const HeaderMap headers = co_await m_auth.authHeaders();
@@ -171,7 +171,7 @@ QCoro::Task<> WorkOrderApiService::completeWorkOrder(int id)
     ApiHelper::handleResponse(response, QStringLiteral("İş emri tamamlanamadı."));
 }
 
-QCoro::Task<> WorkOrderApiService::cancelWorkOrder(int id)
+QCoro::Task<> WorkOrderApiService::cancelWorkOrder(qint64 id)
 {
     const QUrl url = AppConfig::current().endpoint(orderPath(id) + QStringLiteral("/cancel"));
     const HeaderMap headers = co_await m_auth.authHeaders();
@@ -179,7 +179,7 @@ QCoro::Task<> WorkOrderApiService::cancelWorkOrder(int id)
     ApiHelper::handleResponse(response, QStringLiteral("İş emri iptal edilemedi."));
 }
 
-QCoro::Task<> WorkOrderApiService::deleteWorkOrder(int id)
+QCoro::Task<> WorkOrderApiService::deleteWorkOrder(qint64 id)
 {
     const QString fallback = QStringLiteral("İş emri silinemedi.");
     const QUrl url = AppConfig::current().endpoint(orderPath(id));

@@ -15,9 +15,9 @@ struct HttpResponse;
 // A new work order together with its first route step.
 struct WorkOrderCreateInput
 {
-    int stockId = 0;
-    int toCariId = 0;
-    std::optional<int> fromCariId;
+    qint64 stockId = 0;
+    qint64 toCariId = 0;
+    std::optional<qint64> fromCariId;
     double initialQuantity = 0;
     QString unit;
     QString carrierName;
@@ -29,9 +29,9 @@ struct WorkOrderCreateInput
 // A further route step of an order.
 struct WorkOrderStepInput
 {
-    int workOrderId = 0;
-    int toCariId = 0;
-    std::optional<int> fromCariId;
+    qint64 workOrderId = 0;
+    qint64 toCariId = 0;
+    std::optional<qint64> fromCariId;
     double sentQuantity = 0;
     QString carrierName;
     QString note;
@@ -41,8 +41,8 @@ struct WorkOrderStepInput
 // The receipt of a step: what came back and what was lost on the way.
 struct WorkOrderReceiveInput
 {
-    int workOrderId = 0;
-    int stepId = 0;
+    qint64 workOrderId = 0;
+    qint64 stepId = 0;
     double receivedQuantity = 0;
     double wasteQuantity = 0;
     QString note;
@@ -55,17 +55,17 @@ public:
     // GET /work-orders: a bare array, {"data": [...]} or {"data": {"data": [...]}}.
     QCoro::Task<WorkOrderList> fetchWorkOrders();
     // GET /work-orders/{id}: a bare order object or one wrapped in "data".
-    QCoro::Task<WorkOrderModel> fetchWorkOrderById(int id);
+    QCoro::Task<WorkOrderModel> fetchWorkOrderById(qint64 id);
     // POST /work-orders as multipart form; returns the created order.
     QCoro::Task<WorkOrderModel> createWorkOrder(WorkOrderCreateInput input);
     // POST /work-orders/{id}/steps as multipart form.
     QCoro::Task<> addStep(WorkOrderStepInput input);
     // POST /work-orders/{id}/steps/{stepId}/receive with a JSON body.
     QCoro::Task<> receiveStep(WorkOrderReceiveInput input);
-    QCoro::Task<> completeWorkOrder(int id);
-    QCoro::Task<> cancelWorkOrder(int id);
+    QCoro::Task<> completeWorkOrder(qint64 id);
+    QCoro::Task<> cancelWorkOrder(qint64 id);
     // DELETE /work-orders/{id}; answered 403, 404, 405 or 500 it is sent again as POST .../delete.
-    QCoro::Task<> deleteWorkOrder(int id);
+    QCoro::Task<> deleteWorkOrder(qint64 id);
 
     // The list reading rules, on an answer already received (benchmarks and tests use it directly).
     static WorkOrderList readWorkOrderList(const HttpResponse &response);

@@ -293,7 +293,7 @@ void WorkOrderListPage::openRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
         return;
-    const std::optional<int> id = m_model->orderAt(row).id;
+    const std::optional<qint64> id = m_model->orderAt(row).id;
     if (!id)
         return;
     AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*id));

@@ -19,7 +19,7 @@ void WorkOrderActionService::invalidateList()
     workOrderListProvider(m_scope).invalidate();
 }
 
-void WorkOrderActionService::invalidateDetail(int id)
+void WorkOrderActionService::invalidateDetail(qint64 id)
 {
     workOrderDetailProvider(m_scope).invalidate(id);
 }
@@ -33,7 +33,7 @@ QCoro::Task<WorkOrderModel> WorkOrderActionService::createWorkOrder(WorkOrderCre
 
 QCoro::Task<> WorkOrderActionService::addStep(WorkOrderStepInput input)
 {
-    const int id = input.workOrderId;
+    const qint64 id = input.workOrderId;
     co_await service().addStep(std::move(input));
     invalidateList();
     invalidateDetail(id);
@@ -41,27 +41,27 @@ QCoro::Task<> WorkOrderActionService::addStep(WorkOrderStepInput input)
 
 QCoro::Task<> WorkOrderActionService::receiveStep(WorkOrderReceiveInput input)
 {
-    const int id = input.workOrderId;
+    const qint64 id = input.workOrderId;
     co_await service().receiveStep(std::move(input));
     invalidateList();
     invalidateDetail(id);
 }
 
-QCoro::Task<> WorkOrderActionService::completeWorkOrder(int id)
+QCoro::Task<> WorkOrderActionService::completeWorkOrder(qint64 id)
 {
     co_await service().completeWorkOrder(id);
     invalidateList();
     invalidateDetail(id);
 }
 
-QCoro::Task<> WorkOrderActionService::cancelWorkOrder(int id)
+QCoro::Task<> WorkOrderActionService::cancelWorkOrder(qint64 id)
 {
     co_await service().cancelWorkOrder(id);
     invalidateList();
     invalidateDetail(id);
 }
 
-QCoro::Task<> WorkOrderActionService::deleteWorkOrder(int id)
+QCoro::Task<> WorkOrderActionService::deleteWorkOrder(qint64 id)
 {
     co_await service().deleteWorkOrder(id);
     invalidateList();
@@ -73,7 +73,7 @@ void WorkOrderActionService::refresh()
     invalidateList();
 }
 
-void WorkOrderActionService::refreshDetail(int id)
+void WorkOrderActionService::refreshDetail(qint64 id)
 {
     invalidateDetail(id);
 }
@@ -108,7 +108,7 @@ WorkOrderDetailFamily &workOrderDetailProvider(ProviderScope &scope)
     static const char key = 0;
     return scope.obtain<WorkOrderDetailFamily>(&key, [&scope] {
         return std::make_unique<WorkOrderDetailFamily>(
-            [&scope](int id) -> QCoro::Task<WorkOrderModel> { return workOrderApiServiceProvider(scope).fetchWorkOrderById(id); });
+            [&scope](qint64 id) -> QCoro::Task<WorkOrderModel> { return workOrderApiServiceProvider(scope).fetchWorkOrderById(id); });
     });
 }
 

@@ -11,7 +11,7 @@ namespace lidora {
 class ProviderScope;
 
 using WorkOrderListProvider = AsyncProvider<WorkOrderList>;
-using WorkOrderDetailFamily = AsyncFamily<WorkOrderModel>;
+using WorkOrderDetailFamily = AsyncFamily<WorkOrderModel, qint64>;
 
 // What the screens call to change work orders: each action runs the service operation of the same name
 // and, only when it succeeded, invalidates the shared list and (where one order is concerned) that
@@ -25,17 +25,17 @@ public:
     QCoro::Task<WorkOrderModel> createWorkOrder(WorkOrderCreateInput input);
     QCoro::Task<> addStep(WorkOrderStepInput input);
     QCoro::Task<> receiveStep(WorkOrderReceiveInput input);
-    QCoro::Task<> completeWorkOrder(int id);
-    QCoro::Task<> cancelWorkOrder(int id);
-    QCoro::Task<> deleteWorkOrder(int id);
+    QCoro::Task<> completeWorkOrder(qint64 id);
+    QCoro::Task<> cancelWorkOrder(qint64 id);
+    QCoro::Task<> deleteWorkOrder(qint64 id);
     // Reloads the list (pull-to-refresh), or one order's detail.
     void refresh();
-    void refreshDetail(int id);
+    void refreshDetail(qint64 id);
 
 private:
     WorkOrderApiService &service();
     void invalidateList();
-    void invalidateDetail(int id);
+    void invalidateDetail(qint64 id);
 
     ProviderScope &m_scope;
 };

@@ -1,0 +1,714 @@
+#include "features/malzeme/presentation/pages/work_order_detail_page.h"
+
+#include "app/router/app_router.h"
+#include "core/router/router.h"
+#include "core/theme/app_colors.h"
+#include "core/utils/media_url.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/centered_column.h"
+#include "core/widgets/confirm_dialog.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/message_bar.h"
+#include "core/widgets/safe_network_image.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/top_bar.h"
+#include "features/malzeme/presentation/providers/work_order_providers.h"
+#include "features/malzeme/presentation/widgets/receive_step_dialog.h"
+#include "features/malzeme/presentation/widgets/work_order_rules.h"
+
+#include <QCoro/QCoroSignal>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace lidora {
+
+using namespace workorder_rules;
+
+namespace {
+
+constexpr int kColumnWidth = 860;
+constexpr int kPullThreshold = 360; // three wheel notches past the top
+
+const QColor kSlate(0x47, 0x55, 0x69);
+const QColor kPaleGrey(0xF1, 0xF5, 0xF9);
+const QColor kAmber(0xB4, 0x53, 0x09);
+const QColor kPaleAmber(0xFE, 0xF3, 0xC7);
+const QColor kPaleGreen(0xDC, 0xFC, 0xE7);
+const QColor kPaleRed(0xFE, 0xF2, 0xF2);
+
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
+QString productName(const WorkOrderModel &order)
+{
+    return order.stockName.isEmpty() ? QStringLiteral("Stok #") + QString::number(order.stockId) : order.stockName;
+}
+
+QString quantityText(double value, const QString &unit)
+{
+    return formatQuantity(value) + QLatin1Char(' ') + unit;
+}
+
+QLabel *textLabel(const QString &text, const QString &style, QWidget *parent, bool wrap = true)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
+    return label;
+}
+
+QFrame *cardFrame(const QString &name, QWidget *parent, const QColor &border = AppColors::divider)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 20px; }")
+                             .arg(name, border.name()));
+    return frame;
+}
+
+// A rounded pill with a label in a colour family.
+QLabel *pill(const QString &text, const QColor &foreground, const QColor &background, QWidget *parent)
+{
+    auto *label = textLabel(text, QString(), parent, false);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 800; color: %1; background: %2; border-radius: 11px;"
+                                        " padding: 3px 10px;")
+                             .arg(foreground.name(), background.name()));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(Icons::pixmap(name, color, size, parent->devicePixelRatioF()));
+    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+// The grey box in place of a missing photo.
+QWidget *photoErrorBox(QWidget *parent, int width, int height)
+{
+    auto *box = new QLabel(parent);
+    box->setObjectName(QStringLiteral("photoErrorBox"));
+    box->setFixedSize(width, height);
+    box->setAlignment(Qt::AlignCenter);
+    box->setPixmap(Icons::pixmap(QStringLiteral("image_not_supported"), AppColors::label, 30, parent->devicePixelRatioF()));
+    box->setStyleSheet(QStringLiteral("QLabel#photoErrorBox { background: %1; border-radius: 16px; }").arg(kPaleGrey.name()));
+    box->setAccessibleName(QStringLiteral("Görsel bulunmuyor"));
+    return box;
+}
+
+// One label and value line; the label column has a fixed width. The value may carry an emphasis
+// colour and an icon in front of it.
+struct RowEmphasis
+{
+    QColor color;
+    QString icon;
+};
+
+QWidget *infoRow(const QString &label, const QString &value, int labelWidth, QWidget *parent,
+                 const std::optional<RowEmphasis> &emphasis = std::nullopt)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("infoRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *name = textLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), row);
+    name->setFixedWidth(labelWidth);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(name, 0, Qt::AlignTop);
+    if (emphasis && !emphasis->icon.isEmpty())
+        layout->addWidget(iconLabel(emphasis->icon, emphasis->color, 18, row), 0, Qt::AlignTop);
+    const QColor colour = emphasis ? emphasis->color : AppColors::ink;
+    auto *text = textLabel(value, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
+                                      .arg(emphasis ? 800 : 600)
+                                      .arg(colour.name()),
+                           row);
+    text->setObjectName(QStringLiteral("infoValue"));
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text, 1);
+    row->setAccessibleName(label + QStringLiteral(": ") + value);
+    return row;
+}
+
+// Header: the stock photo, the order code, the product and the status pill.
+QWidget *headerCard(const WorkOrderModel &order, QWidget *parent)
+{
+    auto *card = cardFrame(QStringLiteral("headerCard"), parent);
+    auto *layout = new QHBoxLayout(card);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    if (order.photoUrl.isEmpty()) {
+        layout->addWidget(photoErrorBox(card, 86, 86), 0, Qt::AlignTop);
+    } else {
+        SafeNetworkImage::Options options;
+        options.imagePath = order.photoUrl;
+        options.width = 86;
+        options.height = 86;
+        options.fit = SafeNetworkImage::Fit::Cover;
+        options.cornerRadius = 16;
+        options.placeholderIcon = QStringLiteral("image_not_supported");
+        options.showRetry = false;
+        auto *photo = new SafeNetworkImage(options, card);
+        photo->setFixedSize(86, 86);
+        photo->setAccessibleName(QStringLiteral("Stok fotoğrafı"));
+        layout->addWidget(photo, 0, Qt::AlignTop);
+    }
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    auto *code = textLabel(order.code, QStringLiteral("font-size: 22px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), card);
+    code->setObjectName(QStringLiteral("orderCode"));
+    code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *name = textLabel(productName(order), QStringLiteral("font-size: 15px; color: %1;").arg(AppColors::label.name()), card);
+    name->setObjectName(QStringLiteral("productName"));
+    name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 6);
+    const StatusColors colours = order.statusColors();
+    auto *status = pill(order.statusLabel(), colours.foreground, colours.background, card);
+    status->setObjectName(QStringLiteral("orderStatus"));
+    texts->addWidget(code);
+    texts->addWidget(name);
+    texts->addWidget(status, 0, Qt::AlignLeft);
+    texts->addStretch();
+    layout->addLayout(texts, 1);
+    card->setAccessibleName(order.code + QStringLiteral(", ") + productName(order) + QStringLiteral(", ") + order.statusLabel());
+    return card;
+}
+
+QWidget *infoCard(const WorkOrderModel &order, QWidget *parent)
+{
+    auto *card = cardFrame(QStringLiteral("infoCard"), parent);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(18, 16, 18, 16);
+    layout->setSpacing(10);
+    layout->addWidget(textLabel(QStringLiteral("Ürün Bilgileri"),
+                                QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card));
+    const QList<std::pair<QString, QString>> rows{
+        {QStringLiteral("İş Emri"), order.code},
+        {QStringLiteral("Ürün"), productName(order)},
+        {QStringLiteral("Stok Kodu"), orDash(order.stockCode)},
+        {QStringLiteral("Barkod"), orDash(order.barcode)},
+        {QStringLiteral("İlk Miktar"), quantityText(order.initialQuantity, order.unit)},
+        {QStringLiteral("Şu An"), order.currentCariText()},
+        {QStringLiteral("Açıklama"), orDash(order.description)},
+    };
+    for (const auto &[label, value] : rows)
+        layout->addWidget(infoRow(label, value, 110, card));
+    card->setAccessibleName(QStringLiteral("Ürün Bilgileri"));
+    return card;
+}
+
+QWidget *sectionTitle(int stepCount, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 6, 4, 0);
+    layout->setSpacing(10);
+    layout->addWidget(textLabel(QStringLiteral("Rota Hareketleri"),
+                                QStringLiteral("font-size: 17px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), row, false));
+    auto *count = pill(QString::number(stepCount), AppColors::navy, QColor(0xE0, 0xE7, 0xFF), row);
+    count->setObjectName(QStringLiteral("stepCount"));
+    count->setAccessibleName(QString::number(stepCount) + QStringLiteral(" rota hareketi"));
+    layout->addWidget(count);
+    layout->addStretch();
+    return row;
+}
+
+QWidget *emptyRouteBox(QWidget *parent)
+{
+    auto *box = cardFrame(QStringLiteral("emptyRouteBox"), parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(18, 24, 18, 24);
+    layout->setSpacing(8);
+    layout->addWidget(iconLabel(QStringLiteral("alt_route"), AppColors::hint, 36, box), 0, Qt::AlignCenter);
+    auto *text = textLabel(QStringLiteral("Henüz rota hareketi yok."),
+                           QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::label.name()), box);
+    text->setObjectName(QStringLiteral("emptyRouteText"));
+    text->setAlignment(Qt::AlignCenter);
+    layout->addWidget(text);
+    box->setAccessibleName(text->text());
+    return box;
+}
+
+// One route step: number, where from and where to, status, quantities, carrier, times, note, photo,
+// and "Teslim Al" while it may be received.
+QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, QWidget *parent,
+                  const std::function<void()> &onReceive)
+{
+    const bool received = stepReceived(step);
+    auto *card = cardFrame(QStringLiteral("stepCard"), parent, received ? QColor(0x86, 0xEF, 0xAC) : AppColors::divider);
+    card->setProperty("stepNo", step.stepNo);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(16, 14, 16, 16);
+    layout->setSpacing(8);
+
+    auto *head = new QHBoxLayout;
+    head->setSpacing(10);
+    auto *badge = textLabel(QString::number(step.stepNo), QString(), card, false);
+    badge->setFixedSize(32, 32);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 900; font-size: 14px;")
+                             .arg(AppColors::navy.name()));
+    head->addWidget(badge, 0, Qt::AlignTop);
+    const QString route = cariText(step.fromCariCode, step.fromCariName) + QStringLiteral(" → ")
+        + cariText(step.toCariCode, step.toCariName);
+    auto *routeLabel = textLabel(route, QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card);
+    routeLabel->setObjectName(QStringLiteral("stepRoute"));
+    head->addWidget(routeLabel, 1);
+    auto *status = received ? pill(QStringLiteral("Teslim Alındı"), AppColors::success, kPaleGreen, card)
+                            : pill(QStringLiteral("Yolda"), kAmber, kPaleAmber, card);
+    status->setObjectName(QStringLiteral("stepStatus"));
+    head->addWidget(status, 0, Qt::AlignTop);
+    layout->addLayout(head);
+
+    const QString unit = order.unit;
+    const QString receivedText = step.receivedQuantity ? quantityText(*step.receivedQuantity, unit) : QStringLiteral("-");
+    std::optional<RowEmphasis> receivedEmphasis;
+    std::optional<RowEmphasis> wasteEmphasis;
+    QString wasteText = QStringLiteral("-");
+    if (received) {
+        receivedEmphasis = RowEmphasis{AppColors::success, QString()};
+        wasteText = quantityText(step.wasteQuantity, unit);
+        wasteEmphasis = step.wasteQuantity > 0 ? RowEmphasis{AppColors::error, QStringLiteral("warning")}
+                                               : RowEmphasis{AppColors::success, QStringLiteral("check_circle")};
+    }
+    constexpr int labelWidth = 70;
+    layout->addWidget(infoRow(QStringLiteral("Giden"), quantityText(step.sentQuantity, unit), labelWidth, card));
+    layout->addWidget(infoRow(QStringLiteral("Gelen"), receivedText, labelWidth, card, receivedEmphasis));
+    layout->addWidget(infoRow(QStringLiteral("Fire"), wasteText, labelWidth, card, wasteEmphasis));
+    layout->addWidget(infoRow(QStringLiteral("Taşıyan"), orDash(step.carrierName), labelWidth, card));
+    layout->addWidget(infoRow(QStringLiteral("Çıkış"), dateText(step.sentAt), labelWidth, card));
+    layout->addWidget(infoRow(QStringLiteral("Geliş"), dateText(step.receivedAt), labelWidth, card));
+    layout->addWidget(infoRow(QStringLiteral("Not"), orDash(step.note), labelWidth, card));
+
+    if (const QString photo = MediaUrl::resolve(step.photoPath); !photo.isEmpty()) {
+        SafeNetworkImage::Options options;
+        options.imagePath = photo;
+        options.height = 170;
+        options.fit = SafeNetworkImage::Fit::Cover;
+        options.cornerRadius = 14;
+        options.placeholderIcon = QStringLiteral("image_not_supported");
+        options.showRetry = true;
+        auto *image = new SafeNetworkImage(options, card);
+        image->setObjectName(QStringLiteral("stepPhoto"));
+        image->setAccessibleName(QString::number(step.stepNo) + QStringLiteral(". rota fotoğrafı"));
+        layout->addSpacing(4);
+        layout->addWidget(image);
+    }
+
+    if (canReceive(order, step)) {
+        auto *receive = new BusyButton(QStringLiteral("Teslim Al"), QStringLiteral("inventory"), BusyButton::Variant::Filled, card);
+        receive->setObjectName(QStringLiteral("receiveButton"));
+        QObject::connect(receive, &QPushButton::clicked, card, onReceive);
+        layout->addSpacing(4);
+        layout->addWidget(receive);
+    }
+
+    card->setAccessibleName(QString::number(step.stepNo) + QStringLiteral(". rota: ") + route + QStringLiteral(", ")
+                            + (received ? QStringLiteral("Teslim Alındı") : QStringLiteral("Yolda")));
+    return card;
+}
+
+} // namespace
+
+WorkOrderDetailPage::WorkOrderDetailPage(qint64 workOrderId, QWidget *parent)
+    : Page(parent)
+    , m_workOrderId(workOrderId)
+{
+    TopBar *bar = setupTopBar(QStringLiteral("İş Emri Detayı"));
+    m_refreshButton = bar->addAction(QStringLiteral("refresh"), QStringLiteral("Yenile"));
+    m_refreshButton->setObjectName(QStringLiteral("refreshButton"));
+    connect(m_refreshButton, &QToolButton::clicked, this, &WorkOrderDetailPage::refresh);
+    auto *f5 = new QShortcut(QKeySequence::Refresh, this);
+    connect(f5, &QShortcut::activated, this, &WorkOrderDetailPage::refresh);
+
+    m_body = new QStackedWidget(this);
+    auto *loading = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    loadingLayout->addStretch();
+    auto *spinner = new Spinner(36, AppColors::navy, loading);
+    spinner->setAccessibleName(QStringLiteral("Yükleniyor"));
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_body->addWidget(loading);
+
+    // The error view: icon, title, the cleaned error text and "Tekrar Dene".
+    auto *error = new QWidget(m_body);
+    auto *errorLayout = new QVBoxLayout(error);
+    errorLayout->setContentsMargins(32, 24, 32, 24);
+    errorLayout->setSpacing(12);
+    errorLayout->addStretch();
+    auto *errorIcon = new QLabel(error);
+    errorIcon->setFixedSize(72, 72);
+    errorIcon->setAlignment(Qt::AlignCenter);
+    errorIcon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), AppColors::error, 38, devicePixelRatioF()));
+    errorIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kPaleRed.name()));
+    errorLayout->addWidget(errorIcon, 0, Qt::AlignHCenter);
+    auto *errorTitle = textLabel(QStringLiteral("İş emri yüklenemedi"),
+                                 QStringLiteral("font-size: 18px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), error);
+    errorTitle->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(errorTitle);
+    m_errorMessage = textLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), error);
+    m_errorMessage->setObjectName(QStringLiteral("errorMessage"));
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    m_errorMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorLayout->addWidget(m_errorMessage);
+    auto *retryButton = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, error);
+    retryButton->setObjectName(QStringLiteral("retryButton"));
+    connect(retryButton, &QPushButton::clicked, this, &WorkOrderDetailPage::retry);
+    errorLayout->addWidget(retryButton, 0, Qt::AlignHCenter);
+    errorLayout->addStretch();
+    m_body->addWidget(error);
+    contentLayout()->addWidget(m_body, 1);
+
+    watch();
+    onDetailChanged();
+}
+
+AsyncProvider<WorkOrderModel> &WorkOrderDetailPage::detail() const
+{
+    return workOrderDetailProvider().get(m_workOrderId);
+}
+
+void WorkOrderDetailPage::watch()
+{
+    if (!m_watch)
+        m_watch = connect(&detail(), &StateNode::changed, this, &WorkOrderDetailPage::onDetailChanged);
+}
+
+void WorkOrderDetailPage::stopWatching()
+{
+    disconnect(m_watch);
+    m_watch = {};
+}
+
+void WorkOrderDetailPage::onDetailChanged()
+{
+    const AsyncValue<WorkOrderModel> &state = detail().value();
+    if (state.isLoading()) {
+        m_body->setCurrentIndex(0);
+        return;
+    }
+    if (state.hasError()) {
+        m_order.reset();
+        m_errorMessage->setText(errorMessage(state.error()));
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    showOrder(state.value());
+}
+
+void WorkOrderDetailPage::showOrder(const WorkOrderModel &order)
+{
+    m_order = order;
+    const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
+    QWidget *content = buildContent(order);
+    if (m_body->count() > 2) {
+        QWidget *old = m_body->widget(2);
+        m_body->removeWidget(old);
+        old->deleteLater();
+    }
+    m_body->addWidget(content);
+    m_body->setCurrentIndex(2);
+    // Keep the reader's place across reloads.
+    QMetaObject::invokeMethod(this, [scroll = QPointer<QScrollArea>(m_scroll), scrolled] {
+        if (scroll)
+            scroll->verticalScrollBar()->setValue(scrolled);
+    }, Qt::QueuedConnection);
+}
+
+QWidget *WorkOrderDetailPage::buildContent(const WorkOrderModel &order)
+{
+    const CenteredColumn frame = makeCenteredColumn(m_body, kColumnWidth, QMargins(16, 12, 16, 28), 12);
+    m_scroll = frame.scroll;
+    m_scroll->setObjectName(QStringLiteral("detailScroll"));
+    m_scroll->viewport()->installEventFilter(this);
+    QVBoxLayout *column = frame.layout;
+    column->addWidget(headerCard(order, frame.box));
+    column->addWidget(infoCard(order, frame.box));
+    column->addWidget(sectionTitle(static_cast<int>(order.steps.size()), frame.box));
+    const QList<WorkOrderStepModel> steps = sortedSteps(order);
+    if (steps.isEmpty())
+        column->addWidget(emptyRouteBox(frame.box));
+    QPointer<WorkOrderDetailPage> self(this);
+    for (const WorkOrderStepModel &step : steps) {
+        column->addWidget(stepCard(order, step, frame.box, [self, step] {
+            if (self)
+                self->openReceiveDialog(step);
+        }));
+    }
+    column->addSpacing(6);
+    column->addWidget(buildActions(order, frame.box));
+    column->addStretch();
+    return m_scroll;
+}
+
+QWidget *WorkOrderDetailPage::buildActions(const WorkOrderModel &order, QWidget *parent)
+{
+    auto *area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("actionArea"));
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    if (isActive(order)) {
+        const bool allowed = canAddNewRoute(order);
+        auto *newRoute = new BusyButton(QStringLiteral("Yeni Rota Ekle"), QStringLiteral("add_road"), BusyButton::Variant::Filled, area);
+        newRoute->setObjectName(QStringLiteral("newRouteButton"));
+        newRoute->setEnabled(allowed);
+        connect(newRoute, &QPushButton::clicked, this, [this] { pushNewRoute(); });
+        layout->addWidget(newRoute);
+        if (const QString reason = newRouteDisabledText(order); !allowed && !reason.isEmpty()) {
+            auto *box = textLabel(reason, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::error.name()), area);
+            box->setObjectName(QStringLiteral("disabledReason"));
+            box->setAlignment(Qt::AlignCenter);
+            box->setStyleSheet(box->styleSheet() + QStringLiteral(" QLabel#disabledReason { background: %1; border: 1px solid %2;"
+                                                                 " border-radius: 12px; padding: 10px; }")
+                                                       .arg(kPaleRed.name(), QColor(0xFE, 0xCA, 0xCA).name()));
+            box->setAccessibleName(reason);
+            newRoute->setAccessibleDescription(reason);
+            layout->addWidget(box);
+        }
+        auto *complete = new BusyButton(QStringLiteral("İşi Tamamla"), QStringLiteral("task_alt"), BusyButton::Variant::Filled, area);
+        complete->setObjectName(QStringLiteral("completeButton"));
+        complete->setColors(AppColors::success, Qt::white);
+        complete->setEnabled(allowed);
+        connect(complete, &QPushButton::clicked, this, [this] { confirmComplete(); });
+        layout->addWidget(complete);
+        auto *cancel = new BusyButton(QStringLiteral("İptal Et"), QStringLiteral("block"), BusyButton::Variant::Outlined, area);
+        cancel->setObjectName(QStringLiteral("cancelButton"));
+        connect(cancel, &QPushButton::clicked, this, [this] { confirmCancel(); });
+        layout->addWidget(cancel);
+    }
+    auto *remove = new BusyButton(QStringLiteral("İş Emrini Sil"), QStringLiteral("delete_outline"), BusyButton::Variant::Outlined, area);
+    remove->setObjectName(QStringLiteral("deleteButton"));
+    remove->setColors(Qt::white, AppColors::error, AppColors::error);
+    connect(remove, &QPushButton::clicked, this, [this] { confirmDelete(); });
+    layout->addWidget(remove);
+    return area;
+}
+
+ReceiveStepDialog *WorkOrderDetailPage::receiveDialog() const
+{
+    return m_receiveDialog.data();
+}
+
+QString WorkOrderDetailPage::bodyState() const
+{
+    switch (m_body->currentIndex()) {
+    case 0:
+        return QStringLiteral("loading");
+    case 1:
+        return QStringLiteral("error");
+    default:
+        return QStringLiteral("order");
+    }
+}
+
+QString WorkOrderDetailPage::errorText() const
+{
+    return m_body->currentIndex() == 1 ? m_errorMessage->text() : QString();
+}
+
+void WorkOrderDetailPage::refresh()
+{
+    workOrderActionProvider().refreshDetail(m_workOrderId);
+    detail().invalidate();
+}
+
+void WorkOrderDetailPage::retry()
+{
+    detail().invalidate();
+}
+
+void WorkOrderDetailPage::showSuccess(const QString &text)
+{
+    MessageBar::show(this, text, MessageBar::Kind::Success);
+}
+
+void WorkOrderDetailPage::showError(const QString &text)
+{
+    MessageBar::show(this, text, MessageBar::Kind::Error);
+}
+
+QCoro::Task<> WorkOrderDetailPage::pushNewRoute()
+{
+    if (!m_order || !m_order->id || !canAddNewRoute(*m_order))
+        co_return;
+    co_await AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*m_order->id) + QStringLiteral("/rota-yeni"));
+}
+
+QCoro::Task<> WorkOrderDetailPage::openReceiveDialog(WorkOrderStepModel step)
+{
+    if (!m_order || !m_order->id || !step.id) {
+        showError(QStringLiteral("İş emri veya rota bilgisi bulunamadı."));
+        co_return;
+    }
+    if (m_receiveDialog)
+        co_return;
+    QPointer<WorkOrderDetailPage> self(this);
+    const qint64 orderId = *m_order->id;
+    const qint64 stepId = *step.id;
+    auto *dialog = new ReceiveStepDialog(
+        step.stepNo, step.sentQuantity, m_order->unit,
+        [self, orderId, stepId](double received, double waste, QString note) -> QCoro::Task<bool> {
+            if (!self)
+                return []() -> QCoro::Task<bool> { co_return false; }();
+            return self->submitReceipt(orderId, stepId, received, waste, std::move(note));
+        },
+        // Parented to the window, not the screen: the screen's Escape (back) must not reach the dialog.
+        window());
+    m_receiveDialog = dialog;
+    dialog->open();
+    // The answer arrives through a queued connection whose context is the dialog: keep it alive until then.
+    const int result = co_await qCoro(dialog, &QDialog::finished);
+    dialog->deleteLater();
+    if (!self || result != QDialog::Accepted)
+        co_return;
+    refresh();
+    showSuccess(QStringLiteral("Teslim alma kaydedildi."));
+}
+
+QCoro::Task<bool> WorkOrderDetailPage::submitReceipt(qint64 orderId, qint64 stepId, double received, double waste, QString note)
+{
+    QPointer<WorkOrderDetailPage> self(this);
+    WorkOrderReceiveInput input;
+    input.workOrderId = orderId;
+    input.stepId = stepId;
+    input.receivedQuantity = received;
+    input.wasteQuantity = waste;
+    input.note = std::move(note);
+    std::exception_ptr failure;
+    try {
+        co_await workOrderActionProvider().receiveStep(std::move(input));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(errorMessage(failure));
+    co_return !failure;
+}
+
+QCoro::Task<> WorkOrderDetailPage::confirmComplete()
+{
+    if (!m_order)
+        co_return;
+    if (!canAddNewRoute(*m_order)) {
+        showError(newRouteDisabledText(*m_order));
+        co_return;
+    }
+    co_await runStateChange(true);
+}
+
+QCoro::Task<> WorkOrderDetailPage::confirmCancel()
+{
+    if (!m_order || !isActive(*m_order))
+        co_return;
+    co_await runStateChange(false);
+}
+
+QCoro::Task<> WorkOrderDetailPage::runStateChange(bool complete)
+{
+    QPointer<WorkOrderDetailPage> self(this);
+    // A named value: GCC 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmOptions question;
+    if (complete) {
+        question.title = QStringLiteral("İş emri tamamlansın mı?");
+        question.text = QStringLiteral("Son teslim alınan miktar stoğa geri eklenecek ve iş emri tamamlandı olarak işaretlenecek.");
+        question.confirmLabel = QStringLiteral("Tamamla");
+        question.confirmIcon = QStringLiteral("task_alt");
+    } else {
+        question.title = QStringLiteral("İş emri iptal edilsin mi?");
+        question.text = QStringLiteral("İş emri iptal edildi olarak işaretlenecek.");
+        question.confirmLabel = QStringLiteral("İptal Et");
+        question.confirmIcon = QStringLiteral("block");
+    }
+    const bool confirmed = co_await confirmDialog(this, question);
+    if (!self || !confirmed || !m_order || !m_order->id)
+        co_return;
+    const qint64 id = *m_order->id;
+    std::exception_ptr failure;
+    try {
+        if (complete)
+            co_await workOrderActionProvider().completeWorkOrder(id);
+        else
+            co_await workOrderActionProvider().cancelWorkOrder(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        showError(errorMessage(failure));
+        co_return;
+    }
+    detail().invalidate();
+    showSuccess(complete ? QStringLiteral("İş emri tamamlandı.") : QStringLiteral("İş emri iptal edildi."));
+}
+
+QCoro::Task<> WorkOrderDetailPage::confirmDelete()
+{
+    if (!m_order)
+        co_return;
+    QPointer<WorkOrderDetailPage> self(this);
+    ConfirmOptions question;
+    question.title = QStringLiteral("İş emri silinsin mi?");
+    question.text = QStringLiteral("Bu iş emri ve tüm rota hareketleri silinecek. Aktif iş emri ise son miktar stoğa geri eklenecek.");
+    question.confirmLabel = QStringLiteral("Sil");
+    question.confirmIcon = QStringLiteral("delete_outline");
+    question.destructive = true;
+    const bool confirmed = co_await confirmDialog(this, question);
+    if (!self || !confirmed || !m_order || !m_order->id)
+        co_return;
+    const qint64 id = *m_order->id;
+    // A deleted order has nothing left to show: stop watching its detail before the deletion
+    // invalidates it, so it is not fetched again (and its 404 not retried).
+    stopWatching();
+    std::exception_ptr failure;
+    try {
+        co_await workOrderActionProvider().deleteWorkOrder(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure) {
+        watch();
+        showError(errorMessage(failure));
+        co_return;
+    }
+    showSuccess(QStringLiteral("İş emri silindi."));
+    AppRouter::router().go(QStringLiteral("/malzeme"));
+}
+
+bool WorkOrderDetailPage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Pull to refresh: turning the wheel up while already at the top.
+    if (m_scroll && watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        const int delta = wheel->angleDelta().y();
+        if (delta > 0 && m_scroll->verticalScrollBar()->value() == m_scroll->verticalScrollBar()->minimum()) {
+            m_pulled += delta;
+            if (m_pulled >= kPullThreshold) {
+                m_pulled = 0;
+                refresh();
+            }
+            return true;
+        }
+        m_pulled = 0;
+    }
+    return Page::eventFilter(watched, event);
+}
+
+} // namespace lidora

@@ -1,0 +1,143 @@
+#include "features/malzeme/presentation/widgets/work_order_rules.h"
+
+#include "core/network/errors.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lidora::workorder_rules {
+
+bool isActive(const WorkOrderModel &order)
+{
+    return order.status == QLatin1String("active");
+}
+
+bool stepReceived(const WorkOrderStepModel &step)
+{
+    return step.receivedQuantity.has_value() || !step.receivedAt.trimmed().isEmpty()
+        || step.status == QLatin1String("received");
+}
+
+bool canReceive(const WorkOrderModel &order, const WorkOrderStepModel &step)
+{
+    return isActive(order) && !stepReceived(step);
+}
+
+bool canAddNewRoute(const WorkOrderModel &order)
+{
+    const WorkOrderStepModel *last = order.lastStep();
+    return isActive(order) && last && stepReceived(*last);
+}
+
+QString newRouteDisabledText(const WorkOrderModel &order)
+{
+    if (!isActive(order))
+        return QStringLiteral("İş emri aktif değil.");
+    const WorkOrderStepModel *last = order.lastStep();
+    if (!last)
+        return QStringLiteral("Önce ilk rota oluşturulmalı.");
+    if (stepReceived(*last))
+        return QString();
+    return QStringLiteral("Yeni rota eklemek için önce son rota teslim alınmalı.");
+}
+
+QList<WorkOrderStepModel> sortedSteps(const WorkOrderModel &order)
+{
+    QList<WorkOrderStepModel> steps = order.steps;
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const WorkOrderStepModel &a, const WorkOrderStepModel &b) { return a.stepNo < b.stepNo; });
+    return steps;
+}
+
+QString cariText(const QString &code, const QString &name)
+{
+    const QString c = code.trimmed();
+    const QString n = name.trimmed();
+    if (c.isEmpty() && n.isEmpty())
+        return QStringLiteral("-");
+    if (c.isEmpty())
+        return n;
+    if (!n.isEmpty())
+        return c + QStringLiteral(" - ") + n;
+    return c;
+}
+
+namespace {
+
+// Reads the ISO 8601 forms the server may send: "T" or a space between date and time, an optional
+// fraction of up to nine digits, and "Z" or an offset (without one the time is local).
+QDateTime parseIso(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    int msec = 0;
+    if (const QString fraction = m.captured(7); !fraction.isEmpty())
+        msec = (fraction + QStringLiteral("00")).left(3).toInt();
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0)
+        return QDateTime(date, time, Qt::UTC);
+    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
+    const QString digits = zone.mid(1).remove(QLatin1Char(':'));
+    const int hours = digits.left(2).toInt();
+    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+    return QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
+}
+
+} // namespace
+
+QString dateText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("-");
+    const QDateTime parsed = parseIso(trimmed);
+    if (!parsed.isValid())
+        return QStringLiteral("-");
+    return parsed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString formatQuantity(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    QString text = value == std::floor(value) ? QString::number(value, 'f', 0) : QString::number(value, 'f', 3);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString errorMessage(const QString &displayText)
+{
+    const QString text = displayText.trimmed();
+    static const QString prefix = QStringLiteral("Exception:");
+    if (text.startsWith(prefix))
+        return text.mid(prefix.size()).trimmed();
+    if (!text.isEmpty())
+        return text;
+    return QStringLiteral("İşlem sırasında beklenmeyen bir hata oluştu.");
+}
+
+QString errorMessage(const std::exception_ptr &error)
+{
+    return errorMessage(errorDisplayText(error));
+}
+
+} // namespace lidora::workorder_rules
