@@ -10,6 +10,7 @@
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
+#include "features/raporlar/presentation/pages/reports_page.h"
 
 #include <memory>
 
@@ -64,7 +65,7 @@ QList<RouteDefinition> AppRouter::routes()
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni İş Emri")), {}},
           {QStringLiteral(":id"), placeholder(QStringLiteral("İş Emri Detayı")),
            {{QStringLiteral("rota-yeni"), placeholder(QStringLiteral("Yeni Rota Adımı")), {}}}}}},
-        {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
+        {QStringLiteral("/raporlar"), [](const RouteArgs &) -> QWidget * { return new ReportsPage; }, {}},
         {QStringLiteral("/ayarlar"), placeholder(QStringLiteral("Ayarlar")), {}},
     };
 }
