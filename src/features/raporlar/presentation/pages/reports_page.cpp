@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QUrl>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -149,21 +150,31 @@ ReportsPage::ReportsPage(QWidget *parent)
     connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(topBar);
 
-    m_tabs->setExpanding(true);
+    m_tabs->setExpanding(false);
     m_tabs->setDrawBase(false);
     m_tabs->setAccessibleName(QStringLiteral("Rapor türü"));
     m_tabs->setIconSize(QSize(20, 20));
     m_tabs->setStyleSheet(QStringLiteral(
-                              "QTabBar { background: white; }"
-                              "QTabBar::tab { padding: 12px 18px; font-size: 15px; font-weight: 700; color: %1; background: white;"
-                              " border: none; border-bottom: 3px solid transparent; }"
+                              "QTabBar::tab { min-width: 110px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
+                              " font-weight: 700; color: %1; background: transparent; border: none;"
+                              " border-bottom: 3px solid transparent; }"
                               "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
-                              "QTabBar::tab:focus { background: #F1F5F9; }")
+                              "QTabBar::tab:hover { background: #F1F5F9; }")
                               .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
     m_tabs->addTab(Icons::icon(QStringLiteral("inventory_2"), AppColors::navy, 20), QStringLiteral("Stok"));
     m_tabs->addTab(Icons::icon(QStringLiteral("people"), AppColors::navy, 20), QStringLiteral("Cari"));
     m_tabs->addTab(Icons::icon(QStringLiteral("precision_manufacturing"), AppColors::navy, 20), QStringLiteral("Malzeme"));
-    contentLayout()->addWidget(m_tabs);
+    auto *tabStrip = new QWidget(this);
+    tabStrip->setObjectName(QStringLiteral("tabStrip"));
+    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
+    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
+                                .arg(AppColors::divider.name()));
+    auto *stripLayout = new QHBoxLayout(tabStrip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(m_tabs);
+    stripLayout->addStretch(1);
+    contentLayout()->addWidget(tabStrip);
     contentLayout()->addWidget(m_pages, 1);
 
     m_stock = createStockTab();
