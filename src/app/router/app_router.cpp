@@ -11,6 +11,7 @@
 #include "features/cari/presentation/pages/cari_list_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/raporlar/presentation/pages/reports_page.h"
+#include "features/stok/presentation/pages/barcode_scanner_page.h"
 
 #include <memory>
 
@@ -57,7 +58,7 @@ QList<RouteDefinition> AppRouter::routes()
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new CariFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/stok"), placeholder(QStringLiteral("Stok")),
          {{QStringLiteral("yeni"), placeholder(QStringLiteral("Yeni Stok")), {}},
-          {QStringLiteral("barkod-oku"), placeholder(QStringLiteral("Barkod Oku")), {}},
+          {QStringLiteral("barkod-oku"), [](const RouteArgs &) -> QWidget * { return new BarcodeScannerPage; }, {}},
           {QStringLiteral(":id"), placeholder(QStringLiteral("Stok Detayı")),
            {{QStringLiteral("duzenle"), placeholder(QStringLiteral("Stok Düzenle")), {}},
             {QStringLiteral("hareketler"), placeholder(QStringLiteral("Stok Hareketleri")), {}}}}}},

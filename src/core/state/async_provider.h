@@ -129,11 +129,11 @@ private:
 };
 
 // A family of asynchronous containers keyed by an integer (one order, the movements of one item).
-template <typename T>
+template <typename T, typename Key = int>
 class AsyncFamily : public QObject
 {
 public:
-    using Factory = std::function<QCoro::Task<T>(int)>;
+    using Factory = std::function<QCoro::Task<T>(Key)>;
 
     explicit AsyncFamily(Factory factory, QObject *parent = nullptr)
         : QObject(parent)
@@ -141,7 +141,7 @@ public:
     {
     }
 
-    AsyncProvider<T> &get(int key)
+    AsyncProvider<T> &get(Key key)
     {
         auto it = m_members.find(key);
         if (it == m_members.end()) {
@@ -151,7 +151,7 @@ public:
         return **it;
     }
 
-    void invalidate(int key)
+    void invalidate(Key key)
     {
         if (auto it = m_members.find(key); it != m_members.end())
             (*it)->invalidate();
@@ -165,7 +165,7 @@ public:
 
 private:
     Factory m_factory;
-    QHash<int, AsyncProvider<T> *> m_members;
+    QHash<Key, AsyncProvider<T> *> m_members;
 };
 
 } // namespace lidora

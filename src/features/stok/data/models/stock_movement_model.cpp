@@ -1,0 +1,155 @@
+#include "features/stok/data/models/stock_movement_model.h"
+
+#include "core/network/errors.h"
+#include "core/utils/json.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+namespace lidora {
+
+namespace {
+
+// The value's text form; missing or null gives the empty text.
+QString textOf(const boost::json::object &map, std::string_view key)
+{
+    const boost::json::value *value = json::find(map, key);
+    if (!value || value->is_null())
+        return QString();
+    return json::text(*value);
+}
+
+std::optional<qint64> idOf(const boost::json::object &map)
+{
+    const boost::json::value *value = json::find(map, "id");
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_int64())
+        return value->get_int64();
+    if (value->is_uint64() && value->get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
+        return static_cast<qint64>(value->get_uint64());
+    throw TypeError(QStringLiteral("stok hareketi \"id\" alanı tam sayı olmalı"));
+}
+
+// The value's text form read as a decimal integer; anything else gives 0.
+qint64 integerOf(const boost::json::object &map, std::string_view key)
+{
+    bool ok = false;
+    const qint64 number = textOf(map, key).trimmed().toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+double numberOf(const boost::json::object &map, std::string_view key)
+{
+    bool ok = false;
+    const double number = textOf(map, key).trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? number : 0;
+}
+
+// An ISO 8601 date or date-time ("T" or a space between, optional fractional seconds, optional Z or
+// offset) as local time; nothing when the text is blank or not such a date.
+std::optional<QDateTime> parseDate(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(\\d{4})-(\\d{2})-(\\d{2})"
+        "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?)?"
+        "\\s*(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QRegularExpressionMatch match = pattern.match(trimmed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    QTime time(0, 0);
+    if (match.hasCaptured(4)) {
+        const QString fraction = match.captured(7);
+        const int millis = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
+        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(),
+                     match.hasCaptured(6) ? match.captured(6).toInt() : 0, millis);
+        if (!time.isValid())
+            return std::nullopt;
+    }
+    const QString zone = match.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    int offsetSeconds = 0;
+    if (zone != QLatin1String("Z") && zone != QLatin1String("z")) {
+        const QString digits = QString(zone.mid(1)).remove(QLatin1Char(':'));
+        const int hours = digits.left(2).toInt();
+        const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    return QDateTime(date, time, QTimeZone(offsetSeconds)).toLocalTime();
+}
+
+} // namespace
+
+StockMovementModel StockMovementModel::fromJson(const boost::json::object &map)
+{
+    StockMovementModel movement;
+    movement.id = idOf(map);
+    movement.stockId = integerOf(map, "stock_id");
+    movement.type = textOf(map, "type");
+    movement.quantity = numberOf(map, "quantity");
+    movement.description = textOf(map, "description");
+    movement.createdAt = textOf(map, "created_at");
+    movement.updatedAt = textOf(map, "updated_at");
+    return movement;
+}
+
+boost::json::object StockMovementModel::toJson() const
+{
+    boost::json::object out;
+    out["id"] = id ? boost::json::value(*id) : boost::json::value(nullptr);
+    out["stock_id"] = stockId;
+    out["type"] = json::fromQString(type);
+    out["quantity"] = quantity;
+    out["description"] = json::fromQString(description);
+    out["created_at"] = json::fromQString(createdAt);
+    out["updated_at"] = json::fromQString(updatedAt);
+    return out;
+}
+
+StockMovementStyle stockMovementStyle(const QString &type)
+{
+    if (type == QLatin1String("in"))
+        return {QStringLiteral("Giriş"), QStringLiteral("+"), QStringLiteral("add"), QColor(0x16, 0xA3, 0x4A),
+                QStringLiteral("Stok Girişi")};
+    if (type == QLatin1String("out"))
+        return {QStringLiteral("Çıkış"), QStringLiteral("-"), QStringLiteral("remove"), QColor(0xDC, 0x26, 0x26),
+                QStringLiteral("Stok Çıkışı")};
+    if (type == QLatin1String("adjustment"))
+        return {QStringLiteral("Düzeltme"), QStringLiteral("="), QStringLiteral("checklist"), QColor(0x7C, 0x3A, 0xED),
+                QStringLiteral("Sayım / Düzeltme")};
+    return {type, QStringLiteral("?"), QStringLiteral("swap_horiz"), QColor(0x6B, 0x72, 0x80),
+            QStringLiteral("Sayım / Düzeltme")};
+}
+
+QString stockMovementTitle(const StockMovementModel &movement)
+{
+    const StockMovementStyle style = stockMovementStyle(movement.type);
+    return style.label + QStringLiteral(": ") + style.sign + QLatin1Char(' ') + plainNumberText(movement.quantity);
+}
+
+QString stockMovementDateText(const QString &createdAt)
+{
+    const std::optional<QDateTime> date = parseDate(createdAt);
+    return date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
+}
+
+QString stockMovementTimeText(const QString &createdAt)
+{
+    const std::optional<QDateTime> date = parseDate(createdAt);
+    return date ? date->toString(QStringLiteral("HH:mm")) : QStringLiteral("-");
+}
+
+} // namespace lidora

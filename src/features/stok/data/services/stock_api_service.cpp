@@ -1,0 +1,229 @@
+#include "features/stok/data/services/stock_api_service.h"
+
+#include "core/config/app_config.h"
+#include "core/network/api_helper.h"
+#include "core/network/delete_request.h"
+#include "core/network/errors.h"
+#include "core/network/http_client.h"
+#include "core/utils/json.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace lidora {
+
+namespace {
+
+QString stockPath(qint64 id)
+{
+    return QStringLiteral("/stocks/") + QString::number(id);
+}
+
+QString movementsPath(qint64 stockId)
+{
+    return stockPath(stockId) + QStringLiteral("/movements");
+}
+
+StockModel recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage)
+{
+    if (!result || !result->is_object())
+        throw ApiError(formatMessage);
+    return StockModel::fromJson(result->get_object());
+}
+
+} // namespace
+
+StockApiService::StockApiService(AuthService auth)
+    : m_auth(std::move(auth))
+{
+}
+
+boost::json::object StockApiService::toApiPayload(const StockModel &stock, bool includeCode)
+{
+    boost::json::object body;
+    if (includeCode)
+        body["stock_code"] = json::fromQString(stock.stockCode);
+    body["name"] = json::fromQString(stock.name);
+    body["unit"] = json::fromQString(stock.unit);
+    body["quantity"] = stock.quantity;
+    body["purchase_price"] = stock.purchasePrice;
+    body["sale_price"] = stock.salePrice;
+    body["barcode"] = json::fromQString(stock.barcode);
+    body["description"] = json::fromQString(stock.description);
+    body["is_active"] = stock.isActive;
+    return body;
+}
+
+StockList StockApiService::stockListFromResult(const std::optional<boost::json::value> &result)
+{
+    const QString formatMessage = QStringLiteral("Stok listesi formatı beklenenden farklı geldi.");
+    if (!result || !result->is_array())
+        throw ApiError(formatMessage);
+    const boost::json::array &items = result->get_array();
+    StockList stocks;
+    stocks.reserve(static_cast<qsizetype>(items.size()));
+    for (const boost::json::value &item : items) {
+        if (!item.is_object())
+            throw ApiError(formatMessage);
+        stocks.append(StockModel::fromJson(item.get_object()));
+    }
+    return stocks;
+}
+
+StockMovementList StockApiService::movementListFromResult(const std::optional<boost::json::value> &result)
+{
+    const QString formatMessage = QStringLiteral("Stok hareketleri formatı beklenenden farklı geldi.");
+    if (!result)
+        throw ApiError(formatMessage);
+    const boost::json::value *list = &*result;
+    // A paged answer {"data": {"data": [...]}} keeps its array one level deeper.
+    if (list->is_object()) {
+        list = json::find(list->get_object(), "data");
+        if (!list)
+            throw ApiError(formatMessage);
+    }
+    if (!list->is_array())
+        throw ApiError(formatMessage);
+    StockMovementList movements;
+    movements.reserve(static_cast<qsizetype>(list->get_array().size()));
+    for (const boost::json::value &item : list->get_array()) {
+        if (!item.is_object())
+            throw ApiError(formatMessage);
+        movements.append(StockMovementModel::fromJson(item.get_object()));
+    }
+    return movements;
+}
+
+QCoro::Task<StockList> StockApiService::fetchStocks()
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/stocks"));
+    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok listesi alınamadı."));
+    co_return stockListFromResult(result);
+}
+
+QCoro::Task<std::optional<StockModel>> StockApiService::fetchStockById(qint64 id)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(stockPath(id));
+    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    // An item that does not exist (any more) is an answer, not a failure.
+    if (response.statusCode == 404)
+        co_return std::nullopt;
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok detayı alınamadı."));
+    co_return recordFromResult(result, QStringLiteral("Stok detay formatı beklenenden farklı geldi."));
+}
+
+QCoro::Task<StockModel> StockApiService::createStock(StockModel stock)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(QStringLiteral("/stocks"));
+    const HttpResponse response =
+        co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(stock, false)));
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok oluşturulamadı."));
+    co_return recordFromResult(result, QStringLiteral("Yeni stok cevabı beklenenden farklı geldi."));
+}
+
+QCoro::Task<StockModel> StockApiService::updateStock(StockModel stock)
+{
+    if (!stock.id)
+        throw ApiError(QStringLiteral("Güncelleme için stok id bilgisi gerekli."));
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(stockPath(*stock.id));
+    const HttpResponse response =
+        co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(stock, true)));
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok güncellenemedi."));
+    co_return recordFromResult(result, QStringLiteral("Stok güncelleme cevabı beklenenden farklı geldi."));
+}
+
+QCoro::Task<> StockApiService::deleteStock(qint64 id)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(stockPath(id));
+    const HttpResponse response = co_await HttpClient::instance().deleteResource(url, headers);
+    ApiHelper::handleResponse(response, QStringLiteral("Stok silinemedi."));
+}
+
+QCoro::Task<> StockApiService::uploadPhoto(QString filePath, qint64 id)
+{
+    HeaderMap headers = co_await m_auth.authHeaders();
+    // The multipart request sets its own content type with the boundary.
+    headers.remove(QStringLiteral("Content-Type"));
+    const QUrl url = AppConfig::current().endpoint(stockPath(id) + QStringLiteral("/photo"));
+    const MultipartFile file{QStringLiteral("photo"), filePath, QStringLiteral("application/octet-stream")};
+    const HttpResponse response = co_await HttpClient::instance().postMultipart(url, headers, {}, file);
+    ApiHelper::handleResponse(response, QStringLiteral("Fotoğraf yüklenemedi."));
+}
+
+QCoro::Task<> StockApiService::deletePhoto(qint64 id)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(stockPath(id) + QStringLiteral("/photo"));
+    const HttpResponse response = co_await deleteWithPostFallback(url, headers);
+    ApiHelper::handleResponse(response, QStringLiteral("Fotoğraf silinemedi."));
+}
+
+QString StockApiService::nextCodeFrom(const QList<QString> &codes)
+{
+    // ASCII digits only and capital letters only: "stk-0002" is not a stock code.
+    static const QRegularExpression pattern(QStringLiteral("^STK-([0-9]+)$"));
+    QSet<qint64> used;
+    used.reserve(codes.size());
+    for (const QString &code : codes) {
+        const QRegularExpressionMatch match = pattern.match(code);
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 number = match.capturedView(1).toLongLong(&ok);
+        // A digit run too long for a 64-bit number is above every number a free code could need
+        // (the set holds fewer codes than that), so it cannot block one: skip it.
+        if (ok)
+            used.insert(number);
+    }
+    qint64 next = 1;
+    while (used.contains(next))
+        ++next;
+    return QStringLiteral("STK-") + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
+}
+
+QCoro::Task<QString> StockApiService::nextStockCode()
+{
+    const StockList stocks = co_await fetchStocks();
+    QList<QString> codes;
+    codes.reserve(stocks.size());
+    for (const StockModel &stock : stocks)
+        codes.append(stock.stockCode);
+    co_return nextCodeFrom(codes);
+}
+
+QCoro::Task<StockMovementList> StockApiService::fetchMovements(qint64 stockId)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(movementsPath(stockId));
+    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok hareketleri alınamadı."));
+    co_return movementListFromResult(result);
+}
+
+QCoro::Task<> StockApiService::createMovement(qint64 stockId, QString type, double quantity, QString description)
+{
+    boost::json::object body;
+    body["type"] = json::fromQString(type);
+    body["quantity"] = quantity;
+    body["description"] = json::fromQString(description);
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(movementsPath(stockId));
+    const HttpResponse response = co_await HttpClient::instance().post(url, headers, json::serialize(body));
+    ApiHelper::handleResponse(response, QStringLiteral("Stok hareketi kaydedilemedi."));
+}
+
+QCoro::Task<> StockApiService::deleteMovement(qint64 movementId, qint64 stockId)
+{
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const QUrl url = AppConfig::current().endpoint(movementsPath(stockId) + QStringLiteral("/") + QString::number(movementId));
+    const HttpResponse response = co_await deleteWithPostFallback(url, headers);
+    ApiHelper::handleResponse(response, QStringLiteral("Stok hareketi silinemedi."));
+}
+
+} // namespace lidora

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/widgets/page.h"
+
+#include <QCoro/QCoroTask>
+#include <QVideoFrame>
+
+class QCamera;
+class QMediaCaptureSession;
+class QVideoSink;
+
+namespace lidora {
+
+class BusyButton;
+class ScannerView;
+
+// "/stok/barkod-oku": reads one barcode and returns its text to the screen below through the
+// router's pop. With a camera it shows the live picture and decodes its frames off the window's
+// thread (one frame at a time); without one it offers to read the code from a picture file instead.
+class BarcodeScannerPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit BarcodeScannerPage(QWidget *parent = nullptr);
+    ~BarcodeScannerPage() override;
+
+    // Set once a code was returned (or the page was left): later detections are ignored.
+    bool returned() const { return m_returned; }
+    bool cameraActive() const;
+
+    // A detection: the first code's text, trimmed, closes the page with that text when it is not
+    // blank; detections after that are ignored, so exactly one result is returned.
+    void onDetect(const QStringList &codes);
+
+private:
+    void startCamera();
+    void stopCamera();
+    void showNoCamera(const QString &message);
+    void onFrame(const QVideoFrame &frame);
+    QCoro::Task<> decodeFrame(QVideoFrame frame);
+    QCoro::Task<> readFromFile();
+    void leave();
+
+    bool m_returned = false;
+    bool m_reading = false;
+    bool m_frameInFlight = false;
+    ScannerView *m_view = nullptr;
+    BusyButton *m_fileButton = nullptr;
+    QCamera *m_camera = nullptr;
+    QMediaCaptureSession *m_session = nullptr;
+    QVideoSink *m_sink = nullptr;
+};
+
+} // namespace lidora
