@@ -4,6 +4,7 @@
 
 #include "features/cari/data/models/cari_model.h"
 #include "features/malzeme/data/models/work_order_model.h"
+#include "features/stok/data/models/stock_model.h"
 
 #include <QList>
 
@@ -68,6 +69,24 @@ inline WorkOrderModel order(int id, const QString &status, QList<WorkOrderStepMo
     o.createdAt = createdAt;
     o.steps = std::move(steps);
     return o;
+}
+
+inline StockModel stock(qint64 id, const QString &name, double quantity, bool active = true, const QString &photoUrl = {})
+{
+    StockModel s;
+    s.id = id;
+    s.stockCode = QStringLiteral("STK-%1").arg(id, 4, 10, QLatin1Char('0'));
+    s.name = name;
+    s.unit = QStringLiteral("KG");
+    s.quantity = quantity;
+    s.purchasePrice = 1250.5;
+    s.salePrice = 1999.99;
+    s.barcode = id % 2 ? QStringLiteral(" 8690000%1 ").arg(id) : QString();
+    s.description = QStringLiteral("Açıklama %1").arg(id);
+    s.photoUrl = photoUrl;
+    s.isActive = active;
+    s.createdAt = QStringLiteral("2025-03-05T10:00:00Z");
+    return s;
 }
 
 } // namespace lidora::test

@@ -9,6 +9,7 @@ using namespace lidora;
 Q_DECLARE_METATYPE(std::optional<lidora::DateRange>)
 Q_DECLARE_METATYPE(lidora::CariReportFilter)
 Q_DECLARE_METATYPE(lidora::WorkOrderReportFilter)
+Q_DECLARE_METATYPE(lidora::StockReportFilter)
 
 namespace {
 
@@ -51,6 +52,8 @@ private slots:
     void caris();
     void workOrders_data();
     void workOrders();
+    void stocks_data();
+    void stocks();
     void summaries();
 };
 
@@ -169,8 +172,57 @@ void TestReportFilters::workOrders()
     QCOMPARE(codes(ReportFilters::workOrders(list, filter)), expected);
 }
 
+void TestReportFilters::stocks_data()
+{
+    QTest::addColumn<StockReportFilter>("filter");
+    QTest::addColumn<QStringList>("expected");
+    StockReportFilter all;
+    QTest::newRow("everything by name, by character code") << all << QStringList{"STK-0003", "STK-0001", "STK-0004", "STK-0002"};
+    StockReportFilter withPhoto;
+    withPhoto.photo = QStringLiteral("with_photo");
+    QTest::newRow("with photo (trimmed http address)") << withPhoto << QStringList{"STK-0003", "STK-0001"};
+    StockReportFilter withoutPhoto;
+    withoutPhoto.photo = QStringLiteral("without_photo");
+    QTest::newRow("without photo") << withoutPhoto << QStringList{"STK-0004", "STK-0002"};
+    StockReportFilter passive;
+    passive.status = QStringLiteral("passive");
+    QTest::newRow("passive") << passive << QStringList{"STK-0002"};
+    StockReportFilter barcode;
+    barcode.search = QStringLiteral("86900003");
+    QTest::newRow("search the barcode") << barcode << QStringList{"STK-0003"};
+    StockReportFilter description;
+    description.search = QStringLiteral("AçıKLAMA 4");
+    QTest::newRow("search the description") << description << QStringList{"STK-0004"};
+    // Lower-casing is not Turkish: "I" becomes "i", never "ı", so this finds nothing.
+    StockReportFilter dotted;
+    dotted.search = QStringLiteral("AÇIKLAMA 4");
+    QTest::newRow("locale-independent lower case") << dotted << QStringList{};
+}
+
+void TestReportFilters::stocks()
+{
+    QFETCH(StockReportFilter, filter);
+    QFETCH(QStringList, expected);
+    const QList<StockModel> list{
+        test::stock(1, QStringLiteral("Bakır"), 1, true, QStringLiteral("  https://x.example/1.jpg")),
+        test::stock(2, QStringLiteral("Çelik"), 1, false, QStringLiteral("ftp://x/2.jpg")),
+        test::stock(3, QStringLiteral("Alüminyum"), 1, true, QStringLiteral("http://x/3.jpg")),
+        test::stock(4, QStringLiteral("bronz"), 1, true),
+    };
+    QStringList got;
+    for (const StockModel &s : ReportFilters::stocks(list, filter))
+        got << s.stockCode;
+    QCOMPARE(got, expected);
+}
+
 void TestReportFilters::summaries()
 {
+    StockReportFilter stock;
+    QCOMPARE(ReportFilters::stockSummary(stock), QStringLiteral("Durum: Tümü • Görsel: Tümü"));
+    stock.photo = QStringLiteral("without_photo");
+    stock.status = QStringLiteral("active");
+    QCOMPARE(ReportFilters::stockSummary(stock), QStringLiteral("Durum: Aktif • Görsel: Görselsiz"));
+
     CariReportFilter cari;
     QCOMPARE(ReportFilters::cariSummary(cari), QStringLiteral("Cari tipi: Tümü • Durum: Tümü"));
     cari.search = QStringLiteral("  demir ");

@@ -3,7 +3,12 @@
 #include "features/raporlar/data/services/report_pdf_service.h"
 #include "pdf_probe.h"
 #include "report_fixtures.h"
+#include "fake_http_server.h"
 #include "test_helpers.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
 
 #include <QRegularExpression>
 #include <QTest>
@@ -59,6 +64,7 @@ private slots:
     void longTableKeepsEveryRowOnce();
     void rowTallerThanAPageContinues();
     void workOrderReport();
+    void stockReport();
     void saveNamesTheFileAndPassesTheBytes();
     void cancelledSaveGivesNothing();
 
@@ -225,6 +231,51 @@ void TestReportPdf::workOrderReport()
     QVERIFY2(QRegularExpression(QStringLiteral("1\\.200 KG\\s+-\\s+0 KG\\s+Gönderildi")).match(layout).hasMatch(), qPrintable(layout));
     // An order without a creation date shows "-" under "Tarih".
     QVERIFY2(QRegularExpression(QStringLiteral("IE-0002.*Tamamlandı\\s+-\\s*\\n")).match(layout).hasMatch(), qPrintable(layout));
+}
+
+void TestReportPdf::stockReport()
+{
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(QColor(0x33, 0x99, 0x66));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    test::FakeHttpServer server;
+    QVERIFY(server.listen());
+    server.on("GET", QStringLiteral("/storage/1.png"), test::ScriptedResponse{200, png, "image/png", false});
+    server.on("GET", QStringLiteral("/storage/2.png"), test::ScriptedResponse{404, png, "image/png", false});
+    const QList<StockModel> stocks{
+        test::stock(1, QStringLiteral("Alüminyum Profil"), 1234.5, true, server.origin() + QStringLiteral("/storage/1.png")),
+        test::stock(2, QStringLiteral("Çelik Şaft"), 10, false, server.origin() + QStringLiteral("/storage/2.png")),
+        test::stock(3, QStringLiteral("Döküm Gövde"), 0.25, true, QStringLiteral("storage/3.png")), // not an address
+    };
+    const QByteArray bytes = build([stocks](ReportPdfService &s) { return s.buildStockPdf(QStringLiteral("Durum: Tümü • Görsel: Tümü"), stocks); });
+    PdfProbe pdf(bytes);
+    QCOMPARE(pdf.info().value(QStringLiteral("Title")), QStringLiteral("Stok Raporu"));
+    QVERIFY(pdf.info().value(QStringLiteral("Page size")).startsWith(QStringLiteral("595 x 842")));
+    const QString layout = pdf.text(1, true);
+    QVERIFY2(QRegularExpression(QStringLiteral("Toplam Stok\\s+Toplam Miktar\\s+Aktif Kayıt\\s*\\n\\s*3\\s+1\\.244,75\\s+2")).match(layout).hasMatch(),
+             qPrintable(layout));
+    const QString text = pdf.text();
+    QVERIFY(text.contains(QStringLiteral("Durum: Tümü • Görsel: Tümü • 3 kayıt")));
+    QVERIFY(text.contains(QStringLiteral("Alüminyum Profil")));
+    QVERIFY(text.contains(QStringLiteral("86900001")));
+    QVERIFY(text.contains(QStringLiteral("1.234,5 KG")));
+    QVERIFY(text.contains(QStringLiteral("0,25 KG")));
+    QVERIFY(text.contains(QStringLiteral("1.250,5 / 1.999,99")));
+    QCOMPARE(occurrences(text, QStringLiteral("Yok")), 2); // the failed photo and the item without one
+    // Exactly one picture, at print size.
+    QProcess images;
+    images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf.path()});
+    images.waitForFinished(30000);
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3); // two header lines and one image
+    const QStringList fields = lines.last().simplified().split(QLatin1Char(' '));
+    QCOMPARE(fields.value(3), QStringLiteral("80"));
+    QCOMPARE(fields.value(4), QStringLiteral("80"));
+    for (const test::RecordedRequest &request : server.requests())
+        QVERIFY(!request.hasHeader("authorization"));
 }
 
 void TestReportPdf::saveNamesTheFileAndPassesTheBytes()

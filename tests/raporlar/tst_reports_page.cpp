@@ -4,6 +4,7 @@
 #include "core/theme/app_theme.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/safe_network_image.h"
 #include "core/utils/json.h"
 #include "fake_http_server.h"
 #include "features/raporlar/presentation/pages/reports_page.h"
@@ -62,6 +63,20 @@ QByteArray workOrders()
     return QByteArray::fromStdString(boost::json::serialize(list));
 }
 
+QByteArray stocks()
+{
+    boost::json::array list;
+    for (int n = 1; n <= 3; ++n) {
+        boost::json::object o{{"id", n}, {"stock_code", json::fromQString(QStringLiteral("STK-%1").arg(n))},
+                              {"name", json::fromQString(QStringLiteral("Ürün %1").arg(QChar(char16_t(u'D' - n))))},
+                              {"unit", "KG"}, {"quantity", n * 1000.5}, {"is_active", n != 2},
+                              {"photo_url", n == 1 ? "http://127.0.0.1:9/yok.png" : ""},
+                              {"created_at", "2025-03-05T10:00:00Z"}};
+        list.push_back(o);
+    }
+    return QByteArray::fromStdString(boost::json::serialize(list));
+}
+
 class FakeFileSave : public FileSavePlugin
 {
 public:
@@ -93,6 +108,7 @@ private slots:
     void cleanup();
     void tabsAndStartState();
     void cariCountsAndPreview();
+    void stockTab();
     void workOrdersStartWithActiveOnly();
     void searchWithoutMatches();
     void dateRangeField();
@@ -122,6 +138,7 @@ void TestReportsPage::init()
     QVERIFY(m_server->listen());
     m_server->on("GET", QStringLiteral("/api/caris"), test::ScriptedResponse::json(200, caris(11)));
     m_server->on("GET", QStringLiteral("/api/work-orders"), test::ScriptedResponse::json(200, workOrders()));
+    m_server->on("GET", QStringLiteral("/api/stocks"), test::ScriptedResponse::json(200, stocks()));
     m_config = std::make_unique<test::ScopedConfig>(m_server->baseUrl());
     m_scope = std::make_unique<test::TestScope>();
     test::setTestSession();
@@ -180,6 +197,20 @@ void TestReportsPage::cariCountsAndPreview()
     cari->dropdown(1)->setCurrentIndex(1);
     QCOMPARE(cari->countText(), QStringLiteral("2 kayıt PDF dosyasına eklenecek"));
     QCOMPARE(cari->previewTexts().size(), 2);
+}
+
+void TestReportsPage::stockTab()
+{
+    open();
+    ReportTab *stock = tab(ReportsPage::StockTab);
+    QVERIFY(test::waitUntil([&] { return stock->isShowingData(); }));
+    QCOMPARE(stock->countText(), QStringLiteral("3 kayıt PDF dosyasına eklenecek"));
+    QCOMPARE(stock->resultLine(), QStringLiteral("Toplam miktar: 6.003"));
+    QCOMPARE(stock->previewTexts().first(), QStringLiteral("STK-3 • Ürün A\n3.001,5 KG • Aktif"));
+    stock->dropdown(1)->setCurrentIndex(1); // "Görselli"
+    QCOMPARE(stock->countText(), QStringLiteral("1 kayıt PDF dosyasına eklenecek"));
+    QCOMPARE(stock->previewTexts(), QStringList{QStringLiteral("STK-1 • Ürün C\n1.000,5 KG • Aktif")});
+    QVERIFY(stock->findChild<SafeNetworkImage *>());
 }
 
 void TestReportsPage::workOrdersStartWithActiveOnly()

@@ -35,6 +35,31 @@ bool ReportFilters::statusMatches(bool isActive, const QString &status)
     return true;
 }
 
+bool ReportFilters::hasPhoto(const QString &photoUrl)
+{
+    return photoUrl.trimmed().startsWith(QLatin1String("http"));
+}
+
+QList<StockModel> ReportFilters::stocks(const QList<StockModel> &all, const StockReportFilter &filter)
+{
+    QList<StockModel> kept;
+    for (const StockModel &stock : all) {
+        if (!matches({stock.stockCode, stock.name, stock.barcode, stock.description}, filter.search))
+            continue;
+        if (!statusMatches(stock.isActive, filter.status))
+            continue;
+        if (filter.photo == QLatin1String("with_photo") && !hasPhoto(stock.photoUrl))
+            continue;
+        if (filter.photo == QLatin1String("without_photo") && hasPhoto(stock.photoUrl))
+            continue;
+        if (!inDateRange(stock.createdAt, filter.range))
+            continue;
+        kept << stock;
+    }
+    sortByLowerCase(kept, [](const StockModel &s) { return s.name; });
+    return kept;
+}
+
 QList<CariModel> ReportFilters::caris(const QList<CariModel> &all, const CariReportFilter &filter)
 {
     QList<CariModel> kept;
@@ -114,6 +139,17 @@ QString searchPart(const QString &search)
 }
 
 } // namespace
+
+QString ReportFilters::stockSummary(const StockReportFilter &filter)
+{
+    QString photo = QStringLiteral("Tümü");
+    if (filter.photo == QLatin1String("with_photo"))
+        photo = QStringLiteral("Görselli");
+    else if (filter.photo == QLatin1String("without_photo"))
+        photo = QStringLiteral("Görselsiz");
+    return join({searchPart(filter.search), QStringLiteral("Durum: ") + statusText(filter.status),
+                 QStringLiteral("Görsel: ") + photo, rangeText(filter.range)});
+}
 
 QString ReportFilters::cariSummary(const CariReportFilter &filter)
 {

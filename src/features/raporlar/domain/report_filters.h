@@ -2,6 +2,7 @@
 
 #include "features/cari/data/models/cari_model.h"
 #include "features/malzeme/data/models/work_order_model.h"
+#include "features/stok/data/models/stock_model.h"
 
 #include <QDate>
 #include <QList>
@@ -28,6 +29,16 @@ struct CariReportFilter
     std::optional<DateRange> range;
 };
 
+// The filters of the stock tab. `status` is "all", "active" or "passive"; `photo` is "all",
+// "with_photo" or "without_photo".
+struct StockReportFilter
+{
+    QString search;
+    QString status = QStringLiteral("all");
+    QString photo = QStringLiteral("all");
+    std::optional<DateRange> range;
+};
+
 // The filters of the work order tab. `status` is "all", "active", "completed" or "cancelled".
 struct WorkOrderReportFilter
 {
@@ -49,11 +60,16 @@ public:
     // "active" keeps active records, "passive" the others, anything else all.
     static bool statusMatches(bool isActive, const QString &status);
 
+    // Sorted by name, lower-cased, by character code.
+    static QList<StockModel> stocks(const QList<StockModel> &all, const StockReportFilter &filter);
+    // The trimmed address begins with "http".
+    static bool hasPhoto(const QString &photoUrl);
     // Sorted by company name, lower-cased, by character code.
     static QList<CariModel> caris(const QList<CariModel> &all, const CariReportFilter &filter);
     // Sorted by id, highest first (no id counts as 0).
     static QList<WorkOrderModel> workOrders(const QList<WorkOrderModel> &all, const WorkOrderReportFilter &filter);
 
+    static QString stockSummary(const StockReportFilter &filter);
     static QString cariSummary(const CariReportFilter &filter);
     static QString workOrderSummary(const WorkOrderReportFilter &filter);
     // "Tarih: dd.MM.yyyy - dd.MM.yyyy", or empty without a range.

@@ -206,6 +206,53 @@ pdf::Document::Result ReportPdfService::buildWorkOrders(const Frame &frame, cons
     return document.render();
 }
 
+pdf::Document::Result ReportPdfService::buildStocks(const Frame &frame, const QList<StockModel> &stocks,
+                                                    const QHash<qint64, QImage> &photos)
+{
+    pdf::Document document(frame.fonts);
+    setUpDocument(document, frame);
+    double quantity = 0;
+    for (const StockModel &stock : stocks)
+        quantity += stock.quantity;
+    const auto active = std::count_if(stocks.begin(), stocks.end(), [](const StockModel &s) { return s.isActive; });
+    document.add<pdf::SummaryCards>(QList<pdf::SummaryItem>{
+        {QStringLiteral("Toplam Stok"), QString::number(stocks.size())},
+        {QStringLiteral("Toplam Miktar"), ReportFormat::number(quantity)},
+        {QStringLiteral("Aktif Kayıt"), QString::number(active)},
+    });
+    document.add<pdf::Spacer>(14);
+    if (stocks.isEmpty()) {
+        addEmptyState(document, QStringLiteral("Seçilen filtrelere uygun stok kaydı bulunamadı."));
+        return document.render();
+    }
+    QList<QList<pdf::TableCell>> rows;
+    rows.reserve(stocks.size());
+    for (const StockModel &stock : stocks) {
+        pdf::ImageCell photo;
+        photo.size = QSizeF(38, 38);
+        photo.radius = 6;
+        photo.placeholder = QStringLiteral("Yok");
+        if (stock.id)
+            photo.image = photos.value(*stock.id);
+        rows << QList<pdf::TableCell>{
+            photo,
+            stock.stockCode,
+            stock.name,
+            ReportFormat::dash(stock.barcode),
+            quantityText(stock.quantity, stock.unit),
+            ReportFormat::number(stock.purchasePrice) + QStringLiteral(" / ") + ReportFormat::number(stock.salePrice),
+            ReportFormat::activeText(stock.isActive),
+        };
+    }
+    const QList<pdf::TableColumn> columns{
+        {QStringLiteral("Görsel"), 0, 50.0},        {QStringLiteral("Kod"), 1.0, {}},   {QStringLiteral("Stok Adı"), 2.2, {}},
+        {QStringLiteral("Barkod"), 1.4, {}},        {QStringLiteral("Miktar"), 1.2, {}}, {QStringLiteral("Alış / Satış"), 1.4, {}},
+        {QStringLiteral("Durum"), 0.9, {}},
+    };
+    document.add<pdf::Table>(columns, rows);
+    return document.render();
+}
+
 QCoro::Task<QByteArray> ReportPdfService::runOffThread(std::function<pdf::Document::Result()> build)
 {
     struct Outcome
@@ -238,6 +285,26 @@ QCoro::Task<QByteArray> ReportPdfService::buildWorkOrderPdf(QString filterSummar
     const Frame f = frame(workOrderTitle, filterSummary, orders.size(), false);
     std::function<pdf::Document::Result()> build = [f, orders] { return buildWorkOrders(f, orders); };
     co_return co_await runOffThread(std::move(build));
+}
+
+QCoro::Task<QByteArray> ReportPdfService::buildStockPdf(QString filterSummary, QList<StockModel> stocks)
+{
+    QList<ReportPhotoLoader::Request> requests;
+    for (const StockModel &stock : std::as_const(stocks)) {
+        if (stock.id && stock.photoUrl.trimmed().startsWith(QLatin1String("http")))
+            requests << ReportPhotoLoader::Request{*stock.id, stock.photoUrl.trimmed()};
+    }
+    ReportPhotoLoader loader(m_photoLimits);
+    const QHash<qint64, QImage> photos = co_await loader.load(std::move(requests));
+    const Frame f = frame(stockTitle, filterSummary, stocks.size(), false);
+    std::function<pdf::Document::Result()> build = [f, stocks, photos] { return buildStocks(f, stocks, photos); };
+    co_return co_await runOffThread(std::move(build));
+}
+
+QCoro::Task<std::optional<QString>> ReportPdfService::saveStockReport(QString filterSummary, QList<StockModel> stocks)
+{
+    QByteArray bytes = co_await buildStockPdf(std::move(filterSummary), std::move(stocks));
+    co_return co_await save(QStringLiteral("stok_raporu_"), std::move(bytes));
 }
 
 QCoro::Task<std::optional<QString>> ReportPdfService::saveCariReport(QString filterSummary, QList<CariModel> caris)

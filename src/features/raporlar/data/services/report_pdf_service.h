@@ -4,6 +4,7 @@
 #include "features/cari/data/models/cari_model.h"
 #include "features/malzeme/data/models/work_order_model.h"
 #include "features/raporlar/data/services/report_photo_loader.h"
+#include "features/stok/data/models/stock_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -29,10 +30,13 @@ public:
     // or saving reach the caller; missing fonts and photos are not errors.
     QCoro::Task<std::optional<QString>> saveCariReport(QString filterSummary, QList<CariModel> caris);
     QCoro::Task<std::optional<QString>> saveWorkOrderReport(QString filterSummary, QList<WorkOrderModel> orders);
+    QCoro::Task<std::optional<QString>> saveStockReport(QString filterSummary, QList<StockModel> stocks);
 
     // The document bytes alone, built off the window's thread (tests, benchmarks).
     QCoro::Task<QByteArray> buildCariPdf(QString filterSummary, QList<CariModel> caris);
     QCoro::Task<QByteArray> buildWorkOrderPdf(QString filterSummary, QList<WorkOrderModel> orders);
+    // Downloads the photos first (at most six at a time), then lays the report out.
+    QCoro::Task<QByteArray> buildStockPdf(QString filterSummary, QList<StockModel> stocks);
 
     // The clock of the page header and the file name (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -55,6 +59,8 @@ public:
     // Pure builders: safe on a worker thread.
     static pdf::Document::Result buildCari(const Frame &frame, const QList<CariModel> &caris);
     static pdf::Document::Result buildWorkOrders(const Frame &frame, const QList<WorkOrderModel> &orders);
+    static pdf::Document::Result buildStocks(const Frame &frame, const QList<StockModel> &stocks,
+                                             const QHash<qint64, QImage> &photos);
 
 private:
     Frame frame(const QString &title, const QString &filterSummary, qsizetype count, bool landscape) const;

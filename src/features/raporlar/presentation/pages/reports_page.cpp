@@ -15,6 +15,7 @@
 #include "features/raporlar/domain/report_filters.h"
 #include "features/raporlar/presentation/widgets/date_range_dialog.h"
 #include "features/raporlar/presentation/widgets/report_tab.h"
+#include "features/stok/presentation/providers/stock_providers.h"
 
 #include <QDesktopServices>
 #include <QPointer>
@@ -82,6 +83,16 @@ void present(ReportTab *tab, const AsyncValue<T> &state, Show show)
         tab->showResult(show(state.value()));
     else
         tab->showLoading();
+}
+
+StockReportFilter stockFilter(const ReportTab *tab)
+{
+    StockReportFilter filter;
+    filter.search = tab->search();
+    filter.status = tab->dropdownValue(0);
+    filter.photo = tab->dropdownValue(1);
+    filter.range = tab->range();
+    return filter;
 }
 
 CariReportFilter cariFilter(const ReportTab *tab)
@@ -226,15 +237,45 @@ ReportTab *ReportsPage::createStockTab()
 
 void ReportsPage::wireStockTab()
 {
-    m_stock->showLoading();
+    connect(m_stock, &ReportTab::filtersChanged, this, &ReportsPage::refreshStock);
+    connect(m_stock, &ReportTab::retryRequested, this, [] { stockListProvider().load(); });
+    connect(m_stock, &ReportTab::downloadRequested, this, &ReportsPage::downloadStockReport);
+    connect(m_stock, &ReportTab::pickRangeRequested, this, [this] { pickRange(m_stock, [this] { refreshStock(); }); });
+    watch(&stockListProvider(), m_stock, &ReportsPage::refreshStock);
 }
 
 void ReportsPage::refreshStock()
 {
+    present(m_stock, stockListProvider().value(), [this](const StockList &all) {
+        const QList<StockModel> kept = ReportFilters::stocks(all, stockFilter(m_stock));
+        ReportTabResult result;
+        result.count = int(kept.size());
+        double quantity = 0;
+        for (const StockModel &stock : kept)
+            quantity += stock.quantity;
+        result.resultLine = QStringLiteral("Toplam miktar: ") + ReportFormat::number(quantity);
+        for (int i = 0; i < kept.size() && i < ReportTab::previewLimit; ++i) {
+            const StockModel &stock = kept[i];
+            const bool photo = ReportFilters::hasPhoto(stock.photoUrl);
+            result.preview << ReportPreviewRow{photo ? ReportPreviewRow::Leading::Photo : ReportPreviewRow::Leading::Icon,
+                                               photo ? stock.photoUrl.trimmed() : QString(), QStringLiteral("inventory_2"),
+                                               AppColors::navy, stock.stockCode + QStringLiteral(" • ") + stock.name,
+                                               ReportFormat::number(stock.quantity) + QLatin1Char(' ') + stock.unit
+                                                   + QStringLiteral(" • ") + ReportFormat::activeText(stock.isActive)};
+        }
+        return result;
+    });
 }
 
 void ReportsPage::downloadStockReport()
 {
+    if (!m_running.isEmpty())
+        return;
+    const StockReportFilter filter = stockFilter(m_stock);
+    const StockList all = stockListProvider().value().valueOrNull().value_or(StockList());
+    const QList<StockModel> kept = ReportFilters::stocks(all, filter);
+    const QString summary = ReportFilters::stockSummary(filter);
+    runReport(QStringLiteral("stock"), [this, summary, kept] { return m_service.saveStockReport(summary, kept); });
 }
 
 void ReportsPage::refreshCari()
