@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
+#include <deque>
 
 namespace lidora {
 
@@ -24,7 +25,16 @@ struct ReportPhotoLoader::Queue
     QList<Request> requests;
     int next = 0;
     QHash<qint64, QImage> photos;
+    // Pictures being decoded on the thread pool while the downloads go on.
+    std::deque<std::pair<qint64, QFuture<QImage>>> decoding;
 };
+
+namespace {
+
+// How many downloaded bodies may wait for their decoding, per download slot.
+constexpr int kDecodeBacklogPerSlot = 2;
+
+} // namespace
 
 ReportPhotoLoader::ReportPhotoLoader(Limits limits)
     : m_limits(limits)
@@ -44,6 +54,13 @@ QCoro::Task<QHash<qint64, QImage>> ReportPhotoLoader::load(QList<Request> reques
         running.push_back(worker(queue));
     for (QCoro::Task<> &task : running)
         co_await std::move(task);
+    while (!queue->decoding.empty()) {
+        auto [id, future] = std::move(queue->decoding.front());
+        queue->decoding.pop_front();
+        QImage image = co_await future;
+        if (!image.isNull())
+            queue->photos.insert(id, std::move(image));
+    }
     co_return std::move(queue->photos);
 }
 
@@ -54,11 +71,16 @@ QCoro::Task<> ReportPhotoLoader::worker(std::shared_ptr<Queue> queue)
         const QByteArray bytes = co_await download(request.url);
         if (bytes.isEmpty())
             continue;
+        // Decode on the thread pool and go on downloading; wait only when too many bodies are queued.
         const int pixels = m_limits.printPixels;
-        QFuture<QImage> prepared = QtConcurrent::run([bytes, pixels] { return prepare(bytes, pixels); });
-        QImage image = co_await prepared;
-        if (!image.isNull())
-            queue->photos.insert(request.id, std::move(image));
+        queue->decoding.emplace_back(request.id, QtConcurrent::run([bytes, pixels] { return prepare(bytes, pixels); }));
+        while (queue->decoding.size() > size_t(kDecodeBacklogPerSlot * qMax(1, m_limits.parallel))) {
+            auto [id, future] = std::move(queue->decoding.front());
+            queue->decoding.pop_front();
+            QImage image = co_await future;
+            if (!image.isNull())
+                queue->photos.insert(id, std::move(image));
+        }
     }
 }
 
@@ -124,6 +146,9 @@ QImage ReportPhotoLoader::prepare(const QByteArray &bytes, int pixels)
     QImageReader reader(&buffer);
     reader.setAllocationLimit(PictureCache::allocationLimitMb);
     reader.setAutoTransform(true);
+    // Thumbnails need no careful decoding: the JPEG reader then uses its fast transform and skips fancy
+    // upsampling.
+    reader.setQuality(40);
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty()) {
         // Decode straight at (about) the size we need: JPEG decoders scale while decoding.
