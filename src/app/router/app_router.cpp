@@ -14,6 +14,7 @@
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "features/malzeme/presentation/pages/work_order_form_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
+#include "features/raporlar/presentation/pages/reports_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/pages/stock_detail_page.h"
 #include "features/stok/presentation/pages/stock_form_page.h"
@@ -31,12 +32,6 @@ std::unique_ptr<Router> &routerSlot()
 {
     static std::unique_ptr<Router> slot;
     return slot;
-}
-
-// A screen that is not available yet: a plain page naming its location.
-PageBuilder placeholder(const QString &title)
-{
-    return [title](const RouteArgs &args) -> QWidget * { return new PlaceholderPage(title, args.location, false); };
 }
 
 QString pathOf(const QString &location)
@@ -74,7 +69,7 @@ QList<RouteDefinition> AppRouter::routes()
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new WorkOrderFormPage(std::nullopt); }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id()); },
            {{QStringLiteral("rota-yeni"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderFormPage(args.id()); }, {}}}}}},
-        {QStringLiteral("/raporlar"), placeholder(QStringLiteral("Raporlar")), {}},
+        {QStringLiteral("/raporlar"), [](const RouteArgs &) -> QWidget * { return new ReportsPage; }, {}},
         {QStringLiteral("/ayarlar"), [](const RouteArgs &) -> QWidget * { return new SettingsPage; }, {}},
     };
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTimer>
 
 namespace lidora {
@@ -95,6 +96,31 @@ QString MessageBar::text() const
     return m_label->text();
 }
 
+QPushButton *MessageBar::addAction(const QString &label, std::function<void()> action)
+{
+    if (!m_action) {
+        m_action = new QPushButton(label, this);
+        m_action->setObjectName(QStringLiteral("messageBarAction"));
+        m_action->setCursor(Qt::PointingHandCursor);
+        m_action->setFlat(true);
+        m_action->setStyleSheet(QStringLiteral(
+            "QPushButton { color: white; font-size: 14px; font-weight: 700; background: transparent;"
+            " border: 1px solid rgba(255,255,255,0.6); border-radius: 10px; padding: 6px 14px; min-height: 0; }"
+            "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.18); }"));
+        static_cast<QHBoxLayout *>(layout())->addWidget(m_action, 0, Qt::AlignVCenter);
+    }
+    m_action->setText(label);
+    m_action->setAccessibleName(label);
+    disconnect(m_action, &QPushButton::clicked, nullptr, nullptr);
+    connect(m_action, &QPushButton::clicked, this, [this, action = std::move(action)] {
+        if (action)
+            action();
+        close();
+    });
+    place();
+    return m_action;
+}
+
 void MessageBar::place()
 {
     QWidget *window = parentWidget();
@@ -102,7 +128,8 @@ void MessageBar::place()
         return;
     const int margin = 16;
     const int width = qMin(window->width() - 2 * margin, 640);
-    m_label->setFixedWidth(qMax(80, width - 36));
+    const int actionWidth = m_action ? m_action->sizeHint().width() + 12 : 0;
+    m_label->setFixedWidth(qMax(80, width - 36 - actionWidth));
     adjustSize();
     setFixedWidth(qMax(120, width));
     adjustSize();

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QTimer;
 
 namespace lidora {
@@ -23,6 +26,9 @@ public:
     static MessageBar *current(QWidget *context);
 
     QString text() const;
+    // Adds a text button at the end of the bar ("Aç"); pressing it runs `action` and closes the bar.
+    QPushButton *addAction(const QString &label, std::function<void()> action);
+    QPushButton *actionButton() const { return m_action; }
     Kind kind() const { return m_kind; }
 
 protected:
@@ -36,6 +42,7 @@ private:
     QLabel *m_label;
     Kind m_kind;
     QTimer *m_timer;
+    QPushButton *m_action = nullptr;
 };
 
 } // namespace lidora

@@ -1,0 +1,135 @@
+#include "features/raporlar/data/services/report_format.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace lidora {
+
+QString ReportFormat::number(double value)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("0");
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    // Round to two decimals first (half away from zero), so "-0,00" cannot appear.
+    double rounded = std::round(value * 100.0) / 100.0;
+    if (rounded == 0)
+        rounded = 0; // drops the sign of -0
+    QString text = turkish.toString(rounded, 'f', 2);
+    const QString decimal = turkish.decimalPoint();
+    if (text.contains(decimal)) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(decimal))
+            text.chop(decimal.size());
+    }
+    return text;
+}
+
+QString ReportFormat::dateTime(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+QString ReportFormat::date(const QDate &day)
+{
+    return day.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString ReportFormat::stamp(const QDateTime &moment)
+{
+    return moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
+}
+
+std::optional<QDateTime> ReportFormat::parseIso(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2})(?::?(\d{2})(?::?(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate day(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const int hour = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
+    const int minute = match.captured(5).isEmpty() ? 0 : match.captured(5).toInt();
+    const int second = match.captured(6).isEmpty() ? 0 : match.captured(6).toInt();
+    const int ms = match.captured(7).isEmpty() ? 0 : match.captured(7).left(3).leftJustified(3, QLatin1Char('0')).toInt();
+    const QTime time(hour, minute, second, ms);
+    if (!day.isValid() || !time.isValid())
+        return std::nullopt;
+    const QString zone = match.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(day, time, Qt::LocalTime);
+    int offsetSeconds = 0;
+    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) != 0) {
+        QString digits = zone.mid(1);
+        digits.remove(QLatin1Char(':'));
+        const int hours = digits.left(2).toInt();
+        const int minutes = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
+        if (hours > 23 || minutes > 59)
+            return std::nullopt;
+        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
+    }
+    return QDateTime(day, time, Qt::OffsetFromUTC, offsetSeconds).toLocalTime();
+}
+
+QString ReportFormat::isoDate(const QString &text)
+{
+    const std::optional<QDateTime> moment = parseIso(text);
+    return moment ? date(moment->date()) : QStringLiteral("-");
+}
+
+QString ReportFormat::dash(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("-") : trimmed;
+}
+
+QString ReportFormat::accountText(const QString &code, const QString &name)
+{
+    const QString c = code.trimmed();
+    const QString n = name.trimmed();
+    if (c.isEmpty() && n.isEmpty())
+        return QStringLiteral("-");
+    if (c.isEmpty())
+        return n;
+    if (n.isEmpty())
+        return c;
+    return c + QStringLiteral(" - ") + n;
+}
+
+QString ReportFormat::workOrderStatusText(const QString &status)
+{
+    if (status == QLatin1String("all"))
+        return QStringLiteral("Tümü");
+    if (status == QLatin1String("active"))
+        return QStringLiteral("Devam Ediyor");
+    if (status == QLatin1String("completed"))
+        return QStringLiteral("Tamamlandı");
+    if (status == QLatin1String("cancelled"))
+        return QStringLiteral("İptal");
+    return status;
+}
+
+QString ReportFormat::stepStatusText(const QString &status)
+{
+    if (status == QLatin1String("pending"))
+        return QStringLiteral("Bekliyor");
+    if (status == QLatin1String("sent"))
+        return QStringLiteral("Gönderildi");
+    if (status == QLatin1String("received"))
+        return QStringLiteral("Teslim Alındı");
+    if (status == QLatin1String("completed"))
+        return QStringLiteral("Tamamlandı");
+    if (status == QLatin1String("cancelled"))
+        return QStringLiteral("İptal");
+    return status;
+}
+
+QString ReportFormat::fileName(const QString &prefix, const QDateTime &now)
+{
+    return prefix + stamp(now);
+}
+
+} // namespace lidora

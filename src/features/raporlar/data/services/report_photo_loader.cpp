@@ -1,0 +1,173 @@
+#include "features/raporlar/data/services/report_photo_loader.h"
+
+#include "core/network/http_client.h"
+#include "core/widgets/picture_cache.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroNetworkReply>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <deque>
+
+namespace lidora {
+
+struct ReportPhotoLoader::Queue
+{
+    QList<Request> requests;
+    int next = 0;
+    QHash<qint64, QImage> photos;
+    // Pictures being decoded on the thread pool while the downloads go on.
+    std::deque<std::pair<qint64, QFuture<QImage>>> decoding;
+};
+
+namespace {
+
+// How many downloaded bodies may wait for their decoding, per download slot.
+constexpr int kDecodeBacklogPerSlot = 2;
+
+} // namespace
+
+ReportPhotoLoader::ReportPhotoLoader(Limits limits)
+    : m_limits(limits)
+{
+}
+
+QCoro::Task<QHash<qint64, QImage>> ReportPhotoLoader::load(QList<Request> requests)
+{
+    auto queue = std::make_shared<Queue>();
+    queue->requests = std::move(requests);
+    // A fixed number of workers take the next address as soon as they are free: never more downloads
+    // (and never more bodies waiting to be decoded) than workers at a time.
+    const int workers = qMin(qMax(1, m_limits.parallel), int(queue->requests.size()));
+    std::vector<QCoro::Task<>> running;
+    running.reserve(size_t(workers));
+    for (int i = 0; i < workers; ++i)
+        running.push_back(worker(queue));
+    for (QCoro::Task<> &task : running)
+        co_await std::move(task);
+    while (!queue->decoding.empty()) {
+        auto [id, future] = std::move(queue->decoding.front());
+        queue->decoding.pop_front();
+        QImage image = co_await future;
+        if (!image.isNull())
+            queue->photos.insert(id, std::move(image));
+    }
+    co_return std::move(queue->photos);
+}
+
+QCoro::Task<> ReportPhotoLoader::worker(std::shared_ptr<Queue> queue)
+{
+    while (queue->next < queue->requests.size()) {
+        const Request request = queue->requests[queue->next++];
+        const QByteArray bytes = co_await download(request.url);
+        if (bytes.isEmpty())
+            continue;
+        // Decode on the thread pool and go on downloading; wait only when too many bodies are queued.
+        const int pixels = m_limits.printPixels;
+        queue->decoding.emplace_back(request.id, QtConcurrent::run([bytes, pixels] { return prepare(bytes, pixels); }));
+        while (queue->decoding.size() > size_t(kDecodeBacklogPerSlot * qMax(1, m_limits.parallel))) {
+            auto [id, future] = std::move(queue->decoding.front());
+            queue->decoding.pop_front();
+            QImage image = co_await future;
+            if (!image.isNull())
+                queue->photos.insert(id, std::move(image));
+        }
+    }
+}
+
+QCoro::Task<QByteArray> ReportPhotoLoader::download(QString url)
+{
+    const QUrl address(url.trimmed(), QUrl::TolerantMode);
+    if (!address.isValid() || !address.scheme().startsWith(QLatin1String("http")))
+        co_return QByteArray();
+    QNetworkRequest request(address);
+    // A plain request: photo addresses never carry the session's headers.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = HttpClient::instance().manager().get(request);
+    const qint64 limit = m_limits.maxBytes;
+    auto body = std::make_shared<QByteArray>();
+    auto tooLarge = std::make_shared<bool>(false);
+    QPointer<QNetworkReply> guard(reply);
+    auto stop = [guard, tooLarge] {
+        *tooLarge = true;
+        if (guard)
+            guard->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limit)
+            stop();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, limit, stop] {
+        if (body->size() + reply->bytesAvailable() > limit) {
+            stop();
+            return;
+        }
+        body->append(reply->readAll());
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [stop] { stop(); });
+    deadline.start(m_limits.deadlineMs);
+
+    if (!reply->isFinished())
+        co_await reply;
+    deadline.stop();
+    QObject::disconnect(reply, nullptr, reply, nullptr);
+    const bool failed = *tooLarge || reply->error() != QNetworkReply::NoError;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!failed && body->size() + reply->bytesAvailable() <= limit)
+        body->append(reply->readAll());
+    else if (!failed)
+        *tooLarge = true;
+    reply->deleteLater();
+    if (failed || *tooLarge || status < 200 || status > 299 || body->isEmpty() || body->size() > limit)
+        co_return QByteArray();
+    co_return std::move(*body);
+}
+
+QImage ReportPhotoLoader::prepare(const QByteArray &bytes, int pixels)
+{
+    if (bytes.isEmpty() || pixels <= 0)
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(PictureCache::allocationLimitMb);
+    reader.setAutoTransform(true);
+    // Thumbnails need no careful decoding: the JPEG reader then uses its fast transform and skips fancy
+    // upsampling.
+    reader.setQuality(40);
+    const QSize size = reader.size();
+    if (size.isValid() && !size.isEmpty()) {
+        // Decode straight at (about) the size we need: JPEG decoders scale while decoding.
+        const qreal factor = qMax(qreal(pixels) / size.width(), qreal(pixels) / size.height());
+        if (factor < 1) {
+            const QSize scaled(qMax(pixels, int(std::ceil(size.width() * factor))),
+                               qMax(pixels, int(std::ceil(size.height() * factor))));
+            reader.setScaledSize(scaled);
+        }
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return {};
+    image = image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    const QRect crop((image.width() - pixels) / 2, (image.height() - pixels) / 2, pixels, pixels);
+    image = image.copy(crop);
+    // Opaque pictures print as JPEG in the PDF; keep alpha only where the picture has it.
+    return image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_ARGB32)
+                                   : image.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace lidora

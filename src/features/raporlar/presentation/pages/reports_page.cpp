@@ -1,0 +1,394 @@
+#include "features/raporlar/presentation/pages/reports_page.h"
+
+#include "app/router/app_router.h"
+#include "core/network/errors.h"
+#include "core/router/router.h"
+#include "core/theme/app_colors.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/message_bar.h"
+#include "core/widgets/top_bar.h"
+#include "features/cari/presentation/providers/cari_providers.h"
+#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/malzeme/presentation/providers/work_order_providers.h"
+#include "features/raporlar/data/services/report_format.h"
+#include "features/raporlar/domain/report_filters.h"
+#include "features/raporlar/presentation/widgets/date_range_dialog.h"
+#include "features/raporlar/presentation/widgets/report_tab.h"
+#include "features/stok/presentation/providers/stock_providers.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QUrl>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lidora {
+
+namespace {
+
+const QList<QPair<QString, QString>> kRecordStatus{
+    {QStringLiteral("Tümü"), QStringLiteral("all")},
+    {QStringLiteral("Aktif"), QStringLiteral("active")},
+    {QStringLiteral("Pasif"), QStringLiteral("passive")},
+};
+
+ReportTabSpec cariSpec()
+{
+    QList<QPair<QString, QString>> kinds{{QStringLiteral("Tümü"), QString()}};
+    for (CariType type : allCariTypes())
+        kinds << qMakePair(cariTypeLabel(type), cariTypeName(type));
+    ReportTabSpec spec;
+    spec.loadingText = QStringLiteral("Cari kayıtları hazırlanıyor");
+    spec.errorText = QStringLiteral("Cari kayıtları alınamadı.");
+    spec.searchHint = QStringLiteral("Cari kodu, firma, yetkili, telefon veya şehir ara");
+    spec.emptyText = QStringLiteral("Filtreye uygun cari bulunamadı.");
+    spec.introTitle = QStringLiteral("Cari Listesi");
+    spec.introText = QStringLiteral("Firma, cari tipi, yetkili, telefon, şehir ve aktiflik durumuna göre PDF listesi oluşturur.");
+    spec.introIcon = QStringLiteral("people");
+    spec.introColor = QColor(0x25, 0x63, 0xEB);
+    spec.dropdowns = {{QStringLiteral("Cari Tipi"), kinds, 0}, {QStringLiteral("Kayıt Durumu"), kRecordStatus, 0}};
+    return spec;
+}
+
+ReportTabSpec workOrderSpec()
+{
+    ReportTabSpec spec;
+    spec.loadingText = QStringLiteral("Malzeme kayıtları hazırlanıyor");
+    spec.errorText = QStringLiteral("Malzeme kayıtları alınamadı.");
+    spec.searchHint = QStringLiteral("İş emri, stok, barkod, cari veya açıklama ara");
+    spec.emptyText = QStringLiteral("Filtreye uygun iş emri bulunamadı.");
+    spec.introTitle = QStringLiteral("Malzeme ve İş Emri Raporu");
+    spec.introText = QStringLiteral("Devam eden veya tamamlanan iş emirlerini; rota, gönderilen, teslim alınan ve fire detaylarıyla indirir.");
+    spec.introIcon = QStringLiteral("precision_manufacturing");
+    spec.introColor = QColor(0xD9, 0x77, 0x06);
+    spec.dropdowns = {{QStringLiteral("İş Emri Durumu"),
+                       {{QStringLiteral("Tümü"), QStringLiteral("all")},
+                        {QStringLiteral("Devam Ediyor"), QStringLiteral("active")},
+                        {QStringLiteral("Tamamlandı"), QStringLiteral("completed")},
+                        {QStringLiteral("İptal"), QStringLiteral("cancelled")}},
+                       1}};
+    return spec;
+}
+
+// Shows the state of a shared list: its data (also while it reloads), its error, or loading.
+template <typename T, typename Show>
+void present(ReportTab *tab, const AsyncValue<T> &state, Show show)
+{
+    if (state.hasError())
+        tab->showError(errorDisplayText(state.error()));
+    else if (state.hasValue())
+        tab->showResult(show(state.value()));
+    else
+        tab->showLoading();
+}
+
+StockReportFilter stockFilter(const ReportTab *tab)
+{
+    StockReportFilter filter;
+    filter.search = tab->search();
+    filter.status = tab->dropdownValue(0);
+    filter.photo = tab->dropdownValue(1);
+    filter.range = tab->range();
+    return filter;
+}
+
+CariReportFilter cariFilter(const ReportTab *tab)
+{
+    CariReportFilter filter;
+    filter.search = tab->search();
+    filter.kind = cariTypeFromName(tab->dropdownValue(0));
+    filter.status = tab->dropdownValue(1);
+    filter.range = tab->range();
+    return filter;
+}
+
+WorkOrderReportFilter workOrderFilter(const ReportTab *tab)
+{
+    WorkOrderReportFilter filter;
+    filter.search = tab->search();
+    filter.status = tab->dropdownValue(0);
+    filter.range = tab->range();
+    return filter;
+}
+
+QString workOrderIcon(const QString &status)
+{
+    if (status == QLatin1String("active"))
+        return QStringLiteral("autorenew");
+    if (status == QLatin1String("completed"))
+        return QStringLiteral("check");
+    if (status == QLatin1String("cancelled"))
+        return QStringLiteral("close");
+    return QStringLiteral("question_mark");
+}
+
+ReportTabSpec stockSpec()
+{
+    ReportTabSpec spec;
+    spec.loadingText = QStringLiteral("Stok kayıtları hazırlanıyor");
+    spec.errorText = QStringLiteral("Stok kayıtları alınamadı.");
+    spec.searchHint = QStringLiteral("Stok kodu, ürün adı veya barkod ara");
+    spec.emptyText = QStringLiteral("Filtreye uygun stok bulunamadı.");
+    spec.introTitle = QStringLiteral("Resimli Stok Listesi");
+    spec.introText = QStringLiteral("Stok kodu, ürün adı, barkod, miktar, fiyat, durum ve ürün görseliyle PDF oluşturur.");
+    spec.introIcon = QStringLiteral("inventory_2");
+    spec.introColor = QColor(0x05, 0x96, 0x69);
+    spec.dropdowns = {{QStringLiteral("Kayıt Durumu"), kRecordStatus, 0},
+                      {QStringLiteral("Görsel Durumu"),
+                       {{QStringLiteral("Tümü"), QStringLiteral("all")},
+                        {QStringLiteral("Görselli"), QStringLiteral("with_photo")},
+                        {QStringLiteral("Görselsiz"), QStringLiteral("without_photo")}},
+                       0}};
+    return spec;
+}
+
+} // namespace
+
+ReportsPage::ReportsPage(QWidget *parent)
+    : Page(parent)
+    , m_tabs(new QTabBar(this))
+    , m_pages(new QStackedWidget(this))
+    , m_stock(nullptr)
+    , m_cari(new ReportTab(cariSpec(), m_pages))
+    , m_workOrders(new ReportTab(workOrderSpec(), m_pages))
+{
+    setPageBackground(AppColors::pageBackground);
+    auto *topBar = new TopBar(QStringLiteral("Raporlar"), this, TopBar::TitleAlignment::Centre, QStringLiteral("Ana Menü"));
+    topBar->setBackVisible(true);
+    connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    contentLayout()->addWidget(topBar);
+
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setAccessibleName(QStringLiteral("Rapor türü"));
+    m_tabs->setIconSize(QSize(20, 20));
+    m_tabs->setStyleSheet(QStringLiteral(
+                              "QTabBar::tab { min-width: 110px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
+                              " font-weight: 700; color: %1; background: transparent; border: none;"
+                              " border-bottom: 3px solid transparent; }"
+                              "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
+                              "QTabBar::tab:hover { background: #F1F5F9; }")
+                              .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
+    m_tabs->addTab(Icons::icon(QStringLiteral("inventory_2"), AppColors::navy, 20), QStringLiteral("Stok"));
+    m_tabs->addTab(Icons::icon(QStringLiteral("people"), AppColors::navy, 20), QStringLiteral("Cari"));
+    m_tabs->addTab(Icons::icon(QStringLiteral("precision_manufacturing"), AppColors::navy, 20), QStringLiteral("Malzeme"));
+    auto *tabStrip = new QWidget(this);
+    tabStrip->setObjectName(QStringLiteral("tabStrip"));
+    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
+    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
+                                .arg(AppColors::divider.name()));
+    auto *stripLayout = new QHBoxLayout(tabStrip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(m_tabs);
+    stripLayout->addStretch(1);
+    contentLayout()->addWidget(tabStrip);
+    contentLayout()->addWidget(m_pages, 1);
+
+    m_stock = createStockTab();
+    m_pages->addWidget(m_stock);
+    m_pages->addWidget(m_cari);
+    m_pages->addWidget(m_workOrders);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+
+    connect(m_cari, &ReportTab::filtersChanged, this, &ReportsPage::refreshCari);
+    connect(m_cari, &ReportTab::retryRequested, this, [] { cariListProvider().load(); });
+    connect(m_cari, &ReportTab::downloadRequested, this, &ReportsPage::downloadCariReport);
+    connect(m_cari, &ReportTab::pickRangeRequested, this, [this] { pickRange(m_cari, [this] { refreshCari(); }); });
+    connect(m_workOrders, &ReportTab::filtersChanged, this, &ReportsPage::refreshWorkOrders);
+    connect(m_workOrders, &ReportTab::retryRequested, this, [] { workOrderListProvider().invalidate(); });
+    connect(m_workOrders, &ReportTab::downloadRequested, this, &ReportsPage::downloadWorkOrderReport);
+    connect(m_workOrders, &ReportTab::pickRangeRequested, this,
+            [this] { pickRange(m_workOrders, [this] { refreshWorkOrders(); }); });
+
+    watch(&cariListProvider(), m_cari, &ReportsPage::refreshCari);
+    watch(&workOrderListProvider(), m_workOrders, &ReportsPage::refreshWorkOrders);
+    wireStockTab();
+}
+
+ReportsPage::~ReportsPage() = default;
+
+ReportTab *ReportsPage::tab(Tab which) const
+{
+    switch (which) {
+    case StockTab:
+        return m_stock;
+    case CariTab:
+        return m_cari;
+    case WorkOrderTab:
+        return m_workOrders;
+    }
+    return nullptr;
+}
+
+void ReportsPage::watch(StateNode *node, ReportTab *, void (ReportsPage::*refresh)())
+{
+    connect(node, &StateNode::changed, this, refresh);
+    (this->*refresh)();
+}
+
+ReportTab *ReportsPage::createStockTab()
+{
+    return new ReportTab(stockSpec(), m_pages);
+}
+
+void ReportsPage::wireStockTab()
+{
+    connect(m_stock, &ReportTab::filtersChanged, this, &ReportsPage::refreshStock);
+    connect(m_stock, &ReportTab::retryRequested, this, [] { stockListProvider().load(); });
+    connect(m_stock, &ReportTab::downloadRequested, this, &ReportsPage::downloadStockReport);
+    connect(m_stock, &ReportTab::pickRangeRequested, this, [this] { pickRange(m_stock, [this] { refreshStock(); }); });
+    watch(&stockListProvider(), m_stock, &ReportsPage::refreshStock);
+}
+
+void ReportsPage::refreshStock()
+{
+    present(m_stock, stockListProvider().value(), [this](const StockList &all) {
+        const QList<StockModel> kept = ReportFilters::stocks(all, stockFilter(m_stock));
+        ReportTabResult result;
+        result.count = int(kept.size());
+        double quantity = 0;
+        for (const StockModel &stock : kept)
+            quantity += stock.quantity;
+        result.resultLine = QStringLiteral("Toplam miktar: ") + ReportFormat::number(quantity);
+        for (int i = 0; i < kept.size() && i < ReportTab::previewLimit; ++i) {
+            const StockModel &stock = kept[i];
+            const bool photo = ReportFilters::hasPhoto(stock.photoUrl);
+            result.preview << ReportPreviewRow{photo ? ReportPreviewRow::Leading::Photo : ReportPreviewRow::Leading::Icon,
+                                               photo ? stock.photoUrl.trimmed() : QString(), QStringLiteral("inventory_2"),
+                                               AppColors::navy, stock.stockCode + QStringLiteral(" • ") + stock.name,
+                                               ReportFormat::number(stock.quantity) + QLatin1Char(' ') + stock.unit
+                                                   + QStringLiteral(" • ") + ReportFormat::activeText(stock.isActive)};
+        }
+        return result;
+    });
+}
+
+void ReportsPage::downloadStockReport()
+{
+    if (!m_running.isEmpty())
+        return;
+    const StockReportFilter filter = stockFilter(m_stock);
+    const StockList all = stockListProvider().value().valueOrNull().value_or(StockList());
+    const QList<StockModel> kept = ReportFilters::stocks(all, filter);
+    const QString summary = ReportFilters::stockSummary(filter);
+    runReport(QStringLiteral("stock"), [this, summary, kept] { return m_service.saveStockReport(summary, kept); });
+}
+
+void ReportsPage::refreshCari()
+{
+    present(m_cari, cariListProvider().value(), [this](const CariList &all) {
+        const QList<CariModel> kept = ReportFilters::caris(all, cariFilter(m_cari));
+        ReportTabResult result;
+        result.count = int(kept.size());
+        const auto active = std::count_if(kept.begin(), kept.end(), [](const CariModel &c) { return c.isActive; });
+        result.resultLine = QStringLiteral("Aktif kayıt: ") + QString::number(active);
+        for (int i = 0; i < kept.size() && i < ReportTab::previewLimit; ++i) {
+            const CariModel &cari = kept[i];
+            const CariTypeStyle style = cariTypeStyle(cari.cariType);
+            result.preview << ReportPreviewRow{ReportPreviewRow::Leading::Badge, {}, style.icon, style.color,
+                                               cari.cariCode + QStringLiteral(" • ") + cari.companyName,
+                                               cariTypeLabel(cari.cariType) + QStringLiteral(" • ") + cari.city + QLatin1Char('/')
+                                                   + cari.district + QStringLiteral(" • ") + ReportFormat::activeText(cari.isActive)};
+        }
+        return result;
+    });
+}
+
+void ReportsPage::refreshWorkOrders()
+{
+    present(m_workOrders, workOrderListProvider().value(), [this](const WorkOrderList &all) {
+        const QList<WorkOrderModel> kept = ReportFilters::workOrders(all, workOrderFilter(m_workOrders));
+        ReportTabResult result;
+        result.count = int(kept.size());
+        double waste = 0;
+        for (const WorkOrderModel &order : kept)
+            waste += order.totalWaste();
+        result.resultLine = QStringLiteral("Toplam fire: ") + ReportFormat::number(waste);
+        for (int i = 0; i < kept.size() && i < ReportTab::previewLimit; ++i) {
+            const WorkOrderModel &order = kept[i];
+            result.preview << ReportPreviewRow{ReportPreviewRow::Leading::Badge, {}, workOrderIcon(order.status),
+                                               WorkOrderModel::statusColorsFor(order.status).foreground,
+                                               order.code + QStringLiteral(" • ") + order.stockName,
+                                               ReportFormat::workOrderStatusText(order.status) + QStringLiteral(" • ")
+                                                   + ReportFormat::number(order.initialQuantity) + QLatin1Char(' ') + order.unit
+                                                   + QStringLiteral(" • Fire: ") + ReportFormat::number(order.totalWaste())};
+        }
+        return result;
+    });
+}
+
+QCoro::Task<> ReportsPage::pickRange(ReportTab *tab, std::function<void()> refresh)
+{
+    QPointer<ReportsPage> self(this);
+    QPointer<ReportTab> target(tab);
+    const std::optional<DateRange> picked = co_await pickReportDateRange(this, tab->range());
+    if (!self || !target || !picked)
+        co_return;
+    target->setRange(picked);
+    refresh();
+}
+
+void ReportsPage::downloadCariReport()
+{
+    if (!m_running.isEmpty())
+        return;
+    const CariReportFilter filter = cariFilter(m_cari);
+    const CariList all = cariListProvider().value().valueOrNull().value_or(CariList());
+    const QList<CariModel> kept = ReportFilters::caris(all, filter);
+    const QString summary = ReportFilters::cariSummary(filter);
+    runReport(QStringLiteral("cari"), [this, summary, kept] { return m_service.saveCariReport(summary, kept); });
+}
+
+void ReportsPage::downloadWorkOrderReport()
+{
+    if (!m_running.isEmpty())
+        return;
+    const WorkOrderReportFilter filter = workOrderFilter(m_workOrders);
+    const WorkOrderList all = workOrderListProvider().value().valueOrNull().value_or(WorkOrderList());
+    const QList<WorkOrderModel> kept = ReportFilters::workOrders(all, filter);
+    const QString summary = ReportFilters::workOrderSummary(filter);
+    runReport(QStringLiteral("work_order"), [this, summary, kept] { return m_service.saveWorkOrderReport(summary, kept); });
+}
+
+QCoro::Task<> ReportsPage::runReport(QString key, std::function<QCoro::Task<std::optional<QString>>()> produce)
+{
+    if (!m_running.isEmpty())
+        co_return; // one report at a time, across all tabs
+    QPointer<ReportsPage> self(this);
+    m_running = key;
+    ReportTab *tab = key == QLatin1String("stock") ? m_stock : key == QLatin1String("cari") ? m_cari : m_workOrders;
+    tab->setBusy(true);
+    std::optional<QString> path;
+    std::exception_ptr failure;
+    try {
+        path = co_await produce();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_running.clear();
+    tab->setBusy(false);
+    if (failure) {
+        MessageBar::show(this, QStringLiteral("PDF oluşturulamadı: ") + cleanedErrorText(failure), MessageBar::Kind::Error);
+    } else if (path && !path->trimmed().isEmpty()) {
+        showSaved(*path);
+    } else {
+        MessageBar::show(this, QStringLiteral("PDF kaydetme işlemi iptal edildi."));
+    }
+}
+
+void ReportsPage::showSaved(const QString &path)
+{
+    MessageBar *bar = MessageBar::show(this, QStringLiteral("PDF başarıyla kaydedildi."), MessageBar::Kind::Success);
+    if (bar) {
+        const QUrl file = QUrl::fromLocalFile(path.trimmed());
+        bar->addAction(QStringLiteral("Aç"), [file] { QDesktopServices::openUrl(file); });
+    }
+}
+
+} // namespace lidora

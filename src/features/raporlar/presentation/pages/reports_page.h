@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/widgets/page.h"
+#include "features/raporlar/data/services/report_pdf_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTabBar;
+class QStackedWidget;
+
+namespace lidora {
+
+class ReportTab;
+class StateNode;
+
+// The reports screen ("/raporlar"): three tabs (stock, current accounts, work orders), each filtering its
+// shared list and handing the matching records to the PDF report builder. One report runs at a time.
+class ReportsPage : public Page
+{
+    Q_OBJECT
+public:
+    explicit ReportsPage(QWidget *parent = nullptr);
+    ~ReportsPage() override;
+
+    enum Tab { StockTab = 0, CariTab = 1, WorkOrderTab = 2 };
+    QTabBar *tabBar() const { return m_tabs; }
+    ReportTab *tab(Tab which) const;
+    // "stock", "cari" or "work_order" while that report is produced; empty otherwise.
+    QString runningReport() const { return m_running; }
+    ReportPdfService &service() { return m_service; }
+
+private:
+    ReportTab *createStockTab();
+    void wireStockTab();
+    void refreshStock();
+    void refreshCari();
+    void refreshWorkOrders();
+    void watch(StateNode *node, ReportTab *tab, void (ReportsPage::*refresh)());
+    QCoro::Task<> pickRange(ReportTab *tab, std::function<void()> refresh);
+    QCoro::Task<> runReport(QString key, std::function<QCoro::Task<std::optional<QString>>()> produce);
+    void downloadStockReport();
+    void downloadCariReport();
+    void downloadWorkOrderReport();
+    void showSaved(const QString &path);
+
+    QTabBar *m_tabs;
+    QStackedWidget *m_pages;
+    ReportTab *m_stock;
+    ReportTab *m_cari;
+    ReportTab *m_workOrders;
+    ReportPdfService m_service;
+    QString m_running;
+};
+
+} // namespace lidora

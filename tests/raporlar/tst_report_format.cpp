@@ -1,0 +1,98 @@
+// Number and date texts of the reports.
+#include "features/raporlar/data/services/report_format.h"
+
+#include <QTest>
+
+using namespace lidora;
+
+class TestReportFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { qputenv("TZ", "Europe/Istanbul"); }
+    void number_data();
+    void number();
+    void isoDate_data();
+    void isoDate();
+    void accountText_data();
+    void accountText();
+    void statusTexts();
+};
+
+void TestReportFormat::number_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << 3.0 << QStringLiteral("3");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+    QTest::newRow("grouping and comma") << 1234.5 << QStringLiteral("1.234,5");
+    QTest::newRow("millions") << 1234567.891 << QStringLiteral("1.234.567,89");
+    QTest::newRow("two decimals") << 12.25 << QStringLiteral("12,25");
+    QTest::newRow("rounded up") << 0.125 << QStringLiteral("0,13");
+    QTest::newRow("trailing zero dropped") << 10.10 << QStringLiteral("10,1");
+    QTest::newRow("rounds to integer") << 9.999 << QStringLiteral("10");
+    QTest::newRow("negative") << -1500.75 << QStringLiteral("-1.500,75");
+    QTest::newRow("tiny negative is zero") << -0.001 << QStringLiteral("0");
+    QTest::newRow("thousand") << 1000.0 << QStringLiteral("1.000");
+}
+
+void TestReportFormat::number()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(ReportFormat::number(value), text);
+}
+
+void TestReportFormat::isoDate_data()
+{
+    QTest::addColumn<QString>("iso");
+    QTest::addColumn<QString>("date");
+    QTest::newRow("local time") << QStringLiteral("2025-03-05T23:59:59") << QStringLiteral("05.03.2025");
+    QTest::newRow("space separator") << QStringLiteral("2025-03-05 10:00:00") << QStringLiteral("05.03.2025");
+    QTest::newRow("date only") << QStringLiteral("2025-03-05") << QStringLiteral("05.03.2025");
+    QTest::newRow("UTC late evening is next day in Istanbul") << QStringLiteral("2025-03-05T22:30:00Z") << QStringLiteral("06.03.2025");
+    QTest::newRow("fraction and offset") << QStringLiteral("2025-03-05T01:00:00.123456+05:00") << QStringLiteral("04.03.2025");
+    QTest::newRow("empty") << QString() << QStringLiteral("-");
+    QTest::newRow("garbage") << QStringLiteral("dün") << QStringLiteral("-");
+    QTest::newRow("impossible day") << QStringLiteral("2025-02-30T10:00:00") << QStringLiteral("-");
+}
+
+void TestReportFormat::isoDate()
+{
+    QFETCH(QString, iso);
+    QFETCH(QString, date);
+    QCOMPARE(ReportFormat::isoDate(iso), date);
+}
+
+void TestReportFormat::accountText_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("both") << QStringLiteral(" CR-0001 ") << QStringLiteral(" Demir Kaynak ") << QStringLiteral("CR-0001 - Demir Kaynak");
+    QTest::newRow("code only") << QStringLiteral("CR-0001") << QStringLiteral("  ") << QStringLiteral("CR-0001");
+    QTest::newRow("name only") << QString() << QStringLiteral("Ali Usta") << QStringLiteral("Ali Usta");
+    QTest::newRow("neither") << QStringLiteral(" ") << QString() << QStringLiteral("-");
+}
+
+void TestReportFormat::accountText()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QCOMPARE(ReportFormat::accountText(code, name), text);
+}
+
+void TestReportFormat::statusTexts()
+{
+    QCOMPARE(ReportFormat::stepStatusText(QStringLiteral("pending")), QStringLiteral("Bekliyor"));
+    QCOMPARE(ReportFormat::stepStatusText(QStringLiteral("weird")), QStringLiteral("weird"));
+    QCOMPARE(ReportFormat::workOrderStatusText(QStringLiteral("all")), QStringLiteral("Tümü"));
+    QCOMPARE(ReportFormat::workOrderStatusText(QStringLiteral("cancelled")), QStringLiteral("İptal"));
+    QCOMPARE(ReportFormat::fileName(QStringLiteral("stok_raporu_"), QDateTime(QDate(2025, 3, 7), QTime(9, 5))),
+             QStringLiteral("stok_raporu_2025-03-07_09-05"));
+}
+
+QTEST_MAIN(TestReportFormat)
+#include "tst_report_format.moc"
