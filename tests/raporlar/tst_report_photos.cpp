@@ -148,7 +148,8 @@ void TestReportPhotos::answers()
     ReportPhotoLimits limits;
     limits.deadlineMs = 800;
     ReportPhotoLoader loader(limits);
-    const QHash<qint64, QImage> photos = test::run(loader.load({{42, server.url(path)}}));
+    QList<ReportPhotoLoader::Request> requests{{42, server.url(path)}};
+    const QHash<qint64, QImage> photos = test::run(loader.load(requests));
     QCOMPARE(photos.contains(42), kept);
     QVERIFY(!server.requests.isEmpty());
     QVERIFY(!server.requests.first().toLower().contains("authorization"));

@@ -105,8 +105,9 @@ QPushButton *MessageBar::addAction(const QString &label, std::function<void()> a
         m_action->setFlat(true);
         m_action->setStyleSheet(QStringLiteral(
             "QPushButton { color: white; font-size: 14px; font-weight: 700; background: transparent;"
-            " border: 1px solid rgba(255,255,255,0.6); border-radius: 10px; padding: 6px 14px; min-height: 0; }"
+            " border: 1px solid rgba(255,255,255,0.6); border-radius: 10px; padding: 4px 14px; min-height: 26px; }"
             "QPushButton:hover, QPushButton:focus { background: rgba(255,255,255,0.18); }"));
+        m_action->setMinimumHeight(32);
         static_cast<QHBoxLayout *>(layout())->addWidget(m_action, 0, Qt::AlignVCenter);
     }
     m_action->setText(label);
@@ -117,6 +118,7 @@ QPushButton *MessageBar::addAction(const QString &label, std::function<void()> a
             action();
         close();
     });
+    layout()->activate();
     place();
     return m_action;
 }

@@ -197,12 +197,18 @@ ReportsPage::ReportsPage(QWidget *parent)
     connect(m_cari, &ReportTab::filtersChanged, this, &ReportsPage::refreshCari);
     connect(m_cari, &ReportTab::retryRequested, this, [] { cariListProvider().load(); });
     connect(m_cari, &ReportTab::downloadRequested, this, &ReportsPage::downloadCariReport);
-    connect(m_cari, &ReportTab::pickRangeRequested, this, [this] { pickRange(m_cari, [this] { refreshCari(); }); });
+    connect(m_cari, &ReportTab::pickRangeRequested, this, [this] {
+        std::function<void()> refresh = [this] { refreshCari(); };
+        pickRange(m_cari, std::move(refresh));
+    });
     connect(m_workOrders, &ReportTab::filtersChanged, this, &ReportsPage::refreshWorkOrders);
     connect(m_workOrders, &ReportTab::retryRequested, this, [] { workOrderListProvider().invalidate(); });
     connect(m_workOrders, &ReportTab::downloadRequested, this, &ReportsPage::downloadWorkOrderReport);
     connect(m_workOrders, &ReportTab::pickRangeRequested, this,
-            [this] { pickRange(m_workOrders, [this] { refreshWorkOrders(); }); });
+            [this] {
+        std::function<void()> refresh = [this] { refreshWorkOrders(); };
+        pickRange(m_workOrders, std::move(refresh));
+    });
 
     watch(&cariListProvider(), m_cari, &ReportsPage::refreshCari);
     watch(&workOrderListProvider(), m_workOrders, &ReportsPage::refreshWorkOrders);
@@ -240,7 +246,10 @@ void ReportsPage::wireStockTab()
     connect(m_stock, &ReportTab::filtersChanged, this, &ReportsPage::refreshStock);
     connect(m_stock, &ReportTab::retryRequested, this, [] { stockListProvider().load(); });
     connect(m_stock, &ReportTab::downloadRequested, this, &ReportsPage::downloadStockReport);
-    connect(m_stock, &ReportTab::pickRangeRequested, this, [this] { pickRange(m_stock, [this] { refreshStock(); }); });
+    connect(m_stock, &ReportTab::pickRangeRequested, this, [this] {
+        std::function<void()> refresh = [this] { refreshStock(); };
+        pickRange(m_stock, std::move(refresh));
+    });
     watch(&stockListProvider(), m_stock, &ReportsPage::refreshStock);
 }
 
@@ -275,7 +284,9 @@ void ReportsPage::downloadStockReport()
     const StockList all = stockListProvider().value().valueOrNull().value_or(StockList());
     const QList<StockModel> kept = ReportFilters::stocks(all, filter);
     const QString summary = ReportFilters::stockSummary(filter);
-    runReport(QStringLiteral("stock"), [this, summary, kept] { return m_service.saveStockReport(summary, kept); });
+    // Named first: GCC 12 destroys a converted temporary passed to a coroutine twice.
+    std::function<QCoro::Task<std::optional<QString>>()> produce = [this, summary, kept] { return m_service.saveStockReport(summary, kept); };
+    runReport(QStringLiteral("stock"), std::move(produce));
 }
 
 void ReportsPage::refreshCari()
@@ -340,7 +351,9 @@ void ReportsPage::downloadCariReport()
     const CariList all = cariListProvider().value().valueOrNull().value_or(CariList());
     const QList<CariModel> kept = ReportFilters::caris(all, filter);
     const QString summary = ReportFilters::cariSummary(filter);
-    runReport(QStringLiteral("cari"), [this, summary, kept] { return m_service.saveCariReport(summary, kept); });
+    // Named first: GCC 12 destroys a converted temporary passed to a coroutine twice.
+    std::function<QCoro::Task<std::optional<QString>>()> produce = [this, summary, kept] { return m_service.saveCariReport(summary, kept); };
+    runReport(QStringLiteral("cari"), std::move(produce));
 }
 
 void ReportsPage::downloadWorkOrderReport()
@@ -351,7 +364,9 @@ void ReportsPage::downloadWorkOrderReport()
     const WorkOrderList all = workOrderListProvider().value().valueOrNull().value_or(WorkOrderList());
     const QList<WorkOrderModel> kept = ReportFilters::workOrders(all, filter);
     const QString summary = ReportFilters::workOrderSummary(filter);
-    runReport(QStringLiteral("work_order"), [this, summary, kept] { return m_service.saveWorkOrderReport(summary, kept); });
+    // Named first: GCC 12 destroys a converted temporary passed to a coroutine twice.
+    std::function<QCoro::Task<std::optional<QString>>()> produce = [this, summary, kept] { return m_service.saveWorkOrderReport(summary, kept); };
+    runReport(QStringLiteral("work_order"), std::move(produce));
 }
 
 QCoro::Task<> ReportsPage::runReport(QString key, std::function<QCoro::Task<std::optional<QString>>()> produce)
