@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 
 namespace lidora::server {
 
@@ -108,6 +107,50 @@ struct WriteCounter
             ++generation;
     }
 };
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A Host header that can go into photo addresses: a name of letters, digits, '.' and '-', or a
+// bracketed IPv6 address, then an optional ":port" of one to five digits. (Checked by hand: a
+// regular expression here cost more than the rest of a cached list answer.)
+bool isValidHost(const std::string &host)
+{
+    std::size_t i = 0;
+    if (host.front() == '[') {
+        const auto close = host.find(']');
+        if (close == std::string::npos || close == 1)
+            return false;
+        for (i = 1; i < close; ++i) {
+            if (!isHexDigit(host[i]) && host[i] != ':' && host[i] != '.')
+                return false;
+        }
+        i = close + 1;
+    } else {
+        while (i < host.size() && (isHexDigit(host[i]) || (host[i] >= 'g' && host[i] <= 'z')
+                                   || (host[i] >= 'G' && host[i] <= 'Z') || host[i] == '.' || host[i] == '-'))
+            ++i;
+        if (i == 0)
+            return false;
+    }
+    if (i == host.size())
+        return true;
+    const std::size_t digits = host.size() - i - 1;
+    if (host[i] != ':' || digits < 1 || digits > 5)
+        return false;
+    for (++i; i < host.size(); ++i) {
+        if (!isDigit(host[i]))
+            return false;
+    }
+    return true;
+}
 
 bool isProtectedPath(const std::string &path)
 {
@@ -356,9 +399,8 @@ void Api::installCommonHandlers()
 
 std::string Api::originOf(const httplib::Request &request) const
 {
-    static const std::regex validHost(R"(^([A-Za-z0-9.\-]+|\[[0-9A-Fa-f:.]+\])(:[0-9]{1,5})?$)");
     std::string host = request.get_header_value("Host");
-    if (host.empty() || host.size() > 255 || !std::regex_match(host, validHost))
+    if (host.empty() || host.size() > 255 || !isValidHost(host))
         host = m_fallbackHost;
     return std::string(m_tls ? "https://" : "http://") + host;
 }
