@@ -164,7 +164,7 @@ private:
             (*record)["quantity"] = recalculated(id);
             return data(201, movement);
         }
-        const qint64 movementId = match.captured(6).toLongLong();
+        const qint64 movementId = match.captured(5).toLongLong();
         auto &list = m_movements[id];
         for (auto it = list.begin(); it != list.end(); ++it) {
             if (it->as_object().at("id").as_int64() == movementId) {

@@ -175,7 +175,8 @@ void TestStockListPage::cardsSearchSwitchAndCount()
     page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->setChecked(true);
     QCOMPARE(subtitle(), QStringLiteral("Toplam 2 stok gösteriliyor"));
     auto *photoFilter = page->findChild<CariDropdownField *>(QStringLiteral("photoFilter"));
-    photoFilter->comboBox()->setCurrentIndex(2); // Fotoğrafsız
+    photoFilter->comboBox()->setCurrentIndex(2); // Fotoğrafsız, chosen as the user does
+    Q_EMIT photoFilter->comboBox()->activated(2);
     QCOMPARE(subtitle(), QStringLiteral("Toplam 1 stok gösteriliyor"));
     QCOMPARE(page->model()->recordAt(0).stockCode, QStringLiteral("STK-0001"));
     QCOMPARE(photoFilter->comboBox()->currentText(), QStringLiteral("Fotoğrafsız"));

@@ -202,13 +202,14 @@ void TestStockMovementsPage::rejectedIssueRefreshesNothing()
 {
     openMovements(4);
     const int listFetches = m_f->stocks->count("GET", QStringLiteral("/api/stocks/4/movements"));
+    const int stockFetches = m_f->stocks->count("GET", QStringLiteral("/api/stocks"));
     m_f->server->enqueue(ScriptedResponse::json(422, R"({"message":"Stok yetersiz."})"));
     record("issueButton", QStringLiteral("5"));
     QVERIFY(test::waitUntil([&] { return !m_f->messageText().isEmpty(); }));
     QCOMPARE(m_f->messageText(), QStringLiteral("Stok yetersiz."));
     QTest::qWait(30);
     QCOMPARE(m_f->stocks->count("GET", QStringLiteral("/api/stocks/4/movements")), listFetches);
-    QCOMPARE(m_f->stocks->count("GET", QStringLiteral("/api/stocks")), 0);
+    QCOMPARE(m_f->stocks->count("GET", QStringLiteral("/api/stocks")), stockFetches);
 }
 
 void TestStockMovementsPage::deleteMovement()
