@@ -74,6 +74,7 @@ void TestCariListNotifier::firstReadLoadsAndRetries()
     m_server->enqueue(ScriptedResponse::json(500, ""));
     m_server->enqueue(ScriptedResponse::drop());
     CariListNotifier &notifier = cariListProvider();
+    watch(notifier); // a screen showing the list keeps it observed while it retries
     QVERIFY(notifier.value().isLoading());
     QVERIFY(test::waitUntil([&] { return notifier.peek().hasData(); }));
     QCOMPARE(notifier.peek().value().size(), 2);

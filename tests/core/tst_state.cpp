@@ -233,14 +233,18 @@ void TestState::watchedInvalidationsCoalesce()
 
     // An action invalidates, then the screen refreshes and invalidates again: one computation.
     provider.invalidate();
+    QVERIFY(provider.peek().isLoading()); // watchers are told at once
+    QCOMPARE(states, QList<AsyncValue<int>::State>{AsyncValue<int>::State::Loading});
     provider.invalidate();
     provider.invalidate();
     QVERIFY(test::waitUntil([&] { return provider.peek().hasData(); }));
     QTest::qWait(20);
     QCOMPARE(script.calls, 2);
     QCOMPARE(provider.peek().value(), 2);
-    // The watcher saw the reload: loading, then the new data.
-    QCOMPARE(states, (QList<AsyncValue<int>::State>{AsyncValue<int>::State::Loading, AsyncValue<int>::State::Data}));
+    // The watcher saw the reload: loading at once, then the new data.
+    QCOMPARE(states.first(), AsyncValue<int>::State::Loading);
+    QCOMPARE(states.last(), AsyncValue<int>::State::Data);
+    QCOMPARE(states.count(AsyncValue<int>::State::Data), 1);
 }
 
 void TestState::retriesStopWhenLastWatcherLeaves()

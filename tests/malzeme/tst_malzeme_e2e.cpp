@@ -10,6 +10,7 @@
 #include "core/utils/json.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/message_bar.h"
 #include "core/widgets/text_field.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
@@ -97,22 +98,24 @@ WorkOrderDetailPage *currentDetail()
     return page;
 }
 
-// Receives the step with that number on the detail screen, typing `received` into the dialog.
-bool receive(WorkOrderDetailPage *page, int stepNo, const QString &received)
+// Receives the step with that number on the detail screen, typing `received` into the dialog. Empty
+// on success, else what went wrong.
+QString receive(WorkOrderDetailPage *page, int stepNo, const QString &received)
 {
     for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("stepCard"))) {
-        if (card->property("stepNo").toInt() != stepNo)
-            continue;
+        if (card->property("stepNo").toInt() != stepNo || !card->isVisible())
+            continue; // also skips the cards of content that a reload replaced
         auto *button = card->findChild<QPushButton *>(QStringLiteral("receiveButton"));
         if (!button)
-            return false;
-        QTest::mouseClick(button, Qt::LeftButton);
+            continue; // a card of content being replaced
+        // Pressed directly: a message bar floating over the bottom of the window would take a mouse click.
+        button->click();
         if (!test::waitUntil([page] { return page->receiveDialog() && page->receiveDialog()->isVisible(); }))
-            return false;
+            return QStringLiteral("no dialog");
         ReceiveStepDialog *dialog = page->receiveDialog();
         dialog->quantityField()->setText(received);
-        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
-        return test::waitUntil([page, stepNo] {
+        dialog->confirmButton()->click();
+        const bool done = test::waitUntil([page, stepNo] {
             if (page->receiveDialog() || page->bodyState() != QLatin1String("order"))
                 return false;
             for (const WorkOrderStepModel &step : page->order()->steps) {
@@ -121,8 +124,12 @@ bool receive(WorkOrderDetailPage *page, int stepNo, const QString &received)
             }
             return false;
         }, 20000);
+        if (done)
+            return QString();
+        MessageBar *bar = MessageBar::current(page);
+        return QStringLiteral("not received: ") + (bar ? bar->text() : QStringLiteral("no message"));
     }
-    return false;
+    return QStringLiteral("no receive button");
 }
 
 double stockQuantity(qint64 id)
@@ -260,9 +267,8 @@ void TestMalzemeE2e::orderLifeFollowsTheStock()
     QVERIFY(test::waitUntil([] { return workOrderListProvider().peek().hasData(); }, 20000));
     qint64 orderId = 0;
     for (const WorkOrderModel &order : workOrderListProvider().peek().value()) {
-        if (order.stockId == *stock->id && order.id && *order.id > orderId && order.steps.size() == 1
-            && order.steps.first().carrierName == QLatin1String("Uçtan Uca"))
-            orderId = *order.id;
+        if (order.stockId == *stock->id && order.id && *order.id > orderId && order.status == QLatin1String("active"))
+            orderId = *order.id; // the newest active order of the item: the one just created
     }
     QVERIFY(orderId > 0);
 
@@ -270,7 +276,7 @@ void TestMalzemeE2e::orderLifeFollowsTheStock()
     AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(orderId));
     WorkOrderDetailPage *detail = currentDetail();
     QVERIFY(detail);
-    QVERIFY(receive(detail, 1, QStringLiteral("8")));
+    QCOMPARE(receive(detail, 1, QStringLiteral("8")), QString());
     QCOMPARE(detail->order()->steps.first().wasteQuantity, 2.0);
 
     // 3. A second route step sends the 8 on to the second account.
@@ -289,7 +295,7 @@ void TestMalzemeE2e::orderLifeFollowsTheStock()
     QVERIFY(test::waitUntil([&] { return detail->order() && detail->order()->steps.size() == 2; }, 20000));
 
     // 4. Receive step 2 with 7,5 of 8, then complete: the last received quantity goes back to stock.
-    QVERIFY(receive(detail, 2, QStringLiteral("7,5")));
+    QCOMPARE(receive(detail, 2, QStringLiteral("7,5")), QString());
     QCOMPARE(detail->order()->totalWaste(), 2.5);
     auto *complete = detail->findChild<QPushButton *>(QStringLiteral("completeButton"));
     QVERIFY(complete && complete->isEnabled());

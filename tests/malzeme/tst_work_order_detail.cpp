@@ -195,8 +195,8 @@ QDialog *TestWorkOrderDetail::waitForConfirm()
 ReceiveStepDialog *TestWorkOrderDetail::openReceive(WorkOrderDetailPage *page, int stepNo)
 {
     for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("stepCard"))) {
-        if (card->property("stepNo").toInt() != stepNo)
-            continue;
+        if (card->property("stepNo").toInt() != stepNo || !card->isVisible())
+            continue; // also skips the cards of content that a reload replaced
         auto *button = card->findChild<QPushButton *>(QStringLiteral("receiveButton"));
         if (!button)
             return nullptr;

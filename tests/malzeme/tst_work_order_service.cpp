@@ -411,6 +411,10 @@ void TestWorkOrderService::actionsInvalidate()
 
     WorkOrderListProvider &list = workOrderListProvider();
     AsyncProvider<WorkOrderModel> &detail = workOrderDetailProvider().get(7);
+    // A screen that shows both keeps them observed.
+    QObject screen;
+    connect(&list, &StateNode::changed, &screen, [] {});
+    connect(&detail, &StateNode::changed, &screen, [] {});
     test::run([&]() -> QCoro::Task<> {
         co_await list.future();
         co_await detail.future();
@@ -461,6 +465,8 @@ void TestWorkOrderService::refreshReloadsTheObservedList()
 {
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, R"([{"code":"A"}])"));
     WorkOrderListProvider &list = workOrderListProvider();
+    QObject screen; // the list screen watching the list
+    connect(&list, &StateNode::changed, &screen, [] {});
     QCOMPARE(test::run(list.future()).size(), 1);
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, R"([{"code":"A"},{"code":"B"}])"));
     workOrderActionProvider().refresh();

@@ -21,9 +21,9 @@ namespace lidora {
 // such values are never retried and win over a computation still running.
 //
 // A container counts as observed only while something watches it (is connected to `changed()`, see
-// StateNode). `invalidate()` recomputes a watched container on the next turn of the event loop, so
-// several invalidations in a row cost one computation; an unwatched container is only marked stale and
-// computes again on its next read. Retries stop when the last watcher goes away.
+// StateNode). `invalidate()` shows a watched container as loading at once and recomputes it on the next
+// turn of the event loop, so several invalidations in a row cost one computation; an unwatched container
+// is only marked stale and computes again on its next read. Retries stop when the last watcher goes away.
 template <typename T>
 class AsyncProvider : public StateNode
 {
@@ -40,7 +40,7 @@ public:
     // Reads the container: starts the computation when the value was never computed or is stale.
     const AsyncValue<T> &value()
     {
-        if (m_stale)
+        if (m_stale && !m_startScheduled)
             start();
         return m_value;
     }
@@ -52,15 +52,18 @@ public:
     // True when the next read computes the value again.
     bool isStale() const { return m_stale; }
 
-    // Throws the value and any computation in flight away. A watched container computes again on the
-    // next turn of the event loop; an unwatched one on its next read. The previous data stays readable.
+    // Throws the value and any computation in flight away. Watchers see the loading state at once and
+    // the computation starts on the next turn of the event loop; an unwatched container computes again
+    // on its next read. The previous data stays readable.
     void invalidate()
     {
         ++m_generation;
         m_stale = true;
         m_value = AsyncValue<T>::loading(m_value.valueOrNull());
-        if (isObserved())
+        if (isObserved()) {
             scheduleStart();
+            Q_EMIT changed();
+        }
     }
 
     // Waits for the value: observes, waits while loading, then returns the data or raises the error.

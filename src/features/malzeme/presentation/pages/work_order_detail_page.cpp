@@ -473,16 +473,18 @@ QWidget *WorkOrderDetailPage::buildActions(const WorkOrderModel &order, QWidget 
             auto *box = textLabel(reason, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::error.name()), area);
             box->setObjectName(QStringLiteral("disabledReason"));
             box->setAlignment(Qt::AlignCenter);
-            box->setStyleSheet(box->styleSheet() + QStringLiteral(" QLabel#disabledReason { background: %1; border: 1px solid %2;"
-                                                                 " border-radius: 12px; padding: 10px; }")
-                                                       .arg(kPaleRed.name(), QColor(0xFE, 0xCA, 0xCA).name()));
+            box->setStyleSheet(QStringLiteral("QLabel#disabledReason { font-size: 13px; font-weight: 700; color: %1; background: %2;"
+                                              " border: 1px solid %3; border-radius: 12px; padding: 10px; }")
+                                   .arg(AppColors::error.name(), kPaleRed.name(), QColor(0xFE, 0xCA, 0xCA).name()));
             box->setAccessibleName(reason);
             newRoute->setAccessibleDescription(reason);
             layout->addWidget(box);
         }
         auto *complete = new BusyButton(QStringLiteral("İşi Tamamla"), QStringLiteral("task_alt"), BusyButton::Variant::Filled, area);
         complete->setObjectName(QStringLiteral("completeButton"));
-        complete->setColors(AppColors::success, Qt::white);
+        // Green only while it can be pressed: a disabled button keeps the theme's grey.
+        if (allowed)
+            complete->setColors(AppColors::success, Qt::white);
         complete->setEnabled(allowed);
         connect(complete, &QPushButton::clicked, this, [this] { confirmComplete(); });
         layout->addWidget(complete);

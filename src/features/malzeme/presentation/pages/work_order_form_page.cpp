@@ -323,6 +323,7 @@ void WorkOrderFormPage::buildForm()
         m_sourceLines->setSpacing(8);
         source->addWidget(lines);
         m_sourcePhoto = new QWidget(box);
+        m_sourcePhoto->hide();
         auto *photoLayout = new QVBoxLayout(m_sourcePhoto);
         photoLayout->setContentsMargins(0, 0, 0, 0);
         source->addWidget(m_sourcePhoto);
@@ -537,6 +538,7 @@ void WorkOrderFormPage::updateSource(const WorkOrderModel &order)
     const QString photo = last ? last->photoPath : QString();
     if (photo != m_sourcePhotoPath) {
         m_sourcePhotoPath = photo;
+        m_sourcePhoto->setVisible(!photo.isEmpty());
         QLayout *layout = m_sourcePhoto->layout();
         while (QLayoutItem *item = layout->takeAt(0)) {
             if (item->widget())
@@ -582,13 +584,21 @@ void WorkOrderFormPage::updatePhotoArea()
     m_photoButton->setLabel(m_photoPath ? QStringLiteral("Fotoğrafı Değiştir") : QStringLiteral("Fotoğraf Ekle"),
                             m_photoPath ? QStringLiteral("cached") : QStringLiteral("add_a_photo"));
     if (!m_photoPath) {
-        m_photoArea->setCurrentIndex(0);
+        showPhotoPage(0);
         return;
     }
     auto *cover = static_cast<CoverImage *>(m_photoArea->widget(1)->findChild<QWidget *>(QStringLiteral("photoPreview")));
     cover->setImage(QImage());
-    m_photoArea->setCurrentIndex(1);
+    showPhotoPage(1);
     loadPreview(*m_photoPath);
+}
+
+void WorkOrderFormPage::showPhotoPage(int index)
+{
+    // The area is as high as what it shows: the drop box, the preview or the broken-picture box.
+    static constexpr int heights[] = {155, 190, 130};
+    m_photoArea->setCurrentIndex(index);
+    m_photoArea->setFixedHeight(heights[index]);
 }
 
 QCoro::Task<> WorkOrderFormPage::loadPreview(QString path)
@@ -599,7 +609,7 @@ QCoro::Task<> WorkOrderFormPage::loadPreview(QString path)
     if (!self || m_photoPath != path)
         co_return;
     if (image.isNull()) {
-        m_photoArea->setCurrentIndex(2);
+        showPhotoPage(2);
         co_return;
     }
     static_cast<CoverImage *>(m_photoArea->widget(1)->findChild<QWidget *>(QStringLiteral("photoPreview")))->setImage(image);

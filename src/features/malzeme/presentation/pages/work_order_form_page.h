@@ -70,6 +70,7 @@ private:
     void updateSource(const WorkOrderModel &order);
     void updateQuantityLabel();
     void updatePhotoArea();
+    void showPhotoPage(int index);
     QCoro::Task<> loadPreview(QString path);
     void setSaving(bool saving);
     void showMessage(const QString &text);
