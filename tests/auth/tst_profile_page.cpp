@@ -187,7 +187,8 @@ void TestProfilePage::reloadFailureShowsCleanedMessage_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("message");
-    QTest::newRow("server message") << 401 << QByteArray(R"({"message":"Oturum süresi doldu."})") << "Oturum süresi doldu.";
+    // (A 401 ends the session and opens the login screen: tst_session_guard.)
+    QTest::newRow("server message") << 403 << QByteArray(R"({"message":"Bu işlem için yetkiniz yok."})") << "Bu işlem için yetkiniz yok.";
     QTest::newRow("no message") << 500 << QByteArray("{}") << "Profil bilgileri alınamadı. (Kod: 500)";
     QTest::newRow("not an object") << 200 << QByteArray("[1]") << "Profil cevabı beklenenden farklı geldi.";
 }

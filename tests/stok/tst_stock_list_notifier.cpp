@@ -60,8 +60,8 @@ void TestStockListNotifier::cleanup()
 void TestStockListNotifier::firstLoadRetries_data()
 {
     QTest::addColumn<bool>("screenLoadsAtOnce"); // the list screen's load() right after opening
-    QTest::newRow("observed only") << false;
-    QTest::newRow("observed and loaded") << true;
+    QTest::newRow("watched only") << false;
+    QTest::newRow("watched and loaded") << true;
 }
 
 void TestStockListNotifier::firstLoadRetries()
@@ -70,6 +70,9 @@ void TestStockListNotifier::firstLoadRetries()
     for (int i = 0; i < 3; ++i)
         m_server->enqueue(ScriptedResponse::json(503, ""));
     StockListNotifier &stocks = stockListProvider();
+    // A screen watches the list while it is shown; retries go on only while someone watches.
+    QObject screen;
+    QObject::connect(&stocks, &StateNode::changed, &screen, [] {});
     stocks.value();
     if (screenLoadsAtOnce)
         test::run(stocks.load());

@@ -161,8 +161,11 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
         throw NetworkError(raw->errorString());
     }
     // A body shorter or longer than the length the server declared was cut off on the way.
+    // (Answers that never carry a body, such as 204 and 304, are exempt whatever they declare.)
+    const int code = status.toInt();
+    const bool bodyless = code == 204 || code == 304 || (code >= 100 && code < 200);
     const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && declared.toLongLong() != body->size())
+    if (!bodyless && declared.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && declared.toLongLong() != body->size())
         throw NetworkError(HttpClient::cutOffText());
     HttpResponse response;
     response.statusCode = status.toInt();
