@@ -5,9 +5,8 @@
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
 #include "core/utils/json.h"
+#include "core/utils/next_code.h"
 
-#include <QRegularExpression>
-#include <QSet>
 
 namespace lidora {
 
@@ -118,24 +117,7 @@ QCoro::Task<> CariApiService::deleteCari(qint64 id)
 
 QString CariApiService::nextCodeFrom(const QList<QString> &codes)
 {
-    // ASCII digits only: other scripts' digits are not part of a code.
-    static const QRegularExpression pattern(QStringLiteral("^CR-([0-9]+)$"));
-    QSet<qint64> used;
-    used.reserve(codes.size());
-    for (const QString &code : codes) {
-        const QRegularExpressionMatch match = pattern.match(code);
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 number = match.capturedView(1).toLongLong(&ok);
-        // A digit group too long for a 64-bit number cannot block a small free number: skip it.
-        if (ok)
-            used.insert(number);
-    }
-    qint64 next = 1;
-    while (used.contains(next))
-        ++next;
-    return QStringLiteral("CR-") + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
+    return nextFreeCode(QStringLiteral("CR-"), codes);
 }
 
 QCoro::Task<QString> CariApiService::nextCariCode()

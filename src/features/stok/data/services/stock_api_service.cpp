@@ -6,9 +6,8 @@
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
 #include "core/utils/json.h"
+#include "core/utils/next_code.h"
 
-#include <QRegularExpression>
-#include <QSet>
 
 namespace lidora {
 
@@ -166,25 +165,7 @@ QCoro::Task<> StockApiService::deletePhoto(qint64 id)
 
 QString StockApiService::nextCodeFrom(const QList<QString> &codes)
 {
-    // ASCII digits only and capital letters only: "stk-0002" is not a stock code.
-    static const QRegularExpression pattern(QStringLiteral("^STK-([0-9]+)$"));
-    QSet<qint64> used;
-    used.reserve(codes.size());
-    for (const QString &code : codes) {
-        const QRegularExpressionMatch match = pattern.match(code);
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const qint64 number = match.capturedView(1).toLongLong(&ok);
-        // A digit run too long for a 64-bit number is above every number a free code could need
-        // (the set holds fewer codes than that), so it cannot block one: skip it.
-        if (ok)
-            used.insert(number);
-    }
-    qint64 next = 1;
-    while (used.contains(next))
-        ++next;
-    return QStringLiteral("STK-") + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
+    return nextFreeCode(QStringLiteral("STK-"), codes);
 }
 
 QCoro::Task<QString> StockApiService::nextStockCode()
