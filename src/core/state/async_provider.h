@@ -95,8 +95,11 @@ public:
         if (!m_value.isLoading())
             invalidate(); // a failed (or shown) value is computed again
         value();          // starts the computation unless one is already running
+        // Polled rather than awaited on changed(): the list may change several times (a reload from
+        // the screen included) before this coroutine resumes, and an awaited signal that fires again
+        // while its first resumption is still queued resumes a waiter that is gone.
         while (guard && m_value.isLoading())
-            co_await qCoro(static_cast<StateNode *>(this), &StateNode::changed);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
     }
 
 protected:

@@ -1,12 +1,8 @@
 #include "features/cari/presentation/widgets/cari_list_model.h"
 
-#include <algorithm>
-#include <cstring>
-#include <string_view>
+#include "core/utils/search_text_index.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <algorithm>
 
 namespace lidora {
 
@@ -15,50 +11,6 @@ namespace {
 // Joins the searched fields; no one types it, so no search spans two fields.
 constexpr QChar kFieldSeparator(0x1F);
 
-// The first occurrence of `needle` in text[from, size), or nullptr: the library's search.
-const char *findBytesPlain(const char *text, std::size_t from, std::size_t size, const QByteArray &needle)
-{
-    if (from >= size)
-        return nullptr;
-#if defined(__GLIBC__)
-    return static_cast<const char *>(memmem(text + from, size - from, needle.constData(), static_cast<std::size_t>(needle.size())));
-#else
-    const std::string_view haystack(text, size);
-    const std::size_t at = haystack.find(std::string_view(needle.constData(), static_cast<std::size_t>(needle.size())), from);
-    return at == std::string_view::npos ? nullptr : text + at;
-#endif
-}
-
-// The same, sixteen positions at a time where SSE2 is there: a position is a candidate only when
-// both the needle's first and its last byte are in place, and only candidates are compared in full.
-// Short needles with a common first letter ("ko") are where this matters.
-const char *findBytes(const char *text, std::size_t from, std::size_t size, const QByteArray &needle)
-{
-    const auto length = static_cast<std::size_t>(needle.size());
-    const char *n = needle.constData();
-    if (length == 1)
-        return from < size ? static_cast<const char *>(std::memchr(text + from, n[0], size - from)) : nullptr;
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(n[0]);
-    const __m128i last = _mm_set1_epi8(n[length - 1]);
-    std::size_t at = from;
-    for (; at + length - 1 + 16 <= size; at += 16) {
-        const __m128i blockFirst = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at));
-        const __m128i blockLast = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + at + length - 1));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, blockFirst), _mm_cmpeq_epi8(last, blockLast))));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (std::memcmp(text + at + bit + 1, n + 1, length - 2) == 0)
-                return text + at + bit;
-            mask &= mask - 1;
-        }
-    }
-    return findBytesPlain(text, at, size, needle);
-#else
-    return findBytesPlain(text, from, size, needle);
-#endif
-}
 } // namespace
 
 QString CariSearchIndex::searchKey(const CariModel &cari)
@@ -144,7 +96,7 @@ QList<int> CariSearchIndex::filter(const CariListFilter &filter) const
         std::size_t from = 0;
         std::size_t slot = 0;
         while (from < size) {
-            const char *found = findBytes(text, from, size, needle);
+            const char *found = SearchTextIndex::findBytes(text, from, size, needle);
             if (!found)
                 break;
             const auto hit = static_cast<qsizetype>(found - text);
