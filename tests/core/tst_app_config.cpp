@@ -19,6 +19,8 @@ private Q_SLOTS:
     void baseUrlAcceptance_data();
     void baseUrlAcceptance();
     void fileOverridesDefaults();
+    void firmAndOverdueDays_data();
+    void firmAndOverdueDays();
     void makerAddressForms();
     void refusedBaseSendsNoRequest();
     void originOfBase();
@@ -69,6 +71,41 @@ void TestAppConfig::fileOverridesDefaults()
 
     const AppConfig partial = AppConfig::loadFrom(dir.filePath(QStringLiteral("missing.conf")));
     QCOMPARE(partial.apiBaseUrl(), QStringLiteral(LIDORA_DEFAULT_API_BASE_URL));
+}
+
+void TestAppConfig::firmAndOverdueDays_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("overdue");
+    QTest::newRow("absent") << QByteArray("[api]\nbase_url=https://a.example/api\n") << QString() << QString() << 14;
+    QTest::newRow("set") << QByteArray("[firm]\nname=  Örnek Tekstil A.Ş. \naddress=OSB 3. Cadde, No: 12, Bursa\n"
+                                       "[subcontractors]\noverdue_days=21\n")
+                         << QStringLiteral("Örnek Tekstil A.Ş.") << QStringLiteral("OSB 3. Cadde, No: 12, Bursa") << 21;
+    QTest::newRow("quoted, two lines") << QByteArray("[firm]\naddress=\"OSB 3. Cadde\\\\nBursa\"\n")
+                                       << QString() << QStringLiteral("OSB 3. Cadde\nBursa") << 14;
+    QTest::newRow("zero days") << QByteArray("[subcontractors]\noverdue_days=0\n") << QString() << QString() << 14;
+    QTest::newRow("not a number") << QByteArray("[subcontractors]\noverdue_days=iki hafta\n") << QString() << QString() << 14;
+    QTest::newRow("too many") << QByteArray("[subcontractors]\noverdue_days=99999\n") << QString() << QString() << 14;
+}
+
+void TestAppConfig::firmAndOverdueDays()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(int, overdue);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lidora.conf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+    const AppConfig config = AppConfig::loadFrom(path);
+    QCOMPARE(config.firmName(), name);
+    QCOMPARE(config.firmAddress(), address);
+    QCOMPARE(config.overdueDays(), overdue);
 }
 
 void TestAppConfig::makerAddressForms()

@@ -81,7 +81,32 @@ AppConfig AppConfig::loadFrom(const QString &filePath)
     const QString ca = settings.value(QStringLiteral("api/ca_file")).toString().trimmed();
     if (!ca.isEmpty())
         config.setCaFile(QFileInfo(ca).isAbsolute() ? ca : QFileInfo(filePath).absoluteDir().filePath(ca));
+    // QSettings splits an unquoted value at commas into a list; an address is one text.
+    const auto oneText = [&settings](const QString &key) {
+        const QVariant value = settings.value(key);
+        if (value.userType() == QMetaType::QStringList)
+            return value.toStringList().join(QStringLiteral(", "));
+        return value.toString();
+    };
+    config.setFirm(oneText(QStringLiteral("firm/name")), oneText(QStringLiteral("firm/address")));
+    bool ok = false;
+    const int overdue = settings.value(QStringLiteral("subcontractors/overdue_days")).toString().trimmed().toInt(&ok);
+    if (ok)
+        config.setOverdueDays(overdue);
     return config;
+}
+
+void AppConfig::setFirm(const QString &name, const QString &address)
+{
+    m_firmName = name.trimmed();
+    QString text = address;
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    m_firmAddress = text.trimmed();
+}
+
+void AppConfig::setOverdueDays(int days)
+{
+    m_overdueDays = (days >= 1 && days <= 3650) ? days : defaultOverdueDays;
 }
 
 QString AppConfig::makerWebAddressUrl() const

@@ -7,7 +7,8 @@
 
 namespace lidora {
 
-// The program's only two settings: the back-end base address and the maker's web address.
+// The program's settings: the back-end base address, the maker's web address, the firm's own name and
+// address (printed on dispatch notes) and after how many days a step still out at a subcontractor is late.
 // Build defaults are overridden by an INI file read once at start, first found wins:
 // <GenericConfigLocation>/lidora/lidora.conf, then data/lidora.conf beside the program.
 //
@@ -16,6 +17,11 @@ namespace lidora {
 //   ca_file=/etc/lidora/firm-ca.pem     (optional: an extra certificate authority to trust)
 //   [branding]
 //   web_address=quenzil.example
+//   [firm]
+//   name=Örnek Tekstil A.Ş.
+//   address=Organize Sanayi Bölgesi 3. Cadde No: 12, Bursa   (a "\n" starts a new line)
+//   [subcontractors]
+//   overdue_days=14                     (1 to 3650; anything else keeps 14)
 class AppConfig
 {
 public:
@@ -51,10 +57,23 @@ public:
     const QString &caFile() const { return m_caFile; }
     void setCaFile(const QString &path) { m_caFile = path; }
 
+    // The firm's own name and address as the configuration file gives them (trimmed; may be empty).
+    const QString &firmName() const { return m_firmName; }
+    const QString &firmAddress() const { return m_firmAddress; }
+    void setFirm(const QString &name, const QString &address);
+
+    // A step out at a subcontractor for more than this many days is shown as late ("Geciken gün").
+    static constexpr int defaultOverdueDays = 14;
+    int overdueDays() const { return m_overdueDays; }
+    void setOverdueDays(int days);
+
 private:
     QString m_apiBaseUrl;
     QString m_makerWebAddress;
     QString m_caFile;
+    QString m_firmName;
+    QString m_firmAddress;
+    int m_overdueDays = defaultOverdueDays;
 };
 
 // True for 127.0.0.0/8, "localhost" and ::1.
