@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
 
 #include <optional>
 #include <string>
@@ -51,6 +53,16 @@ public:
     QString extension;
     QString mime;
 };
+
+// LIDORA_SCREENSHOT_DIR=<folder> keeps a picture of `widget` as <name>.png there, for looking at it.
+inline void snap(QWidget *widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("LIDORA_SCREENSHOT_DIR");
+    if (dir.isEmpty() || !widget)
+        return;
+    QTest::qWait(150);
+    widget->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
 
 inline bool rasterToolAvailable()
 {

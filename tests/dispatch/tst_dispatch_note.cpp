@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -316,6 +317,9 @@ void TestDispatchNote::buttonLooksUpThePartnerAndSaves()
     QVERIFY(page);
     QPushButton *button = dispatchButton(page, 2);
     QVERIFY(button);
+    if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("detailScroll")))
+        scroll->ensureWidgetVisible(button, 0, 200);
+    test::snap(m_window.get(), QStringLiteral("detail_dispatch_button"));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return m_save->calls == 1; }, 20000));
     QVERIFY(m_save->name.startsWith(QStringLiteral("sevk_irsaliyesi_IE-4294967301_adim2_")));

@@ -130,11 +130,8 @@ void TestReceiveCode::detailLocationCarriesTheStep()
     QVERIFY(match);
     const int last = int(match->chain.size()) - 1;
     QCOMPARE(match->chain.at(last).location, QStringLiteral("/malzeme/%1").arg(id));
-    const RouteArgs args = match->argsFor(last);
-    QCOMPARE(args.id(), id);
-    QCOMPARE(ScanToReceive::receiveStepOf(args).value_or(0), step);
-    // The list below the detail does not receive the query.
-    QVERIFY(match->argsFor(0).query.isEmpty());
+    QCOMPARE(match->argsFor(last).id(), id);
+    QCOMPARE(ScanToReceive::receiveStepOf(location).value_or(0), step);
 }
 
 QTEST_GUILESS_MAIN(TestReceiveCode)

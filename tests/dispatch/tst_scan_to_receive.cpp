@@ -150,6 +150,7 @@ void TestScanToReceive::scanFromList(const QString &code)
     QToolButton *scan = list->scanButton();
     QVERIFY(scan && scan->isVisible());
     QCOMPARE(scan->accessibleName(), QStringLiteral("QR Kodla Teslim Al"));
+    test::snap(m_window.get(), QStringLiteral("scan_list_action"));
     QTest::mouseClick(scan, Qt::LeftButton);
     readCodeOnScanner(code);
 }
@@ -175,6 +176,8 @@ void TestScanToReceive::fromTheListOpensTheReceiptOfThatStep()
     QVERIFY(test::waitUntil([detail] { return detail->receiveDialog() && detail->receiveDialog()->isVisible(); }));
     QCOMPARE(detail->receiveDialog()->windowTitle(), QStringLiteral("2. Rota Teslim Al"));
     QCOMPARE(writes(), 0); // opening the dialog writes nothing
+    test::snap(m_window.get(), QStringLiteral("scan_detail_behind_dialog"));
+    test::snap(detail->receiveDialog(), QStringLiteral("scan_receive_dialog"));
 
     // Only one dialog, even when the order reloads meanwhile.
     detail->refresh();
@@ -214,6 +217,7 @@ void TestScanToReceive::refusedCodesChangeNothing()
     QVERIFY(test::waitUntil([list] { return MessageBar::current(list) != nullptr; }));
     QCOMPARE(MessageBar::current(list)->text(), message);
     QCOMPARE(MessageBar::current(list)->kind(), MessageBar::Kind::Error);
+    test::snap(m_window.get(), QStringLiteral("scan_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
     QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/malzeme")});
     QVERIFY(m_window->findChildren<ReceiveStepDialog *>().isEmpty());
     int orderRequests = 0;
@@ -252,6 +256,7 @@ void TestScanToReceive::homeQuickActionReceivesTheStep()
     }
     QVERIFY(receive);
     QCOMPARE(receive->accessibleName(), QStringLiteral("Teslim Al"));
+    test::snap(m_window.get(), QStringLiteral("home_quick_receive"));
     receive->click();
     readCodeOnScanner(QStringLiteral("lidora:receive?order=%1&step=2").arg(kOrderId));
     if (QTest::currentTestFailed())

@@ -68,7 +68,7 @@ QList<RouteDefinition> AppRouter::routes()
             {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(args.id()); }, {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new WorkOrderFormPage(std::nullopt); }, {}},
-          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id(), ScanToReceive::receiveStepOf(args)); },
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id(), ScanToReceive::receiveStepOf(args.location)); },
            {{QStringLiteral("rota-yeni"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/raporlar"), [](const RouteArgs &) -> QWidget * { return new ReportsPage; }, {}},
         {QStringLiteral("/ayarlar"), [](const RouteArgs &) -> QWidget * { return new SettingsPage; }, {}},

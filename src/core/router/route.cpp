@@ -1,7 +1,6 @@
 #include "core/router/route.h"
 
 #include <QUrl>
-#include <QUrlQuery>
 
 
 namespace lidora {
@@ -18,17 +17,9 @@ qint64 RouteArgs::intParam(const QString &name) const
     return parseRouteId(params.value(name));
 }
 
-std::optional<QString> RouteArgs::queryValue(const QString &name) const
-{
-    const QUrlQuery items(query);
-    if (!items.hasQueryItem(name))
-        return std::nullopt;
-    return items.queryItemValue(name, QUrl::FullyDecoded);
-}
-
 RouteArgs RouteMatch::argsFor(int level) const
 {
-    return RouteArgs{chain.value(level).location, params, level == chain.size() - 1 ? query : QString()};
+    return RouteArgs{chain.value(level).location, params};
 }
 
 namespace {
@@ -66,13 +57,10 @@ bool matchChildren(const QList<RouteDefinition> &children, const QStringList &se
 std::optional<RouteMatch> matchLocation(const QList<RouteDefinition> &routes, const QString &location)
 {
     QString path = location;
-    QString query;
+    if (const qsizetype q = path.indexOf(QLatin1Char('?')); q >= 0)
+        path.truncate(q);
     if (const qsizetype h = path.indexOf(QLatin1Char('#')); h >= 0)
         path.truncate(h);
-    if (const qsizetype q = path.indexOf(QLatin1Char('?')); q >= 0) {
-        query = path.mid(q + 1);
-        path.truncate(q);
-    }
     const QStringList segments = segmentsOf(path);
     for (const RouteDefinition &route : routes) {
         const QStringList own = segmentsOf(route.path);
@@ -83,10 +71,8 @@ std::optional<RouteMatch> matchLocation(const QList<RouteDefinition> &routes, co
         match.chain.append({&route, location});
         if (own.isEmpty() && !segments.isEmpty())
             continue; // "/" matches only itself
-        if (matchChildren(route.children, segments, own.size(), own.isEmpty() ? QString() : location, match)) {
-            match.query = query;
+        if (matchChildren(route.children, segments, own.size(), own.isEmpty() ? QString() : location, match))
             return match;
-        }
     }
     return std::nullopt;
 }

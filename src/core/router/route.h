@@ -16,13 +16,10 @@ struct RouteArgs
 {
     QString location;
     QHash<QString, QString> params;
-    QString query; // the text after "?" of the target location (empty for the pages below it)
 
     // A path parameter read as a 64-bit integer; an absent or non-numeric text gives 0.
     qint64 intParam(const QString &name) const;
     qint64 id() const { return intParam(QStringLiteral("id")); }
-    // A query item of the target location, decoded; nothing when absent.
-    std::optional<QString> queryValue(const QString &name) const;
 };
 
 // Parses the ":id" text of a location: a 64-bit integer, or 0 when the text is not one.
@@ -50,7 +47,6 @@ struct RouteMatch
     };
     QList<Level> chain;
     QHash<QString, QString> params;
-    QString query; // given to the last level only
 
     RouteArgs argsFor(int level) const;
 };

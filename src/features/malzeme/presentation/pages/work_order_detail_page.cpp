@@ -425,7 +425,10 @@ void WorkOrderDetailPage::onDetailChanged()
         return;
     }
     showOrder(state.value());
-    openPendingReceipt();
+    // After this turn of the event loop: the screen is on the router's stack by then, so the dialog
+    // finds its window.
+    if (m_pendingReceive)
+        QMetaObject::invokeMethod(this, &WorkOrderDetailPage::openPendingReceipt, Qt::QueuedConnection);
 }
 
 void WorkOrderDetailPage::openPendingReceipt()

@@ -9,6 +9,8 @@
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
 
 #include <QPointer>
+#include <QUrlQuery>
+#include <QVariant>
 #include <QWidget>
 
 namespace lidora {
@@ -19,7 +21,7 @@ const QString ScanToReceive::wrongFormText =
 namespace {
 
 const QString kStepKey = QStringLiteral("teslim");
-bool g_running = false;
+constexpr const char *kRunningProperty = "scanToReceiveRunning";
 
 void showError(QWidget *origin, const QString &text)
 {
@@ -60,13 +62,19 @@ QString ScanToReceive::receiveLocation(qint64 orderId, qint64 stepNo)
     return QStringLiteral("/malzeme/%1?%2=%3").arg(orderId).arg(kStepKey).arg(stepNo);
 }
 
-std::optional<qint64> ScanToReceive::receiveStepOf(const RouteArgs &args)
+std::optional<qint64> ScanToReceive::receiveStepOf(const QString &location)
 {
-    const std::optional<QString> value = args.queryValue(kStepKey);
-    if (!value)
+    const qsizetype q = location.indexOf(QLatin1Char('?'));
+    if (q < 0)
+        return std::nullopt;
+    QString query = location.mid(q + 1);
+    if (const qsizetype h = query.indexOf(QLatin1Char('#')); h >= 0)
+        query.truncate(h);
+    const QUrlQuery items(query);
+    if (!items.hasQueryItem(kStepKey))
         return std::nullopt;
     bool ok = false;
-    const qint64 stepNo = value->toLongLong(&ok);
+    const qint64 stepNo = items.queryItemValue(kStepKey).toLongLong(&ok);
     if (!ok || stepNo <= 0)
         return std::nullopt;
     return stepNo;
@@ -74,9 +82,10 @@ std::optional<qint64> ScanToReceive::receiveStepOf(const RouteArgs &args)
 
 QCoro::Task<> ScanToReceive::scan(QWidget *origin)
 {
-    if (g_running)
+    // One scan at a time per screen; the mark goes away with the screen.
+    if (!origin || origin->property(kRunningProperty).toBool())
         co_return;
-    g_running = true;
+    origin->setProperty(kRunningProperty, true);
     QPointer<QWidget> from(origin);
     std::exception_ptr failure;
     try {
@@ -86,7 +95,9 @@ QCoro::Task<> ScanToReceive::scan(QWidget *origin)
     } catch (...) {
         failure = std::current_exception();
     }
-    g_running = false;
+    if (!from)
+        co_return;
+    from->setProperty(kRunningProperty, false);
     if (failure)
         showError(from, workorder_rules::errorMessage(failure));
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/router/route.h"
 #include "features/malzeme/data/models/work_order_model.h"
 
 #include <QCoro/QCoroTask>
@@ -35,9 +34,9 @@ public:
     static QString missingOrderText(qint64 orderId);
 
     // The detail's location that opens the receive dialog of a step ("/malzeme/7?teslim=2"), and the
-    // step number read back from its query ("teslim=2"): a positive integer, else nothing.
+    // step number read back from such a location's query ("teslim=2"): a positive integer, else nothing.
     static QString receiveLocation(qint64 orderId, qint64 stepNo);
-    static std::optional<qint64> receiveStepOf(const RouteArgs &args);
+    static std::optional<qint64> receiveStepOf(const QString &location);
 };
 
 } // namespace lidora
