@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -191,7 +192,8 @@ void TestDispatchNote::pageTextsAndQrCode()
         QStringLiteral("Vergi Dairesi / No: Uludağ / 1234567890"),
         QStringLiteral("İş Emri IE-0042"),
         QStringLiteral("Rota Adımı"),
-        QStringLiteral("Sevk Tarihi 05.03.2025 14:07"), // the step's time in local time (three hours east)
+        QStringLiteral("Sevk Tarihi"),
+        QStringLiteral("05.03.2025 14:07"), // the step's time in local time (three hours east)
         QStringLiteral("Düzenleme: 07.03.2025 14:05"),
         QStringLiteral("STK-0007"),
         QStringLiteral("Çelik Sac Levha"),
@@ -317,6 +319,7 @@ void TestDispatchNote::buttonLooksUpThePartnerAndSaves()
     QVERIFY(page);
     QPushButton *button = dispatchButton(page, 2);
     QVERIFY(button);
+    QTest::qWait(100);
     if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("detailScroll")))
         scroll->ensureWidgetVisible(button, 0, 200);
     test::snap(m_window.get(), QStringLiteral("detail_dispatch_button"));

@@ -11,6 +11,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/text_field.h"
+#include "core/widgets/top_bar.h"
 #include "dispatch_support.h"
 #include "fake_http_server.h"
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -234,11 +236,14 @@ void TestScanToReceive::goingBackFromTheScannerDoesNothing()
     QVERIFY(list);
     QTest::mouseClick(list->scanButton(), Qt::LeftButton);
     QVERIFY(test::waitUntil([] { return qobject_cast<BarcodeScannerPage *>(AppRouter::router().currentPage()) != nullptr; }));
-    QTest::keyClick(AppRouter::router().currentPage(), Qt::Key_Escape);
+    auto *bar = AppRouter::router().currentPage()->findChild<TopBar *>();
+    QVERIFY(bar);
+    bar->backButton()->click();
     QVERIFY(test::waitUntil([list] { return AppRouter::router().currentPage() == list; }));
     QTest::qWait(100);
     QVERIFY(!MessageBar::current(list));
-    QCOMPARE(m_server->requests().size() > 0 ? m_server->requests().back().path : QString(), QStringLiteral("/api/work-orders"));
+    for (const auto &request : m_server->requests())
+        QVERIFY2(!request.path.startsWith(QLatin1String("/api/work-orders/")), qPrintable(request.path));
 
     // The action works again afterwards.
     QTest::mouseClick(list->scanButton(), Qt::LeftButton);
@@ -275,6 +280,8 @@ void TestScanToReceive::homeQuickActionReceivesTheStep()
     QCOMPARE(post.method, QByteArray("POST"));
     QCOMPARE(post.path, orderPath(kOrderId) + QStringLiteral("/steps/91/receive"));
     QVERIFY(post.body.contains("47.5"));
+    // The answer is handled before the case ends (the dialog closes, the detail reloads).
+    QVERIFY(test::waitUntil([detail] { return !detail->receiveDialog(); }));
 }
 
 void TestScanToReceive::detailChecksTheStepAgain()

@@ -109,12 +109,12 @@ void Router::go(const QString &location)
     if (match) {
         for (int level = 0; level < match->chain.size(); ++level) {
             auto entry = std::make_unique<Entry>();
-            entry->location = match->chain[level].location;
+            const bool last = level == match->chain.size() - 1;
+            entry->location = last ? target : match->chain[level].location;
             entry->page = buildPage(entry->location, &*match, level);
             view()->addWidget(entry->page);
             m_stack.push_back(std::move(entry));
         }
-        m_stack.back()->location = target;
     } else {
         auto entry = std::make_unique<Entry>();
         entry->location = target;

@@ -200,7 +200,7 @@ pdf::Document::Result DispatchNoteService::build(const pdf::Fonts &fonts, const 
     document.add<pdf::Spacer>(18);
 
     pdf::BoxRowStyle signatures;
-    signatures.minHeight = 104;
+    signatures.minHeight = 124;
     signatures.footGap = 40;
     const QString sender = note.firmName.isEmpty() ? QString() : note.firmName;
     document.add<pdf::BoxRow>(

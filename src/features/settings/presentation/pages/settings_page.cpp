@@ -224,7 +224,6 @@ QWidget *SettingsPage::buildFirmCard(QWidget *parent)
 {
     const AppConfig &config = AppConfig::current();
     auto *card = new Card(parent, 22, 16);
-    card->setObjectName(QStringLiteral("firmCard"));
     card->setAccessibleName(QStringLiteral("Firma ve Fason Takibi"));
     card->body()->setSpacing(10);
     const struct
