@@ -174,11 +174,13 @@ void TestDispatchE2e::printedNoteReceivesTheStep()
     AppRouter::router().go(QStringLiteral("/malzeme"));
     list = qobject_cast<WorkOrderListPage *>(AppRouter::router().currentPage());
     QVERIFY(list);
+    MessageBar::hide(&window); // "Teslim alma kaydedildi." of the receipt may still be on screen
     list->scanButton()->click();
     QVERIFY(test::waitUntil([] { return qobject_cast<BarcodeScannerPage *>(AppRouter::router().currentPage()) != nullptr; }));
     AppRouter::router().currentPage()->findChild<QPushButton *>(QStringLiteral("scannerReadFile"))->click();
     QVERIFY(test::waitUntil([list] { return MessageBar::current(list) != nullptr; }, 20000));
-    QVERIFY(MessageBar::current(list)->text().contains(QStringLiteral("zaten teslim alınmış")));
+    QCOMPARE(MessageBar::current(list)->text(),
+             QStringLiteral("%1 iş emrinin %2. rota adımı zaten teslim alınmış.").arg(created.code).arg(stepNo));
     QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/malzeme")});
 }
 
