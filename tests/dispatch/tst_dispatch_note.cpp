@@ -239,6 +239,11 @@ void TestDispatchNote::noteTakesThePartnerFromItsAccount()
     QVERIFY(bare.partnerAddress.isEmpty());
     QCOMPARE(bare.origin, QStringLiteral("CR-0001 - Merkez Depo"));
     QCOMPARE(bare.receiveCodeText(), QStringLiteral("lidora:receive?order=9&step=1"));
+    // Without a sending account the material leaves from the firm itself.
+    WorkOrderStepModel fromFirm = step;
+    fromFirm.fromCariCode.clear();
+    fromFirm.fromCariName.clear();
+    QCOMPARE(DispatchNote::from(order, fromFirm, std::nullopt, fixedNow()).origin, QStringLiteral("Orvessa Metal A.Ş."));
 
     const DispatchNote full = DispatchNote::from(order, step, CariModel::fromMap(partnerJson()), fixedNow());
     QCOMPARE(full.partnerName, QStringLiteral("Yıldız Boya Atölyesi Ltd."));

@@ -110,6 +110,9 @@ DispatchNote DispatchNote::from(const WorkOrderModel &order, const WorkOrderStep
     note.printedAt = printedAt;
     note.firmName = AppConfig::current().firmName();
     note.firmAddress = AppConfig::current().firmAddress();
+    // A step without a sending account leaves from the firm itself.
+    if (note.origin == QLatin1String("-") && !note.firmName.isEmpty())
+        note.origin = note.firmName;
     note.partnerCode = step.toCariCode.trimmed();
     note.partnerName = step.toCariName.trimmed();
     if (partner) {
