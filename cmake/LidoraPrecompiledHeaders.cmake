@@ -20,7 +20,7 @@ set(LIDORA_PCH_CLIENT
   <QtWidgets/QApplication> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QFrame> <QtWidgets/QVBoxLayout>
   <QtWidgets/QHBoxLayout> <QtWidgets/QGridLayout> <QtWidgets/QScrollArea> <QtWidgets/QScrollBar>
   <QtWidgets/QStackedWidget> <QtWidgets/QToolButton> <QtWidgets/QPushButton> <QtWidgets/QLineEdit>
-  <QtWidgets/QListView> <QtWidgets/QStyledItemDelegate> <QtWidgets/QShortcut> <QtWidgets/QDialog>
+  <QtWidgets/QListView> <QtWidgets/QStyledItemDelegate> <QtGui/QShortcut> <QtWidgets/QDialog>
   <QtNetwork/QNetworkReply>
   <QtConcurrent/QtConcurrentRun>
   <QCoro/QCoroTask> <QCoro/QCoroSignal> <QCoro/QCoroFuture>

@@ -1,7 +1,8 @@
 // Start-up time of Lidora against a bare Qt Widgets window built by the same project: both are started
 // in turn, each run timed from the start of the process to its "first frame drawn" line, and the median
 // of the per-pair ratios is printed with both medians. Run it in the desktop session to be measured
-// (for example under Xvfb: `xvfb-run -a build/bin/bench_startup 21`).
+// (for example under Xvfb: `xvfb-run -a build/bin/bench_startup 21`). `bench_startup RUNS PROGRAM`
+// measures another build of Lidora against the same yardstick.
 //
 // Lidora starts with a configuration of its own (no reachable back-end, no stored session), so it opens
 // the login screen as a new user sees it.
@@ -26,9 +27,14 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
-// Milliseconds from starting the program to the line that reports its first frame; nothing when the
-// program failed or never reported one.
-std::optional<double> timeToFirstFrame(const QString &program, const QProcessEnvironment &environment)
+struct Run
+{
+    double firstFrame = 0; // ms from the start to the line that reports the first frame
+    double exit = 0;       // ms from the start to the end of the process (closing included)
+};
+
+// One run of the program; nothing when it failed or never reported a first frame.
+std::optional<Run> timeToFirstFrame(const QString &program, const QProcessEnvironment &environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -48,10 +54,13 @@ std::optional<double> timeToFirstFrame(const QString &program, const QProcessEnv
         process.waitForReadyRead(100);
     if (!process.waitForFinished(30000))
         process.kill();
-    if (!firstFrame)
+    const double exit = clock.nsecsElapsed() / 1e6;
+    if (!firstFrame) {
         std::fprintf(stderr, "%s: no first frame; stderr: %s\n", qPrintable(program),
                      process.readAllStandardError().constData());
-    return firstFrame;
+        return std::nullopt;
+    }
+    return Run{*firstFrame, exit};
 }
 
 } // namespace
@@ -73,21 +82,25 @@ int main(int argc, char **argv)
     environment.insert(QStringLiteral("LIDORA_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
 
-    const QString lidora = QStringLiteral(LIDORA_PROGRAM);
+    // A second argument measures another build of the program (for example an older one).
+    const QString lidora = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(LIDORA_PROGRAM);
     const QString bare = QStringLiteral(BARE_WINDOW_PROGRAM);
     // One unmeasured start of each fills the file cache.
     timeToFirstFrame(lidora, environment);
     timeToFirstFrame(bare, environment);
 
-    std::vector<double> lidoraTimes, bareTimes, ratios;
+    std::vector<double> lidoraTimes, bareTimes, ratios, lidoraExits, bareExits, exitRatios;
     for (int i = 0; i < runs; ++i) {
         const auto b = timeToFirstFrame(bare, environment);
         const auto l = timeToFirstFrame(lidora, environment);
         if (!b || !l)
             return 1;
-        bareTimes.push_back(*b);
-        lidoraTimes.push_back(*l);
-        ratios.push_back(*l / *b);
+        bareTimes.push_back(b->firstFrame);
+        lidoraTimes.push_back(l->firstFrame);
+        ratios.push_back(l->firstFrame / b->firstFrame);
+        bareExits.push_back(b->exit);
+        lidoraExits.push_back(l->exit);
+        exitRatios.push_back(l->exit / b->exit);
     }
     std::printf("platform: %s, runs: %d\n", qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))), runs);
     std::printf("bare window to first frame: median %.1f ms (min %.1f, max %.1f)\n", median(bareTimes),
@@ -95,5 +108,7 @@ int main(int argc, char **argv)
     std::printf("Lidora to first frame:      median %.1f ms (min %.1f, max %.1f)\n", median(lidoraTimes),
                 *std::min_element(lidoraTimes.begin(), lidoraTimes.end()), *std::max_element(lidoraTimes.begin(), lidoraTimes.end()));
     std::printf("ratio: median of pairs %.2f, of medians %.2f\n", median(ratios), median(lidoraTimes) / median(bareTimes));
+    std::printf("whole run (start, first frame, close, exit): bare %.1f ms, Lidora %.1f ms, ratio of pairs %.2f\n",
+                median(bareExits), median(lidoraExits), median(exitRatios));
     return 0;
 }

@@ -49,7 +49,7 @@ bool isCariType(const std::string &type)
 
 std::optional<CariRecord> findCari(Database &db, std::int64_t id)
 {
-    auto query = db.prepare(std::string("SELECT ") + cariColumns + " FROM caris WHERE id = ?1");
+    auto query = db.prepare(sqlText({"SELECT ", cariColumns, " FROM caris WHERE id = ?1"}));
     query.bindAll(id);
     if (!query.step())
         return std::nullopt;
@@ -58,7 +58,7 @@ std::optional<CariRecord> findCari(Database &db, std::int64_t id)
 
 std::vector<CariRecord> listCaris(Database &db)
 {
-    auto query = db.prepare(std::string("SELECT ") + cariColumns + " FROM caris ORDER BY id DESC");
+    auto query = db.prepare(sqlText({"SELECT ", cariColumns, " FROM caris ORDER BY id DESC"}));
     std::vector<CariRecord> caris;
     while (query.step())
         caris.push_back(readCari(query));

@@ -187,4 +187,16 @@ void Transaction::commit()
     m_done = true;
 }
 
+std::string sqlText(std::initializer_list<std::string_view> pieces)
+{
+    std::size_t size = 0;
+    for (std::string_view piece : pieces)
+        size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (std::string_view piece : pieces)
+        text += piece;
+    return text;
+}
+
 } // namespace lidora::server

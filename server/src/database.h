@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -111,5 +112,10 @@ private:
     Database &m_db;
     bool m_done = false;
 };
+
+// The text of a statement put together from constant pieces (a table's column list and the rest).
+// Appending piece by piece also keeps GCC 12 from a false out-of-bounds report that chains of
+// operator+ over short strings set off.
+std::string sqlText(std::initializer_list<std::string_view> pieces);
 
 } // namespace lidora::server

@@ -10,7 +10,11 @@ namespace {
 
 bool hasColumn(Database &db, const char *table, const char *column)
 {
-    auto query = db.prepare(std::string("PRAGMA table_info(") + table + ")");
+    // Built by appending: GCC 12 reports a false out-of-bounds copy for "literal" + text + "literal".
+    std::string sql = "PRAGMA table_info(";
+    sql += table;
+    sql += ')';
+    auto query = db.prepare(sql);
     while (query.step()) {
         if (query.text(1) == column)
             return true;

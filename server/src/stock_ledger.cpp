@@ -87,8 +87,7 @@ MovementRecord bookMovement(Database &db, StockRecord &stock, const std::string 
 
 std::vector<MovementRecord> listMovements(Database &db, std::int64_t stockId)
 {
-    auto query = db.prepare(std::string("SELECT ") + movementColumns
-                            + " FROM stock_movements WHERE stock_id = ?1 ORDER BY id DESC");
+    auto query = db.prepare(sqlText({"SELECT ", movementColumns, " FROM stock_movements WHERE stock_id = ?1 ORDER BY id DESC"}));
     query.bindAll(stockId);
     std::vector<MovementRecord> movements;
     while (query.step())
@@ -98,8 +97,7 @@ std::vector<MovementRecord> listMovements(Database &db, std::int64_t stockId)
 
 std::optional<MovementRecord> findMovement(Database &db, std::int64_t stockId, std::int64_t movementId)
 {
-    auto query = db.prepare(std::string("SELECT ") + movementColumns
-                            + " FROM stock_movements WHERE id = ?1 AND stock_id = ?2");
+    auto query = db.prepare(sqlText({"SELECT ", movementColumns, " FROM stock_movements WHERE id = ?1 AND stock_id = ?2"}));
     query.bindAll(movementId, stockId);
     if (!query.step())
         return std::nullopt;

@@ -38,7 +38,7 @@ StockRecord readStock(const Statement &row)
 
 std::optional<StockRecord> findStock(Database &db, std::int64_t id)
 {
-    auto query = db.prepare(std::string("SELECT ") + stockColumns + " FROM stocks WHERE id = ?1");
+    auto query = db.prepare(sqlText({"SELECT ", stockColumns, " FROM stocks WHERE id = ?1"}));
     query.bindAll(id);
     if (!query.step())
         return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<StockRecord> findStock(Database &db, std::int64_t id)
 
 std::vector<StockRecord> listStocks(Database &db)
 {
-    auto query = db.prepare(std::string("SELECT ") + stockColumns + " FROM stocks ORDER BY id DESC");
+    auto query = db.prepare(sqlText({"SELECT ", stockColumns, " FROM stocks ORDER BY id DESC"}));
     std::vector<StockRecord> stocks;
     while (query.step())
         stocks.push_back(readStock(query));

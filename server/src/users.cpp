@@ -18,7 +18,7 @@ UserRecord readUser(const Statement &row)
 
 std::optional<UserRecord> findUserByEmail(Database &db, const std::string &email)
 {
-    auto query = db.prepare(std::string("SELECT ") + userColumns + " FROM users WHERE email = ?1");
+    auto query = db.prepare(sqlText({"SELECT ", userColumns, " FROM users WHERE email = ?1"}));
     query.bindAll(email);
     if (!query.step())
         return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<UserRecord> findUserByEmail(Database &db, const std::string &email
 
 std::optional<UserRecord> findUserById(Database &db, std::int64_t id)
 {
-    auto query = db.prepare(std::string("SELECT ") + userColumns + " FROM users WHERE id = ?1");
+    auto query = db.prepare(sqlText({"SELECT ", userColumns, " FROM users WHERE id = ?1"}));
     query.bindAll(id);
     if (!query.step())
         return std::nullopt;

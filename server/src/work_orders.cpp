@@ -88,13 +88,12 @@ const StepRecord *lastStep(const WorkOrderRecord &order)
 
 std::optional<WorkOrderRecord> findWorkOrder(Database &db, std::int64_t id)
 {
-    auto query = db.prepare(std::string("SELECT ") + orderColumns + " FROM work_orders WHERE id = ?1");
+    auto query = db.prepare(sqlText({"SELECT ", orderColumns, " FROM work_orders WHERE id = ?1"}));
     query.bindAll(id);
     if (!query.step())
         return std::nullopt;
     WorkOrderRecord order = readOrder(query);
-    auto steps = db.prepare(std::string("SELECT ") + stepColumns
-                            + " FROM work_order_steps WHERE work_order_id = ?1 ORDER BY step_no");
+    auto steps = db.prepare(sqlText({"SELECT ", stepColumns, " FROM work_order_steps WHERE work_order_id = ?1 ORDER BY step_no"}));
     steps.bindAll(id);
     while (steps.step())
         order.steps.push_back(readStep(steps));
@@ -105,13 +104,12 @@ std::vector<WorkOrderRecord> listWorkOrders(Database &db)
 {
     std::vector<WorkOrderRecord> orders;
     std::map<std::int64_t, std::size_t> positions;
-    auto query = db.prepare(std::string("SELECT ") + orderColumns + " FROM work_orders ORDER BY id DESC");
+    auto query = db.prepare(sqlText({"SELECT ", orderColumns, " FROM work_orders ORDER BY id DESC"}));
     while (query.step()) {
         positions[query.int64(0)] = orders.size();
         orders.push_back(readOrder(query));
     }
-    auto steps = db.prepare(std::string("SELECT ") + stepColumns
-                            + " FROM work_order_steps ORDER BY work_order_id, step_no");
+    auto steps = db.prepare(sqlText({"SELECT ", stepColumns, " FROM work_order_steps ORDER BY work_order_id, step_no"}));
     while (steps.step()) {
         StepRecord step = readStep(steps);
         const auto it = positions.find(step.workOrderId);

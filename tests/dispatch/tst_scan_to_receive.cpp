@@ -23,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -30,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace lidora;
 using test::FakeHttpServer;
@@ -135,7 +138,11 @@ void TestScanToReceive::showWindow(const QString &location)
 void TestScanToReceive::readCodeOnScanner(const QString &code)
 {
     QVERIFY(test::waitUntil([] { return qobject_cast<BarcodeScannerPage *>(AppRouter::router().currentPage()) != nullptr; }));
-    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/stok/barkod-oku"));
+    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/stok/barkod-oku?amac=teslim"));
+    // Without a camera the scanner explains where a receive code comes from, not the stock form.
+    const QList<QLabel *> labels = AppRouter::router().currentPage()->findChildren<QLabel *>();
+    QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *label) { return label->text().contains(QStringLiteral("Sevk irsaliyesindeki QR kodu")); }));
+    QVERIFY(std::none_of(labels.begin(), labels.end(), [](QLabel *label) { return label->text().contains(QStringLiteral("stok formuna")); }));
     m_selector->answer = test::qrPicture(m_dir.path(), QStringLiteral("code%1.png").arg(++m_pictures), code);
     QVERIFY(!m_selector->answer->isEmpty());
     auto *read = AppRouter::router().currentPage()->findChild<QPushButton *>(QStringLiteral("scannerReadFile"));

@@ -62,7 +62,9 @@ QList<RouteDefinition> AppRouter::routes()
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new CariFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/stok"), [](const RouteArgs &) -> QWidget * { return new StockListPage; },
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new StockFormPage(std::nullopt); }, {}},
-          {QStringLiteral("barkod-oku"), [](const RouteArgs &) -> QWidget * { return new BarcodeScannerPage; }, {}},
+          {QStringLiteral("barkod-oku"), [](const RouteArgs &args) -> QWidget * {
+               return new BarcodeScannerPage(BarcodeScannerPage::purposeOf(args.location));
+           }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new StockDetailPage(args.id()); },
            {{QStringLiteral("duzenle"), [](const RouteArgs &args) -> QWidget * { return new StockFormPage(args.id()); }, {}},
             {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(args.id()); }, {}}}}}},

@@ -20,6 +20,10 @@ QString loadFont()
             Assets::path(QStringLiteral("assets/fonts/MaterialIcons-Regular.ttf")),
             QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
         };
+        // The system's fonts are read first, so that ours is registered after theirs: of two fonts
+        // with the same family and style the one registered last is drawn. Otherwise a system copy
+        // of the icon font (a WOFF2 file that must be decompressed first) would be used instead.
+        QFontDatabase::families();
         for (const QString &path : candidates) {
             if (!QFile::exists(path))
                 continue;

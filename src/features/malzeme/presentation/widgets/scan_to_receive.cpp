@@ -89,7 +89,7 @@ QCoro::Task<> ScanToReceive::scan(QWidget *origin)
     QPointer<QWidget> from(origin);
     std::exception_ptr failure;
     try {
-        const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku"));
+        const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku?amac=teslim"));
         if (result.isValid() && from)
             co_await openFromCode(from, result.toString());
     } catch (...) {

@@ -12,6 +12,8 @@
 #include "core/widgets/top_bar.h"
 #include "features/stok/presentation/pages/scanner_view.h"
 
+#include <QUrl>
+#include <QUrlQuery>
 #include <QCamera>
 #include <QCoroFuture>
 #include <QLabel>
@@ -33,8 +35,16 @@ std::optional<QString> decodeVideoFrame(QVideoFrame frame)
 
 } // namespace
 
-BarcodeScannerPage::BarcodeScannerPage(QWidget *parent)
+BarcodeScannerPage::Purpose BarcodeScannerPage::purposeOf(const QString &location)
+{
+    const QUrlQuery query(QUrl(location).query());
+    return query.queryItemValue(QStringLiteral("amac")) == QLatin1String("teslim") ? Purpose::ReceiveCode
+                                                                                   : Purpose::StockCode;
+}
+
+BarcodeScannerPage::BarcodeScannerPage(Purpose purpose, QWidget *parent)
     : Page(parent)
+    , m_purpose(purpose)
     , m_view(new ScannerView(this))
 {
     setObjectName(QStringLiteral("page"));
@@ -89,8 +99,10 @@ void BarcodeScannerPage::showNoCamera(const QString &message)
     m_view->showMessage(message);
     if (m_fileButton)
         return;
-    auto *detail = new QLabel(QStringLiteral("Barkodu bir resim dosyasından okuyabilir ya da stok formuna elle yazabilirsiniz."),
-                              m_view);
+    const QString hint = m_purpose == Purpose::ReceiveCode
+        ? QStringLiteral("Sevk irsaliyesindeki QR kodu bir resim dosyasından okuyabilirsiniz.")
+        : QStringLiteral("Barkodu bir resim dosyasından okuyabilir ya da stok formuna elle yazabilirsiniz.");
+    auto *detail = new QLabel(hint, m_view);
     detail->setTextFormat(Qt::PlainText);
     detail->setWordWrap(true);
     detail->setAlignment(Qt::AlignCenter);

@@ -21,7 +21,12 @@ class BarcodeScannerPage : public Page
 {
     Q_OBJECT
 public:
-    explicit BarcodeScannerPage(QWidget *parent = nullptr);
+    // What the code is for, which only changes the hint shown when there is no camera.
+    enum class Purpose { StockCode, ReceiveCode };
+    // "?amac=teslim" in the location asks for a dispatch note's receive code.
+    static Purpose purposeOf(const QString &location);
+
+    explicit BarcodeScannerPage(Purpose purpose = Purpose::StockCode, QWidget *parent = nullptr);
     ~BarcodeScannerPage() override;
 
     // Set once a code was returned (or the page was left): later detections are ignored.
@@ -41,6 +46,7 @@ private:
     QCoro::Task<> readFromFile();
     void leave();
 
+    Purpose m_purpose;
     bool m_returned = false;
     bool m_reading = false;
     bool m_frameInFlight = false;
