@@ -2,9 +2,9 @@
 # parsed once per kind of target instead of once per file, which takes most of the time of a clean build.
 #
 # - lidora_core precompiles them for itself (position-independent code, a static library);
-# - the test programs share one precompiled set owned by the object library lidora_test_pch, the
-#   benchmarks another (lidora_bench_pch): GCC refuses a header precompiled for -fPIC in a -fPIE compile,
-#   so the library's own set cannot be reused by executables;
+# - the test programs and benchmarks share one precompiled set owned by the object library
+#   lidora_programs_pch, compiled as they are: GCC refuses a precompiled header made with other
+#   position-independence flags or with a macro the user defines differently;
 # - lidora-server precompiles its own (cpp-httplib, SQLite, Boost.JSON).
 # LIDORA_PRECOMPILED_HEADERS=OFF builds without them (every source still includes what it uses).
 option(LIDORA_PRECOMPILED_HEADERS "Precompile the common Qt, QCoro, Boost and standard headers" ON)
@@ -25,10 +25,13 @@ set(LIDORA_PCH_CLIENT
   <QtConcurrent/QtConcurrentRun>
   <QCoro/QCoroTask> <QCoro/QCoroSignal> <QCoro/QCoroFuture>
   <boost/json/value.hpp> <boost/json/object.hpp> <boost/json/array.hpp> <boost/json/parse.hpp>)
-set(LIDORA_PCH_TESTS
+# Test programs and benchmarks: no Qt Test headers. Qt Test defines the test's own build and source
+# folders as macros its headers look at, which differ from one test folder to the next, and GCC uses a
+# precompiled header only where every macro it was made with is defined the same way.
+set(LIDORA_PCH_PROGRAMS
   ${LIDORA_PCH_CLIENT}
-  <QtTest/QTest> <QtTest/QSignalSpy> <QtCore/QTemporaryDir> <QtCore/QElapsedTimer> <QtCore/QProcess>
-  <QtGui/QAccessible> <QtNetwork/QTcpServer> <QtNetwork/QTcpSocket>)
+  <QtCore/QTemporaryDir> <QtCore/QElapsedTimer> <QtCore/QProcess> <QtGui/QAccessible>
+  <QtNetwork/QTcpServer> <QtNetwork/QTcpSocket>)
 set(LIDORA_PCH_SERVER
   ${LIDORA_PCH_STD} <array> <chrono> <cstdint> <map> <mutex> <stdexcept> <string> <string_view>
   <httplib.h> <sqlite3.h> <sodium.h>
@@ -43,9 +46,9 @@ function(lidora_precompile target list)
 endfunction()
 
 # lidora_add_pch_owner(<owner> <list variable> <link libraries...>): an object library that precompiles
-# the headers of the list for executables linking the same libraries. It is compiled as a
-# position-independent executable is, and carries the same usage requirements (include folders and
-# definitions: GCC refuses a precompiled header made with a macro the user does not define).
+# the headers of the list for executables that link at least the same libraries. It is compiled as a
+# position-independent executable is. The users may define more macros than the owner (Qt Test's,
+# the test support's), as long as no precompiled header looks at them.
 function(lidora_add_pch_owner owner list)
   if(NOT LIDORA_PRECOMPILED_HEADERS OR TARGET ${owner})
     return()
