@@ -1,0 +1,577 @@
+#include "features/fason/domain/fason_figures.h"
+
+#include "features/malzeme/presentation/widgets/work_order_rules.h"
+
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+#include <QStringView>
+
+#include <algorithm>
+#include <vector>
+
+namespace lidora::fason {
+
+namespace {
+
+constexpr qint64 kDayMs = 86400000;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2 ? 1 : 0;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+// Calendar days in local time. The local start of each day is asked of Qt once and kept, so that a
+// list of many steps costs a few time-zone conversions per distinct day, not one per step.
+class LocalDays
+{
+public:
+    // The local calendar day (days since 1970-01-01) of a moment.
+    qint64 dayOf(qint64 ms)
+    {
+        const qint64 utcDay = floorDiv(ms, kDayMs);
+        // Offsets from UTC stay within a day, so the local day is the UTC day or one of its neighbours.
+        if (ms >= startOf(utcDay + 1))
+            return utcDay + 1;
+        if (ms >= startOf(utcDay))
+            return utcDay;
+        return utcDay - 1;
+    }
+
+    static QDate dateOf(qint64 day) { return QDate(1970, 1, 1).addDays(day); }
+
+private:
+    qint64 startOf(qint64 day)
+    {
+        auto it = m_starts.constFind(day);
+        if (it == m_starts.constEnd())
+            it = m_starts.insert(day, dateOf(day).startOfDay(Qt::LocalTime).toMSecsSinceEpoch());
+        return *it;
+    }
+
+    QHash<qint64, qint64> m_starts;
+};
+
+bool readDigits(QStringView s, qsizetype pos, int count, int &out)
+{
+    if (pos + count > s.size())
+        return false;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[pos + i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    out = value;
+    return true;
+}
+
+// Small lookup tables that turn the texts and ids of the records into dense indexes once, so the loops
+// over the steps compare integers.
+class Partners
+{
+public:
+    int indexOf(const WorkOrderStepModel &step)
+    {
+        if (step.toCariId) {
+            auto it = m_byId.constFind(*step.toCariId);
+            if (it != m_byId.constEnd())
+                return *it;
+            return m_byId.insert(*step.toCariId, add(step)).value();
+        }
+        const QString key = step.toCariCode.trimmed() + QChar(0x1F) + step.toCariName.trimmed();
+        auto it = m_byText.constFind(key);
+        if (it != m_byText.constEnd())
+            return *it;
+        return m_byText.insert(key, add(step)).value();
+    }
+    const Partner &at(int index) const { return m_partners[static_cast<std::size_t>(index)]; }
+    int size() const { return static_cast<int>(m_partners.size()); }
+
+private:
+    int add(const WorkOrderStepModel &step)
+    {
+        m_partners.push_back(Partner{step.toCariId, step.toCariCode.trimmed(), step.toCariName.trimmed()});
+        return size() - 1;
+    }
+
+    QHash<qint64, int> m_byId;
+    QHash<QString, int> m_byText;
+    std::vector<Partner> m_partners;
+};
+
+class Units
+{
+public:
+    int indexOf(const QString &unit)
+    {
+        auto it = m_index.constFind(unit);
+        if (it != m_index.constEnd())
+            return *it;
+        m_units.push_back(unit.trimmed());
+        // Units that differ only by surrounding blanks are one unit.
+        const QString &trimmed = m_units.back();
+        auto same = m_trimmed.constFind(trimmed);
+        int index = static_cast<int>(m_units.size()) - 1;
+        if (same != m_trimmed.constEnd()) {
+            index = *same;
+            m_units.pop_back();
+        } else {
+            m_trimmed.insert(trimmed, index);
+        }
+        m_index.insert(unit, index);
+        return index;
+    }
+    const QString &at(int index) const { return m_units[static_cast<std::size_t>(index)]; }
+
+private:
+    QHash<QString, int> m_index;
+    QHash<QString, int> m_trimmed;
+    std::vector<QString> m_units;
+};
+
+// Route descriptions: each distinct note is read once; processes are grouped by their Turkish
+// lower-case key and keep the first spelling seen.
+class Processes
+{
+public:
+    struct Entry
+    {
+        QString text;
+        int group = 0;
+    };
+
+    const Entry &ofNote(const QString &note)
+    {
+        auto it = m_notes.constFind(note);
+        if (it == m_notes.constEnd()) {
+            Entry entry;
+            entry.text = processOf(note);
+            const QString key = processKey(entry.text);
+            auto group = m_groups.constFind(key);
+            if (group == m_groups.constEnd()) {
+                m_spellings.push_back(entry.text.isEmpty() ? unspecifiedProcess() : entry.text);
+                m_keys.push_back(key);
+                group = m_groups.insert(key, static_cast<int>(m_spellings.size()) - 1);
+            }
+            entry.group = *group;
+            it = m_notes.insert(note, entry);
+        }
+        return *it;
+    }
+    const QString &spelling(int group) const { return m_spellings[static_cast<std::size_t>(group)]; }
+    const QString &key(int group) const { return m_keys[static_cast<std::size_t>(group)]; }
+
+private:
+    QHash<QString, Entry> m_notes;
+    QHash<QString, int> m_groups;
+    std::vector<QString> m_spellings;
+    std::vector<QString> m_keys;
+};
+
+// Sums per unit of one partner (a partner rarely has more than a few units: a short list is enough).
+template <typename T>
+T &slotFor(std::vector<std::pair<int, T>> &slots, int unit)
+{
+    for (auto &slot : slots) {
+        if (slot.first == unit)
+            return slot.second;
+    }
+    slots.emplace_back(unit, T{});
+    return slots.back().second;
+}
+
+QCollator turkishCollator()
+{
+    QCollator collator{QLocale(QLocale::Turkish, QLocale::Turkey)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    return collator;
+}
+
+QList<UnitQuantity> unitList(const std::vector<std::pair<int, double>> &slots, const Units &units,
+                             const QCollator &collator)
+{
+    QList<UnitQuantity> list;
+    list.reserve(static_cast<qsizetype>(slots.size()));
+    for (const auto &slot : slots)
+        list.append(UnitQuantity{units.at(slot.first), slot.second});
+    std::sort(list.begin(), list.end(),
+              [&collator](const UnitQuantity &a, const UnitQuantity &b) { return collator.compare(a.unit, b.unit) < 0; });
+    return list;
+}
+
+double receivedOf(const WorkOrderStepModel &step)
+{
+    return step.receivedQuantity.value_or(step.sentQuantity - step.wasteQuantity);
+}
+
+} // namespace
+
+QString Partner::text() const
+{
+    return workorder_rules::cariText(code, name);
+}
+
+void WasteSums::add(double sentQuantity, double receivedQuantity, double wasteQuantity)
+{
+    ++steps;
+    sent += sentQuantity;
+    received += receivedQuantity;
+    waste += wasteQuantity;
+}
+
+std::optional<double> WasteSums::rate() const
+{
+    if (sent == 0)
+        return std::nullopt;
+    return waste / sent;
+}
+
+QString unspecifiedProcess()
+{
+    return QStringLiteral("Belirtilmemiş");
+}
+
+QString processOf(const QString &note)
+{
+    QStringView view(note);
+    if (const qsizetype end = view.indexOf(QLatin1Char('\n')); end >= 0)
+        view = view.left(end);
+    return view.trimmed().toString();
+}
+
+QString processKey(const QString &process)
+{
+    QString key = process.trimmed();
+    // Turkish casing: I lowers to dotless ı, İ to i; everything else by the language-neutral rules.
+    for (QChar &c : key) {
+        if (c == QLatin1Char('I'))
+            c = QChar(0x0131);
+        else if (c == QChar(0x0130))
+            c = QLatin1Char('i');
+    }
+    return key.toLower();
+}
+
+std::optional<double> combinedRate(const QList<WasteSums> &perUnit)
+{
+    double weighted = 0;
+    int steps = 0;
+    for (const WasteSums &sums : perUnit) {
+        const std::optional<double> rate = sums.rate();
+        if (!rate || sums.steps <= 0)
+            continue;
+        weighted += *rate * sums.steps;
+        steps += sums.steps;
+    }
+    if (steps == 0)
+        return std::nullopt;
+    return weighted / steps;
+}
+
+std::optional<qint64> parseIsoMs(const QString &text)
+{
+    const QStringView s = QStringView(text).trimmed();
+    int year = 0, month = 0, day = 0;
+    if (s.size() < 10 || !readDigits(s, 0, 4, year) || s[4] != QLatin1Char('-') || !readDigits(s, 5, 2, month)
+        || s[7] != QLatin1Char('-') || !readDigits(s, 8, 2, day))
+        return std::nullopt;
+    qsizetype pos = 10;
+    int hour = 0, minute = 0, second = 0, msec = 0;
+    if (pos < s.size() && (s[pos] == QLatin1Char('T') || s[pos] == QLatin1Char(' ')) && pos + 1 < s.size()
+        && s[pos + 1].isDigit()) {
+        if (!readDigits(s, pos + 1, 2, hour))
+            return std::nullopt;
+        pos += 3;
+        if (pos < s.size() && s[pos] == QLatin1Char(':'))
+            ++pos;
+        if (!readDigits(s, pos, 2, minute))
+            return std::nullopt;
+        pos += 2;
+        if (pos + 1 < s.size() && (s[pos] == QLatin1Char(':') || s[pos].isDigit())) {
+            if (s[pos] == QLatin1Char(':'))
+                ++pos;
+            if (!readDigits(s, pos, 2, second))
+                return std::nullopt;
+            pos += 2;
+            if (pos < s.size() && (s[pos] == QLatin1Char('.') || s[pos] == QLatin1Char(','))) {
+                ++pos;
+                int digits = 0;
+                while (pos < s.size() && s[pos].isDigit()) {
+                    if (digits < 3)
+                        msec = msec * 10 + (s[pos].unicode() - u'0');
+                    ++digits;
+                    ++pos;
+                }
+                if (digits == 0 || digits > 9)
+                    return std::nullopt;
+                for (int i = digits; i < 3; ++i)
+                    msec *= 10;
+            }
+        }
+    }
+    while (pos < s.size() && s[pos].isSpace())
+        ++pos;
+    std::optional<int> offsetSeconds;
+    if (pos < s.size()) {
+        const QChar sign = s[pos];
+        if (sign == QLatin1Char('Z') || sign == QLatin1Char('z')) {
+            offsetSeconds = 0;
+            ++pos;
+        } else if (sign == QLatin1Char('+') || sign == QLatin1Char('-')) {
+            int hours = 0, minutes = 0;
+            if (!readDigits(s, pos + 1, 2, hours))
+                return std::nullopt;
+            pos += 3;
+            if (pos < s.size() && s[pos] == QLatin1Char(':'))
+                ++pos;
+            if (pos < s.size()) {
+                if (!readDigits(s, pos, 2, minutes))
+                    return std::nullopt;
+                pos += 2;
+            }
+            offsetSeconds = (sign == QLatin1Char('-') ? -1 : 1) * (hours * 3600 + minutes * 60);
+        }
+    }
+    if (pos != s.size())
+        return std::nullopt;
+    if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    if (!offsetSeconds) {
+        const QDateTime local(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::LocalTime);
+        if (!local.isValid())
+            return std::nullopt;
+        return local.toMSecsSinceEpoch();
+    }
+    const qint64 days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    return days * kDayMs + (hour * 3600 + minute * 60 + second - *offsetSeconds) * qint64(1000) + msec;
+}
+
+OpenFigures openFigures(const WorkOrderList &orders, const QDateTime &now, int overdueDays)
+{
+    struct Acc
+    {
+        QList<OpenStep> steps;
+        std::vector<std::pair<int, double>> open;
+        std::vector<std::pair<int, WasteSums>> received;
+    };
+    LocalDays days;
+    const qint64 today = days.dayOf(now.toMSecsSinceEpoch());
+    Partners partners;
+    Units units;
+    Processes processes;
+    std::vector<Acc> accs;
+
+    for (const WorkOrderModel &order : orders) {
+        if (order.steps.isEmpty())
+            continue;
+        const bool active = workorder_rules::isActive(order);
+        const int unit = units.indexOf(order.unit);
+        for (const WorkOrderStepModel &step : order.steps) {
+            const bool received = workorder_rules::stepReceived(step);
+            if (!received && !active)
+                continue;
+            const int p = partners.indexOf(step);
+            if (p >= static_cast<int>(accs.size()))
+                accs.resize(static_cast<std::size_t>(p) + 1);
+            Acc &acc = accs[static_cast<std::size_t>(p)];
+            if (received) {
+                slotFor(acc.received, unit).add(step.sentQuantity, receivedOf(step), step.wasteQuantity);
+                continue;
+            }
+            OpenStep open;
+            open.orderId = order.id;
+            open.stepId = step.id;
+            open.orderCode = order.code;
+            open.stockCode = order.stockCode;
+            open.stockName = order.stockName;
+            open.process = processes.ofNote(step.note).text;
+            open.stepNo = step.stepNo;
+            open.quantity = step.sentQuantity;
+            open.unit = units.at(unit);
+            open.sentAt = step.sentAt;
+            open.sentMs = parseIsoMs(step.sentAt);
+            if (open.sentMs) {
+                const qint64 sentDay = days.dayOf(*open.sentMs);
+                open.sentDate = LocalDays::dateOf(sentDay);
+                open.daysOut = static_cast<int>(std::max<qint64>(0, today - sentDay));
+                open.overdue = *open.daysOut > overdueDays;
+            }
+            acc.steps.append(std::move(open));
+            slotFor(acc.open, unit) += step.sentQuantity;
+        }
+    }
+
+    const QCollator collator = turkishCollator();
+    OpenFigures figures;
+    for (int p = 0; p < static_cast<int>(accs.size()); ++p) {
+        Acc &acc = accs[static_cast<std::size_t>(p)];
+        if (acc.steps.isEmpty())
+            continue;
+        // Oldest first; steps whose time cannot be read go last.
+        std::stable_sort(acc.steps.begin(), acc.steps.end(), [](const OpenStep &a, const OpenStep &b) {
+            if (a.sentMs.has_value() != b.sentMs.has_value())
+                return a.sentMs.has_value();
+            return a.sentMs.value_or(0) < b.sentMs.value_or(0);
+        });
+        PartnerOpenSteps partner;
+        partner.partner = partners.at(p);
+        partner.totals = unitList(acc.open, units, collator);
+        QList<WasteSums> perUnit;
+        for (const auto &slot : acc.received)
+            perUnit.append(slot.second);
+        partner.wasteRate = combinedRate(perUnit);
+        partner.overdueCount = static_cast<int>(
+            std::count_if(acc.steps.cbegin(), acc.steps.cend(), [](const OpenStep &s) { return s.overdue; }));
+        partner.steps = std::move(acc.steps);
+        figures.stepCount += static_cast<int>(partner.steps.size());
+        figures.overdueCount += partner.overdueCount;
+        figures.partners.append(std::move(partner));
+    }
+    std::stable_sort(figures.partners.begin(), figures.partners.end(),
+                     [&collator](const PartnerOpenSteps &a, const PartnerOpenSteps &b) {
+        const std::optional<qint64> &x = a.steps.constFirst().sentMs;
+        const std::optional<qint64> &y = b.steps.constFirst().sentMs;
+        if (x.has_value() != y.has_value())
+            return x.has_value();
+        if (x && *x != *y)
+            return *x < *y;
+        return collator.compare(a.partner.text(), b.partner.text()) < 0;
+    });
+    return figures;
+}
+
+WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const QDate &last)
+{
+    WasteFigures figures;
+    figures.first = first;
+    figures.last = last;
+    if (!first.isValid() || !last.isValid() || last < first)
+        return figures;
+    const qint64 fromMs = first.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    const qint64 untilMs = last.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+
+    Partners partners;
+    Units units;
+    Processes processes;
+    struct Group
+    {
+        int partner;
+        int process;
+        int unit;
+        WasteSums sums;
+    };
+    std::vector<Group> groups;
+    QHash<quint64, int> groupIndex;
+
+    for (const WorkOrderModel &order : orders) {
+        if (order.steps.isEmpty())
+            continue;
+        int unit = -1;
+        for (const WorkOrderStepModel &step : order.steps) {
+            if (!workorder_rules::stepReceived(step))
+                continue;
+            const std::optional<qint64> at = parseIsoMs(step.receivedAt);
+            if (!at || *at < fromMs || *at >= untilMs)
+                continue;
+            if (unit < 0)
+                unit = units.indexOf(order.unit);
+            const int p = partners.indexOf(step);
+            const int process = processes.ofNote(step.note).group;
+            const quint64 key = (quint64(p) << 42) | (quint64(process) << 21) | quint64(unit);
+            auto it = groupIndex.constFind(key);
+            if (it == groupIndex.constEnd()) {
+                groups.push_back(Group{p, process, unit, {}});
+                it = groupIndex.insert(key, static_cast<int>(groups.size()) - 1);
+            }
+            groups[static_cast<std::size_t>(*it)].sums.add(step.sentQuantity, receivedOf(step), step.wasteQuantity);
+        }
+    }
+
+    const QCollator collator = turkishCollator();
+    // Rows by partner, process and unit.
+    std::vector<QString> partnerTexts;
+    partnerTexts.reserve(static_cast<std::size_t>(partners.size()));
+    for (int p = 0; p < partners.size(); ++p)
+        partnerTexts.push_back(partners.at(p).text());
+    std::sort(groups.begin(), groups.end(), [&](const Group &a, const Group &b) {
+        if (a.partner != b.partner) {
+            const int c = collator.compare(partnerTexts[static_cast<std::size_t>(a.partner)],
+                                           partnerTexts[static_cast<std::size_t>(b.partner)]);
+            return c != 0 ? c < 0 : a.partner < b.partner;
+        }
+        if (a.process != b.process) {
+            const int c = collator.compare(processes.key(a.process), processes.key(b.process));
+            return c != 0 ? c < 0 : a.process < b.process;
+        }
+        return collator.compare(units.at(a.unit), units.at(b.unit)) < 0;
+    });
+
+    struct PartnerAcc
+    {
+        std::vector<std::pair<int, WasteSums>> perUnit;
+    };
+    std::vector<PartnerAcc> partnerAccs(static_cast<std::size_t>(partners.size()));
+    std::vector<std::pair<int, WasteSums>> allUnits;
+    std::vector<int> partnerOrder;
+    for (const Group &group : groups) {
+        figures.rows.append(WasteRow{partners.at(group.partner), processes.spelling(group.process), units.at(group.unit),
+                                     group.sums});
+        auto &acc = partnerAccs[static_cast<std::size_t>(group.partner)];
+        if (acc.perUnit.empty())
+            partnerOrder.push_back(group.partner);
+        WasteSums &sums = slotFor(acc.perUnit, group.unit);
+        WasteSums &all = slotFor(allUnits, group.unit);
+        for (WasteSums *target : {&sums, &all}) {
+            target->steps += group.sums.steps;
+            target->sent += group.sums.sent;
+            target->received += group.sums.received;
+            target->waste += group.sums.waste;
+        }
+        figures.steps += group.sums.steps;
+    }
+
+    for (int p : partnerOrder) {
+        const auto &acc = partnerAccs[static_cast<std::size_t>(p)];
+        PartnerWaste waste;
+        waste.partner = partners.at(p);
+        std::vector<std::pair<int, double>> sent;
+        std::vector<std::pair<int, double>> wasted;
+        QList<WasteSums> perUnit;
+        for (const auto &slot : acc.perUnit) {
+            sent.emplace_back(slot.first, slot.second.sent);
+            wasted.emplace_back(slot.first, slot.second.waste);
+            perUnit.append(slot.second);
+            waste.steps += slot.second.steps;
+        }
+        waste.sent = unitList(sent, units, collator);
+        waste.waste = unitList(wasted, units, collator);
+        waste.rate = combinedRate(perUnit);
+        figures.partners.append(std::move(waste));
+    }
+    std::stable_sort(figures.partners.begin(), figures.partners.end(), [](const PartnerWaste &a, const PartnerWaste &b) {
+        if (a.rate.has_value() != b.rate.has_value())
+            return a.rate.has_value();
+        return a.rate.value_or(0) > b.rate.value_or(0);
+    });
+    QList<WasteSums> all;
+    for (const auto &slot : allUnits)
+        all.append(slot.second);
+    figures.rate = combinedRate(all);
+    return figures;
+}
+
+} // namespace lidora::fason

@@ -1,0 +1,74 @@
+#include "features/fason/presentation/widgets/waste_table_model.h"
+
+#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/raporlar/data/services/report_format.h"
+
+namespace lidora::fason {
+
+WasteTableModel::WasteTableModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void WasteTableModel::setRows(const QList<WasteRow> &rows)
+{
+    beginResetModel();
+    m_rows = rows;
+    endResetModel();
+}
+
+QStringList WasteTableModel::headers()
+{
+    return {QStringLiteral("Fasoncu"), QStringLiteral("İşlem"), QStringLiteral("Birim"), QStringLiteral("Adım"),
+            QStringLiteral("Gönderilen"), QStringLiteral("Teslim Alınan"), QStringLiteral("Fire"), QStringLiteral("Fire Oranı")};
+}
+
+QStringList WasteTableModel::cells(const WasteRow &row)
+{
+    return {row.partner.text(),
+            row.process,
+            row.unit.isEmpty() ? QStringLiteral("-") : row.unit,
+            QString::number(row.sums.steps),
+            ReportFormat::number(row.sums.sent),
+            ReportFormat::number(row.sums.received),
+            ReportFormat::number(row.sums.waste),
+            rateText(row.sums.rate())};
+}
+
+int WasteTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int WasteTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant WasteTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= ColumnCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return cells(m_rows.at(index.row())).value(index.column());
+    case Qt::TextAlignmentRole:
+        return index.column() >= StepsColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant WasteTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return headers().value(section);
+    if (role == Qt::TextAlignmentRole)
+        return section >= StepsColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+} // namespace lidora::fason
