@@ -183,14 +183,14 @@ private:
 
 // Sums per unit of one partner (a partner rarely has more than a few units: a short list is enough).
 template <typename T>
-T &slotFor(std::vector<std::pair<int, T>> &slots, int unit)
+T &slotFor(std::vector<std::pair<int, T>> &entries, int unit)
 {
-    for (auto &slot : slots) {
+    for (auto &slot : entries) {
         if (slot.first == unit)
             return slot.second;
     }
-    slots.emplace_back(unit, T{});
-    return slots.back().second;
+    entries.emplace_back(unit, T{});
+    return entries.back().second;
 }
 
 QCollator turkishCollator()
@@ -201,12 +201,12 @@ QCollator turkishCollator()
     return collator;
 }
 
-QList<UnitQuantity> unitList(const std::vector<std::pair<int, double>> &slots, const Units &units,
+QList<UnitQuantity> unitList(const std::vector<std::pair<int, double>> &entries, const Units &units,
                              const QCollator &collator)
 {
     QList<UnitQuantity> list;
-    list.reserve(static_cast<qsizetype>(slots.size()));
-    for (const auto &slot : slots)
+    list.reserve(static_cast<qsizetype>(entries.size()));
+    for (const auto &slot : entries)
         list.append(UnitQuantity{units.at(slot.first), slot.second});
     std::sort(list.begin(), list.end(),
               [&collator](const UnitQuantity &a, const UnitQuantity &b) { return collator.compare(a.unit, b.unit) < 0; });
@@ -456,11 +456,8 @@ OpenFigures openFigures(const WorkOrderList &orders, const QDateTime &now, int o
 
 WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const QDate &last)
 {
-    WasteFigures figures;
-    figures.first = first;
-    figures.last = last;
     if (!first.isValid() || !last.isValid() || last < first)
-        return figures;
+        return summarise({}, first, last);
     const qint64 fromMs = first.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
     const qint64 untilMs = last.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
 
@@ -520,45 +517,80 @@ WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const
         return collator.compare(units.at(a.unit), units.at(b.unit)) < 0;
     });
 
-    struct PartnerAcc
-    {
-        std::vector<std::pair<int, WasteSums>> perUnit;
-    };
-    std::vector<PartnerAcc> partnerAccs(static_cast<std::size_t>(partners.size()));
+    QList<WasteRow> rows;
+    rows.reserve(static_cast<qsizetype>(groups.size()));
+    for (const Group &group : groups)
+        rows.append(WasteRow{partners.at(group.partner), processes.spelling(group.process), units.at(group.unit), group.sums});
+    return summarise(std::move(rows), first, last);
+}
+
+WasteFigures summarise(QList<WasteRow> rows, const QDate &first, const QDate &last)
+{
+    WasteFigures figures;
+    figures.first = first;
+    figures.last = last;
+    figures.rows = std::move(rows);
+
+    // Partners and units as dense indexes, in the order of the rows.
+    QHash<qint64, int> partnerById;
+    QHash<QString, int> partnerByText;
+    QList<Partner> partners;
+    QHash<QString, int> unitIndex;
+    QList<QString> unitNames;
+    std::vector<std::vector<std::pair<int, WasteSums>>> perPartner;
     std::vector<std::pair<int, WasteSums>> allUnits;
-    std::vector<int> partnerOrder;
-    for (const Group &group : groups) {
-        figures.rows.append(WasteRow{partners.at(group.partner), processes.spelling(group.process), units.at(group.unit),
-                                     group.sums});
-        auto &acc = partnerAccs[static_cast<std::size_t>(group.partner)];
-        if (acc.perUnit.empty())
-            partnerOrder.push_back(group.partner);
-        WasteSums &sums = slotFor(acc.perUnit, group.unit);
-        WasteSums &all = slotFor(allUnits, group.unit);
-        for (WasteSums *target : {&sums, &all}) {
-            target->steps += group.sums.steps;
-            target->sent += group.sums.sent;
-            target->received += group.sums.received;
-            target->waste += group.sums.waste;
+    auto merge = [](WasteSums &target, const WasteSums &sums) {
+        target.steps += sums.steps;
+        target.sent += sums.sent;
+        target.received += sums.received;
+        target.waste += sums.waste;
+    };
+    for (const WasteRow &row : std::as_const(figures.rows)) {
+        int p = -1;
+        if (row.partner.id) {
+            p = partnerById.value(*row.partner.id, -1);
+            if (p < 0)
+                p = partnerById.insert(*row.partner.id, int(partners.size())).value();
+        } else {
+            const QString key = row.partner.code + QChar(0x1F) + row.partner.name;
+            p = partnerByText.value(key, -1);
+            if (p < 0)
+                p = partnerByText.insert(key, int(partners.size())).value();
         }
-        figures.steps += group.sums.steps;
+        if (p == partners.size()) {
+            partners.append(row.partner);
+            perPartner.emplace_back();
+        }
+        int unit = unitIndex.value(row.unit, -1);
+        if (unit < 0) {
+            unit = unitIndex.insert(row.unit, int(unitNames.size())).value();
+            unitNames.append(row.unit);
+        }
+        merge(slotFor(perPartner[static_cast<std::size_t>(p)], unit), row.sums);
+        merge(slotFor(allUnits, unit), row.sums);
+        figures.steps += row.sums.steps;
     }
 
-    for (int p : partnerOrder) {
-        const auto &acc = partnerAccs[static_cast<std::size_t>(p)];
+    const QCollator collator = turkishCollator();
+    auto sortedUnits = [&collator](QList<UnitQuantity> list) {
+        std::sort(list.begin(), list.end(),
+                  [&collator](const UnitQuantity &a, const UnitQuantity &b) { return collator.compare(a.unit, b.unit) < 0; });
+        return list;
+    };
+    for (int p = 0; p < partners.size(); ++p) {
         PartnerWaste waste;
         waste.partner = partners.at(p);
-        std::vector<std::pair<int, double>> sent;
-        std::vector<std::pair<int, double>> wasted;
+        QList<UnitQuantity> sent;
+        QList<UnitQuantity> wasted;
         QList<WasteSums> perUnit;
-        for (const auto &slot : acc.perUnit) {
-            sent.emplace_back(slot.first, slot.second.sent);
-            wasted.emplace_back(slot.first, slot.second.waste);
+        for (const auto &slot : perPartner[static_cast<std::size_t>(p)]) {
+            sent.append(UnitQuantity{unitNames.at(slot.first), slot.second.sent});
+            wasted.append(UnitQuantity{unitNames.at(slot.first), slot.second.waste});
             perUnit.append(slot.second);
             waste.steps += slot.second.steps;
         }
-        waste.sent = unitList(sent, units, collator);
-        waste.waste = unitList(wasted, units, collator);
+        waste.sent = sortedUnits(sent);
+        waste.waste = sortedUnits(wasted);
         waste.rate = combinedRate(perUnit);
         figures.partners.append(std::move(waste));
     }
@@ -572,6 +604,20 @@ WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const
         all.append(slot.second);
     figures.rate = combinedRate(all);
     return figures;
+}
+
+WasteFigures matching(const WasteFigures &figures, const QString &query)
+{
+    const QString needle = query.trimmed().toLower();
+    if (needle.isEmpty())
+        return figures;
+    QList<WasteRow> kept;
+    for (const WasteRow &row : figures.rows) {
+        const QString text = row.partner.code + QLatin1Char(' ') + row.partner.name + QLatin1Char(' ') + row.process;
+        if (text.toLower().contains(needle))
+            kept.append(row);
+    }
+    return summarise(std::move(kept), figures.first, figures.last);
 }
 
 } // namespace lidora::fason

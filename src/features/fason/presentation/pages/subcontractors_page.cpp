@@ -57,8 +57,10 @@ QWidget *column(QWidget *inner, QWidget *parent, const QMargins &margins = QMarg
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(margins);
+    layout->addStretch(0);
     inner->setMaximumWidth(kColumnWidth);
     layout->addWidget(inner, 1);
+    layout->addStretch(0);
     return row;
 }
 

@@ -5,6 +5,16 @@
 
 namespace lidora::fason {
 
+namespace {
+
+QVariant alignment(int column)
+{
+    const Qt::Alignment align = (column >= WasteTableModel::StepsColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return QVariant(align.toInt());
+}
+
+} // namespace
+
 WasteTableModel::WasteTableModel(QObject *parent)
     : QAbstractTableModel(parent)
 {
@@ -54,7 +64,7 @@ QVariant WasteTableModel::data(const QModelIndex &index, int role) const
     case Qt::AccessibleTextRole:
         return cells(m_rows.at(index.row())).value(index.column());
     case Qt::TextAlignmentRole:
-        return index.column() >= StepsColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return alignment(index.column());
     default:
         return {};
     }
@@ -67,7 +77,7 @@ QVariant WasteTableModel::headerData(int section, Qt::Orientation orientation, i
     if (role == Qt::DisplayRole)
         return headers().value(section);
     if (role == Qt::TextAlignmentRole)
-        return section >= StepsColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return alignment(section);
     return {};
 }
 
