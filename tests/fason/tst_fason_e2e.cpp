@@ -12,6 +12,7 @@
 #include "test_helpers.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -205,10 +206,29 @@ void TestSubcontractorsPage::keyboardAndDoubleClickOpenTheOrder()
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, fixture()));
     SubcontractorsPage *page = openPage();
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("data") && !page->isComputing(); }));
+    CardListView *list = page->openList();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(test::waitUntil([&] { return list->visualRect(page->openModel()->index(4, 0)).bottom() > 0; }));
+    // A double click (a click, then the second press) on a step opens its order; on a header nothing.
+    auto doubleClick = [list](const QModelIndex &index) {
+        const QPoint centre = list->visualRect(index).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    };
+    doubleClick(page->openModel()->index(0, 0));
+    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/fasoncular"));
+    // A single click only selects.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(page->openModel()->index(4, 0)).center());
+    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/fasoncular"));
+    doubleClick(page->openModel()->index(4, 0));
+    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/malzeme/13"));
+    AppRouter::router().pop();
+    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/fasoncular"));
+
     // Down from the search field lands on the first step, never on a header.
+    list->setCurrentIndex(QModelIndex());
     page->searchField()->setFocus();
     QTest::keyClick(page->searchField(), Qt::Key_Down);
-    CardListView *list = page->openList();
     QVERIFY(list->hasFocus());
     QCOMPARE(list->currentIndex().row(), 1);
     // Down twice passes over the next header to the next subcontractor's step.
@@ -223,10 +243,6 @@ void TestSubcontractorsPage::keyboardAndDoubleClickOpenTheOrder()
     AppRouter::router().pop();
     QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/fasoncular"));
 
-    const QRect rect = list->visualRect(page->openModel()->index(4, 0));
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/malzeme/13"));
-    AppRouter::router().pop();
     // A header opens nothing.
     page->openRow(0);
     QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/fasoncular"));
@@ -252,7 +268,8 @@ void TestSubcontractorsPage::wasteTableAndChart()
     }
     QCOMPARE(lines, (QStringList{QStringLiteral("CR-0005 - Usta Boya|fırın BOYA|KG|1|40|38|2|%5"),
                                  QStringLiteral("CR-0007 - Hassas CNC|Lazer kesim|KG|1|100|90|10|%10")}));
-    QCOMPARE(page->wasteSummary(), QStringLiteral("2 fasoncu · 2 teslim · genel fire oranı %7,5"));
+    // KG over both: 12 of 140.
+    QCOMPARE(page->wasteSummary(), QStringLiteral("2 fasoncu · 2 teslim · genel fire oranı %8,6"));
     // The chart: highest rate first, and a description that lists the bars.
     QCOMPARE(page->wasteChart()->bars().size(), 2);
     QCOMPARE(page->wasteChart()->accessibleDescription(), QStringLiteral("CR-0007 - Hassas CNC: %10; CR-0005 - Usta Boya: %5"));
