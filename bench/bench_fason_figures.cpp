@@ -94,21 +94,26 @@ double cpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// Times `run` (which returns its figures); the figures are freed after the clock stops, as the screen
+// frees the previous figures only when it shows new ones.
 template <typename Run>
-void measure(const char *label, int rounds, Run run)
+auto measure(const char *label, int rounds, Run run)
 {
     std::vector<double> wall;
     std::vector<double> cpu;
+    decltype(run()) result;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         const double c = cpuMs();
-        run();
+        auto figures = run();
         cpu.push_back(cpuMs() - c);
         wall.push_back(timer.nsecsElapsed() / 1e6);
+        result = std::move(figures);
     }
     const Stats w = stats(wall);
     std::printf("%-34s median %7.1f ms, best %7.1f ms, CPU median %7.1f ms\n", label, w.median, w.best, stats(cpu).median);
+    return result;
 }
 
 } // namespace
@@ -122,21 +127,30 @@ int main(int argc, char **argv)
     const WorkOrderList orders = generateOrders(now);
     std::printf("generated %d orders x 3 steps in %lld ms\n", kOrders, static_cast<long long>(timer.elapsed()));
 
-    fason::OpenFigures open;
-    measure("open steps per subcontractor:", 7, [&] { open = fason::openFigures(orders, now, 14); });
+    // The floor: one pass that reads a number and a text of every step (memory, not arithmetic).
+    const double sink = measure("baseline: one pass over the steps:", 7, [&] {
+        double sum = 0;
+        for (const WorkOrderModel &order : orders) {
+            for (const WorkOrderStepModel &step : order.steps)
+                sum += step.sentQuantity + (step.receivedQuantity ? 1 : 0) + step.receivedAt.size() + (step.toCariId ? 1 : 0);
+        }
+        return sum;
+    });
+    std::printf("  (%g)\n", sink);
+
+    const fason::OpenFigures open = measure("open steps per subcontractor:", 7, [&] { return fason::openFigures(orders, now, 14); });
     std::printf("  %lld subcontractors, %d open steps, %d overdue\n", static_cast<long long>(open.partners.size()),
                 open.stepCount, open.overdueCount);
 
-    fason::WasteFigures waste;
     const QDate today = now.date();
-    measure("waste over the last 90 days:", 7, [&] { waste = fason::wasteFigures(orders, today.addDays(-89), today); });
+    fason::WasteFigures waste =
+        measure("waste over the last 90 days:", 7, [&] { return fason::wasteFigures(orders, today.addDays(-89), today); });
     std::printf("  %lld rows, %lld subcontractors, %d received steps\n", static_cast<long long>(waste.rows.size()),
                 static_cast<long long>(waste.partners.size()), waste.steps);
-    measure("waste over all time:", 7, [&] { waste = fason::wasteFigures(orders, QDate(1970, 1, 1), today); });
+    waste = measure("waste over all time:", 7, [&] { return fason::wasteFigures(orders, QDate(1970, 1, 1), today); });
     std::printf("  %lld rows, %d received steps\n", static_cast<long long>(waste.rows.size()), waste.steps);
-    measure("both (what the screen computes):", 7, [&] {
-        open = fason::openFigures(orders, now, 14);
-        waste = fason::wasteFigures(orders, today.addDays(-29), today);
-    });
+    const fason::AllFigures all =
+        measure("both in one pass (a new list):", 7, [&] { return fason::allFigures(orders, now, 14, today.addDays(-29), today); });
+    std::printf("  %d open steps, %lld waste rows\n", all.open.stepCount, static_cast<long long>(all.waste.rows.size()));
     return 0;
 }

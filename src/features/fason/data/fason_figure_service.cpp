@@ -19,4 +19,12 @@ QCoro::Task<WasteFigures> computeWasteFigures(WorkOrderList orders, QDate first,
     co_return co_await future;
 }
 
+QCoro::Task<AllFigures> computeAllFigures(WorkOrderList orders, QDateTime now, int overdueDays, QDate first, QDate last)
+{
+    QFuture<AllFigures> future = QtConcurrent::run([orders = std::move(orders), now, overdueDays, first, last] {
+        return allFigures(orders, now, overdueDays, first, last);
+    });
+    co_return co_await future;
+}
+
 } // namespace lidora::fason

@@ -282,9 +282,49 @@ std::optional<double> combinedRate(const QList<WasteSums> &perUnit)
     return weighted / steps;
 }
 
+namespace {
+
+inline int digit(char16_t c)
+{
+    return c >= u'0' && c <= u'9' ? c - u'0' : -1;
+}
+
+// The server's own form "yyyy-MM-ddTHH:mm:ssZ", read at fixed places (most stamps take this path).
+std::optional<qint64> parseUtcStamp(const char16_t *c)
+{
+    static constexpr int places[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    int d[14];
+    for (int i = 0; i < 14; ++i) {
+        d[i] = digit(c[places[i]]);
+        if (d[i] < 0)
+            return std::nullopt;
+    }
+    if (c[4] != u'-' || c[7] != u'-' || c[10] != u'T' || c[13] != u':' || c[16] != u':')
+        return std::nullopt;
+    const int year = d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3];
+    const int month = d[4] * 10 + d[5];
+    const int day = d[6] * 10 + d[7];
+    const int hour = d[8] * 10 + d[9];
+    const int minute = d[10] * 10 + d[11];
+    const int second = d[12] * 10 + d[13];
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    if (day > 28 && !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kDayMs
+           + (hour * 3600 + minute * 60 + second) * qint64(1000);
+}
+
+} // namespace
+
 std::optional<qint64> parseIsoMs(const QString &text)
 {
-    const QStringView s = QStringView(text).trimmed();
+    if (text.size() == 20 && (text.at(19) == QLatin1Char('Z') || text.at(19) == QLatin1Char('z')))
+        return parseUtcStamp(reinterpret_cast<const char16_t *>(text.constData()));
+
+    QStringView s(text);
+    if (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()))
+        s = s.trimmed();
     int year = 0, month = 0, day = 0;
     if (s.size() < 10 || !readDigits(s, 0, 4, year) || s[4] != QLatin1Char('-') || !readDigits(s, 5, 2, month)
         || s[7] != QLatin1Char('-') || !readDigits(s, 8, 2, day))
@@ -360,110 +400,138 @@ std::optional<qint64> parseIsoMs(const QString &text)
     return days * kDayMs + (hour * 3600 + minute * 60 + second - *offsetSeconds) * qint64(1000) + msec;
 }
 
-OpenFigures openFigures(const WorkOrderList &orders, const QDateTime &now, int overdueDays)
+namespace {
+
+// Both figures in one pass over the steps: each step is read once, whichever figures want it.
+class FigureBuilder
 {
+public:
+    FigureBuilder(bool open, bool waste)
+        : m_wantOpen(open)
+        , m_wantWaste(waste)
+    {
+    }
+
+    void setToday(const QDateTime &now, int overdueDays)
+    {
+        m_today = m_days.dayOf(now.toMSecsSinceEpoch());
+        m_overdueDays = overdueDays;
+    }
+
+    void setRange(const QDate &first, const QDate &last)
+    {
+        m_first = first;
+        m_last = last;
+        if (!first.isValid() || !last.isValid() || last < first) {
+            m_wantWaste = false;
+            return;
+        }
+        m_fromMs = first.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+        m_untilMs = last.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
+    }
+
+    void run(const WorkOrderList &orders)
+    {
+        for (const WorkOrderModel &order : orders) {
+            if (order.steps.isEmpty())
+                continue;
+            const bool active = m_wantOpen && workorder_rules::isActive(order);
+            int unit = -1;
+            for (const WorkOrderStepModel &step : order.steps) {
+                const bool received = workorder_rules::stepReceived(step);
+                if (!received && !active)
+                    continue;
+                if (unit < 0)
+                    unit = m_units.indexOf(order.unit);
+                const int p = m_partners.indexOf(step);
+                if (received) {
+                    if (m_wantOpen)
+                        slotFor(accFor(p).received, unit).add(step.sentQuantity, receivedOf(step), step.wasteQuantity);
+                    if (m_wantWaste)
+                        addReceipt(step, p, unit);
+                } else {
+                    addOpen(order, step, p, unit);
+                }
+            }
+        }
+    }
+
+    OpenFigures openFigures()
+    {
+        OpenFigures figures;
+        for (int p = 0; p < static_cast<int>(m_accs.size()); ++p) {
+            Acc &acc = m_accs[static_cast<std::size_t>(p)];
+            if (acc.steps.isEmpty())
+                continue;
+            // Oldest first; steps whose time cannot be read go last.
+            std::stable_sort(acc.steps.begin(), acc.steps.end(), [](const OpenStep &a, const OpenStep &b) {
+                if (a.sentMs.has_value() != b.sentMs.has_value())
+                    return a.sentMs.has_value();
+                return a.sentMs.value_or(0) < b.sentMs.value_or(0);
+            });
+            PartnerOpenSteps partner;
+            partner.partner = m_partners.at(p);
+            partner.totals = unitList(acc.open, m_units, m_collator);
+            QList<WasteSums> perUnit;
+            for (const auto &entry : acc.received)
+                perUnit.append(entry.second);
+            partner.wasteRate = combinedRate(perUnit);
+            partner.overdueCount = static_cast<int>(
+                std::count_if(acc.steps.cbegin(), acc.steps.cend(), [](const OpenStep &s) { return s.overdue; }));
+            partner.steps = std::move(acc.steps);
+            figures.stepCount += static_cast<int>(partner.steps.size());
+            figures.overdueCount += partner.overdueCount;
+            figures.partners.append(std::move(partner));
+        }
+        const QCollator &collator = m_collator;
+        std::stable_sort(figures.partners.begin(), figures.partners.end(),
+                         [&collator](const PartnerOpenSteps &a, const PartnerOpenSteps &b) {
+            const std::optional<qint64> &x = a.steps.constFirst().sentMs;
+            const std::optional<qint64> &y = b.steps.constFirst().sentMs;
+            if (x.has_value() != y.has_value())
+                return x.has_value();
+            if (x && *x != *y)
+                return *x < *y;
+            return collator.compare(a.partner.text(), b.partner.text()) < 0;
+        });
+        return figures;
+    }
+
+    WasteFigures wasteFigures()
+    {
+        // Rows by partner, process and unit.
+        std::vector<QString> partnerTexts;
+        partnerTexts.reserve(static_cast<std::size_t>(m_partners.size()));
+        for (int p = 0; p < m_partners.size(); ++p)
+            partnerTexts.push_back(m_partners.at(p).text());
+        const QCollator &collator = m_collator;
+        std::sort(m_groups.begin(), m_groups.end(), [&](const Group &a, const Group &b) {
+            if (a.partner != b.partner) {
+                const int c = collator.compare(partnerTexts[static_cast<std::size_t>(a.partner)],
+                                               partnerTexts[static_cast<std::size_t>(b.partner)]);
+                return c != 0 ? c < 0 : a.partner < b.partner;
+            }
+            if (a.process != b.process) {
+                const int c = collator.compare(m_processes.key(a.process), m_processes.key(b.process));
+                return c != 0 ? c < 0 : a.process < b.process;
+            }
+            return collator.compare(m_units.at(a.unit), m_units.at(b.unit)) < 0;
+        });
+        QList<WasteRow> rows;
+        rows.reserve(static_cast<qsizetype>(m_groups.size()));
+        for (const Group &group : m_groups)
+            rows.append(WasteRow{m_partners.at(group.partner), m_processes.spelling(group.process), m_units.at(group.unit),
+                                 group.sums});
+        return summarise(std::move(rows), m_first, m_last);
+    }
+
+private:
     struct Acc
     {
         QList<OpenStep> steps;
         std::vector<std::pair<int, double>> open;
         std::vector<std::pair<int, WasteSums>> received;
     };
-    LocalDays days;
-    const qint64 today = days.dayOf(now.toMSecsSinceEpoch());
-    Partners partners;
-    Units units;
-    Processes processes;
-    std::vector<Acc> accs;
-
-    for (const WorkOrderModel &order : orders) {
-        if (order.steps.isEmpty())
-            continue;
-        const bool active = workorder_rules::isActive(order);
-        const int unit = units.indexOf(order.unit);
-        for (const WorkOrderStepModel &step : order.steps) {
-            const bool received = workorder_rules::stepReceived(step);
-            if (!received && !active)
-                continue;
-            const int p = partners.indexOf(step);
-            if (p >= static_cast<int>(accs.size()))
-                accs.resize(static_cast<std::size_t>(p) + 1);
-            Acc &acc = accs[static_cast<std::size_t>(p)];
-            if (received) {
-                slotFor(acc.received, unit).add(step.sentQuantity, receivedOf(step), step.wasteQuantity);
-                continue;
-            }
-            OpenStep open;
-            open.orderId = order.id;
-            open.stepId = step.id;
-            open.orderCode = order.code;
-            open.stockCode = order.stockCode;
-            open.stockName = order.stockName;
-            open.process = processes.ofNote(step.note).text;
-            open.stepNo = step.stepNo;
-            open.quantity = step.sentQuantity;
-            open.unit = units.at(unit);
-            open.sentAt = step.sentAt;
-            open.sentMs = parseIsoMs(step.sentAt);
-            if (open.sentMs) {
-                const qint64 sentDay = days.dayOf(*open.sentMs);
-                open.sentDate = LocalDays::dateOf(sentDay);
-                open.daysOut = static_cast<int>(std::max<qint64>(0, today - sentDay));
-                open.overdue = *open.daysOut > overdueDays;
-            }
-            acc.steps.append(std::move(open));
-            slotFor(acc.open, unit) += step.sentQuantity;
-        }
-    }
-
-    const QCollator collator = turkishCollator();
-    OpenFigures figures;
-    for (int p = 0; p < static_cast<int>(accs.size()); ++p) {
-        Acc &acc = accs[static_cast<std::size_t>(p)];
-        if (acc.steps.isEmpty())
-            continue;
-        // Oldest first; steps whose time cannot be read go last.
-        std::stable_sort(acc.steps.begin(), acc.steps.end(), [](const OpenStep &a, const OpenStep &b) {
-            if (a.sentMs.has_value() != b.sentMs.has_value())
-                return a.sentMs.has_value();
-            return a.sentMs.value_or(0) < b.sentMs.value_or(0);
-        });
-        PartnerOpenSteps partner;
-        partner.partner = partners.at(p);
-        partner.totals = unitList(acc.open, units, collator);
-        QList<WasteSums> perUnit;
-        for (const auto &slot : acc.received)
-            perUnit.append(slot.second);
-        partner.wasteRate = combinedRate(perUnit);
-        partner.overdueCount = static_cast<int>(
-            std::count_if(acc.steps.cbegin(), acc.steps.cend(), [](const OpenStep &s) { return s.overdue; }));
-        partner.steps = std::move(acc.steps);
-        figures.stepCount += static_cast<int>(partner.steps.size());
-        figures.overdueCount += partner.overdueCount;
-        figures.partners.append(std::move(partner));
-    }
-    std::stable_sort(figures.partners.begin(), figures.partners.end(),
-                     [&collator](const PartnerOpenSteps &a, const PartnerOpenSteps &b) {
-        const std::optional<qint64> &x = a.steps.constFirst().sentMs;
-        const std::optional<qint64> &y = b.steps.constFirst().sentMs;
-        if (x.has_value() != y.has_value())
-            return x.has_value();
-        if (x && *x != *y)
-            return *x < *y;
-        return collator.compare(a.partner.text(), b.partner.text()) < 0;
-    });
-    return figures;
-}
-
-WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const QDate &last)
-{
-    if (!first.isValid() || !last.isValid() || last < first)
-        return summarise({}, first, last);
-    const qint64 fromMs = first.startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
-    const qint64 untilMs = last.addDays(1).startOfDay(Qt::LocalTime).toMSecsSinceEpoch();
-
-    Partners partners;
-    Units units;
-    Processes processes;
     struct Group
     {
         int partner;
@@ -471,57 +539,101 @@ WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const
         int unit;
         WasteSums sums;
     };
-    std::vector<Group> groups;
-    QHash<quint64, int> groupIndex;
 
-    for (const WorkOrderModel &order : orders) {
-        if (order.steps.isEmpty())
-            continue;
-        int unit = -1;
-        for (const WorkOrderStepModel &step : order.steps) {
-            if (!workorder_rules::stepReceived(step))
-                continue;
-            const std::optional<qint64> at = parseIsoMs(step.receivedAt);
-            if (!at || *at < fromMs || *at >= untilMs)
-                continue;
-            if (unit < 0)
-                unit = units.indexOf(order.unit);
-            const int p = partners.indexOf(step);
-            const int process = processes.ofNote(step.note).group;
-            const quint64 key = (quint64(p) << 42) | (quint64(process) << 21) | quint64(unit);
-            auto it = groupIndex.constFind(key);
-            if (it == groupIndex.constEnd()) {
-                groups.push_back(Group{p, process, unit, {}});
-                it = groupIndex.insert(key, static_cast<int>(groups.size()) - 1);
-            }
-            groups[static_cast<std::size_t>(*it)].sums.add(step.sentQuantity, receivedOf(step), step.wasteQuantity);
-        }
+    Acc &accFor(int p)
+    {
+        if (p >= static_cast<int>(m_accs.size()))
+            m_accs.resize(static_cast<std::size_t>(p) + 1);
+        return m_accs[static_cast<std::size_t>(p)];
     }
 
-    const QCollator collator = turkishCollator();
-    // Rows by partner, process and unit.
-    std::vector<QString> partnerTexts;
-    partnerTexts.reserve(static_cast<std::size_t>(partners.size()));
-    for (int p = 0; p < partners.size(); ++p)
-        partnerTexts.push_back(partners.at(p).text());
-    std::sort(groups.begin(), groups.end(), [&](const Group &a, const Group &b) {
-        if (a.partner != b.partner) {
-            const int c = collator.compare(partnerTexts[static_cast<std::size_t>(a.partner)],
-                                           partnerTexts[static_cast<std::size_t>(b.partner)]);
-            return c != 0 ? c < 0 : a.partner < b.partner;
+    void addOpen(const WorkOrderModel &order, const WorkOrderStepModel &step, int p, int unit)
+    {
+        OpenStep open;
+        open.orderId = order.id;
+        open.stepId = step.id;
+        open.orderCode = order.code;
+        open.stockCode = order.stockCode;
+        open.stockName = order.stockName;
+        open.process = m_processes.ofNote(step.note).text;
+        open.stepNo = step.stepNo;
+        open.quantity = step.sentQuantity;
+        open.unit = m_units.at(unit);
+        open.sentAt = step.sentAt;
+        open.sentMs = parseIsoMs(step.sentAt);
+        if (open.sentMs) {
+            const qint64 sentDay = m_days.dayOf(*open.sentMs);
+            open.sentDate = LocalDays::dateOf(sentDay);
+            open.daysOut = static_cast<int>(std::max<qint64>(0, m_today - sentDay));
+            open.overdue = *open.daysOut > m_overdueDays;
         }
-        if (a.process != b.process) {
-            const int c = collator.compare(processes.key(a.process), processes.key(b.process));
-            return c != 0 ? c < 0 : a.process < b.process;
-        }
-        return collator.compare(units.at(a.unit), units.at(b.unit)) < 0;
-    });
+        Acc &acc = accFor(p);
+        acc.steps.append(std::move(open));
+        slotFor(acc.open, unit) += step.sentQuantity;
+    }
 
-    QList<WasteRow> rows;
-    rows.reserve(static_cast<qsizetype>(groups.size()));
-    for (const Group &group : groups)
-        rows.append(WasteRow{partners.at(group.partner), processes.spelling(group.process), units.at(group.unit), group.sums});
-    return summarise(std::move(rows), first, last);
+    void addReceipt(const WorkOrderStepModel &step, int p, int unit)
+    {
+        const std::optional<qint64> at = parseIsoMs(step.receivedAt);
+        if (!at || *at < m_fromMs || *at >= m_untilMs)
+            return;
+        const int process = m_processes.ofNote(step.note).group;
+        const quint64 key = (quint64(p) << 42) | (quint64(process) << 21) | quint64(unit);
+        auto it = m_groupIndex.constFind(key);
+        if (it == m_groupIndex.constEnd()) {
+            m_groups.push_back(Group{p, process, unit, {}});
+            it = m_groupIndex.insert(key, static_cast<int>(m_groups.size()) - 1);
+        }
+        m_groups[static_cast<std::size_t>(*it)].sums.add(step.sentQuantity, receivedOf(step), step.wasteQuantity);
+    }
+
+    bool m_wantOpen;
+    bool m_wantWaste;
+    LocalDays m_days;
+    qint64 m_today = 0;
+    int m_overdueDays = 0;
+    QDate m_first;
+    QDate m_last;
+    qint64 m_fromMs = 0;
+    qint64 m_untilMs = 0;
+    Partners m_partners;
+    Units m_units;
+    Processes m_processes;
+    std::vector<Acc> m_accs;
+    std::vector<Group> m_groups;
+    QHash<quint64, int> m_groupIndex;
+    QCollator m_collator = turkishCollator();
+};
+
+} // namespace
+
+OpenFigures openFigures(const WorkOrderList &orders, const QDateTime &now, int overdueDays)
+{
+    FigureBuilder builder(true, false);
+    builder.setToday(now, overdueDays);
+    builder.run(orders);
+    return builder.openFigures();
+}
+
+WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const QDate &last)
+{
+    FigureBuilder builder(false, true);
+    builder.setRange(first, last);
+    builder.run(orders);
+    return builder.wasteFigures();
+}
+
+AllFigures allFigures(const WorkOrderList &orders, const QDateTime &now, int overdueDays, const QDate &first,
+                      const QDate &last)
+{
+    FigureBuilder builder(true, true);
+    builder.setToday(now, overdueDays);
+    builder.setRange(first, last);
+    builder.run(orders);
+    AllFigures figures;
+    figures.open = builder.openFigures();
+    figures.waste = builder.wasteFigures();
+    return figures;
 }
 
 WasteFigures summarise(QList<WasteRow> rows, const QDate &first, const QDate &last)

@@ -136,6 +136,15 @@ OpenFigures openFigures(const WorkOrderList &orders, const QDateTime &now, int o
 // Waste per subcontractor, process and unit over the steps received between 00:00 of `first` and the
 // end of `last` (local time). Steps of every order status count.
 WasteFigures wasteFigures(const WorkOrderList &orders, const QDate &first, const QDate &last);
+struct AllFigures
+{
+    OpenFigures open;
+    WasteFigures waste;
+};
+// Both of the above in one pass over the steps (what a screen needs when the list changes).
+AllFigures allFigures(const WorkOrderList &orders, const QDateTime &now, int overdueDays, const QDate &first,
+                      const QDate &last);
+
 // The per-subcontractor figures and the overall rate of the given rows (kept in their order).
 WasteFigures summarise(QList<WasteRow> rows, const QDate &first, const QDate &last);
 // The rows whose subcontractor code or name or process contains the query (trimmed, lower-cased),

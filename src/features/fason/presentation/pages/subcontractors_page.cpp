@@ -217,6 +217,8 @@ QWidget *SubcontractorsPage::buildOpenView()
     m_openSummary->setObjectName(QStringLiteral("openSummary"));
     controlsLayout->addWidget(m_openSummary);
     layout->addWidget(column(controls, view));
+    // The search lines up with the cards, which keep the delegate's side margin inside the list.
+    controls->setMaximumWidth(kColumnWidth - 2 * fason::OpenStepDelegate::sideMargin);
 
     m_openResults = new QStackedWidget(view);
     m_list = new CardListView(m_openResults);
@@ -351,8 +353,9 @@ QWidget *SubcontractorsPage::buildWasteView()
     m_table->setStyleSheet(QStringLiteral("QTableView { background: white; alternate-background-color: #F8FAFC; border: 1px solid %1;"
                                           " border-radius: 12px; font-size: 13px; color: %2; selection-background-color: %3;"
                                           " selection-color: %2; }"
+                                          "QTableView::item { padding: 0 8px; }"
                                           "QHeaderView::section { background: white; color: %4; font-weight: 700; font-size: 12px;"
-                                          " border: none; border-bottom: 1px solid %1; padding: 8px 6px; }")
+                                          " border: none; border-bottom: 1px solid %1; padding: 8px 8px; }")
                                .arg(AppColors::divider.name(), AppColors::ink.name(), AppColors::paleOrange.name(), AppColors::label.name()));
     resultsLayout->addWidget(column(m_table, results), 1);
     m_wasteResults->addWidget(results);
@@ -424,8 +427,7 @@ void SubcontractorsPage::onListChanged()
     m_hasOrders = true;
     if (!m_hasFigures)
         m_body->setCurrentIndex(0);
-    computeOpen(m_orders);
-    computeWaste(m_orders);
+    computeAll(m_orders);
 }
 
 void SubcontractorsPage::onRangeChanged()
@@ -434,19 +436,21 @@ void SubcontractorsPage::onRangeChanged()
         computeWaste(m_orders);
 }
 
-QCoro::Task<> SubcontractorsPage::computeOpen(WorkOrderList orders)
+QCoro::Task<> SubcontractorsPage::computeAll(WorkOrderList orders)
 {
     QPointer<SubcontractorsPage> self(this);
-    const quint64 generation = ++m_openGeneration;
+    const quint64 openGeneration = ++m_openGeneration;
+    const quint64 wasteGeneration = ++m_wasteGeneration;
     ++m_openRunning;
-    fason::OpenFigures figures =
-        co_await fason::computeOpenFigures(std::move(orders), QDateTime::currentDateTime(), AppConfig::current().overdueDays());
+    fason::AllFigures figures = co_await fason::computeAllFigures(std::move(orders), QDateTime::currentDateTime(),
+                                                                  AppConfig::current().overdueDays(), m_from->date(), m_to->date());
     if (!self)
         co_return;
     --m_openRunning;
-    if (generation != m_openGeneration)
-        co_return; // a newer list is being computed
-    showOpenFigures(std::move(figures));
+    if (openGeneration == m_openGeneration) // else a newer list is being computed
+        showOpenFigures(std::move(figures.open));
+    if (wasteGeneration == m_wasteGeneration) // else a newer list or range is being computed
+        showWasteFigures(figures.waste);
 }
 
 QCoro::Task<> SubcontractorsPage::computeWaste(WorkOrderList orders)

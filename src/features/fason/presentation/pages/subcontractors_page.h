@@ -75,7 +75,8 @@ private:
     void showWasteFigures(const fason::WasteFigures &figures);
     void updateOpenBody();
     void skipHeaderRow(int row, int previous);
-    QCoro::Task<> computeOpen(WorkOrderList orders);
+    // Both figures in one pass (a new list); the waste alone (a new range).
+    QCoro::Task<> computeAll(WorkOrderList orders);
     QCoro::Task<> computeWaste(WorkOrderList orders);
 
     QTabBar *m_tabs;

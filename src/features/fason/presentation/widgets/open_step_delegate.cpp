@@ -64,6 +64,7 @@ void OpenStepDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawPath(path);
     painter->restore();
 
+    painter->setClipPath(path);
     if (header)
         paintHeader(painter, piece, option, row);
     else
@@ -92,9 +93,21 @@ void OpenStepDelegate::paintHeader(QPainter *painter, const QRectF &piece, const
     painter->setFont(pillFont);
     painter->setPen(AppColors::navy);
     painter->drawText(pill, Qt::AlignCenter, rate);
+    qreal pillsLeft = pill.left();
+    if (partner.overdueCount > 0) {
+        const QString late = QStringLiteral("%1 gecikmiş").arg(partner.overdueCount);
+        const qreal lateWidth = QFontMetricsF(pillFont).horizontalAdvance(late) + 24;
+        const QRectF latePill(pill.left() - 8 - lateWidth, pill.top(), lateWidth, pill.height());
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(kPaleRed);
+        painter->drawRoundedRect(latePill, 13, 13);
+        painter->setPen(AppColors::error);
+        painter->drawText(latePill, Qt::AlignCenter, late);
+        pillsLeft = latePill.left();
+    }
 
     const qreal left = badge.right() + 14;
-    const qreal width = pill.left() - 12 - left;
+    const qreal width = pillsLeft - 12 - left;
     const QFont titleFont = sized(base, 16, QFont::ExtraBold);
     const QFont detailFont = sized(base, 13, QFont::Normal);
     const qreal titleHeight = QFontMetricsF(titleFont).height();
@@ -106,9 +119,9 @@ void OpenStepDelegate::paintHeader(QPainter *painter, const QRectF &piece, const
                       elided(OpenStepsModel::headerTitle(partner), titleFont, width));
     y += titleHeight + 4;
     painter->setFont(detailFont);
-    painter->setPen(partner.overdueCount > 0 ? AppColors::error : AppColors::label);
+    painter->setPen(AppColors::label);
     painter->drawText(QRectF(left, y, width, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(OpenStepsModel::headerDetails(partner), detailFont, width));
+                      elided(OpenStepsModel::openText(partner), detailFont, width));
 }
 
 void OpenStepDelegate::paintStep(QPainter *painter, const QRectF &piece, const QStyleOptionViewItem &option, int row) const

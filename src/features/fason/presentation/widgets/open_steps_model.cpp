@@ -127,11 +127,14 @@ QString OpenStepsModel::headerTitle(const PartnerOpenSteps &partner)
     return partner.partner.text();
 }
 
+QString OpenStepsModel::openText(const PartnerOpenSteps &partner)
+{
+    return QStringLiteral("%1 açık sevk · Açıkta: %2").arg(partner.steps.size()).arg(unitsText(partner.totals));
+}
+
 QString OpenStepsModel::headerDetails(const PartnerOpenSteps &partner)
 {
-    QString text = QStringLiteral("%1 açık sevk · Açıkta: %2 · Fire oranı: %3")
-                       .arg(partner.steps.size())
-                       .arg(unitsText(partner.totals), rateText(partner.wasteRate));
+    QString text = openText(partner) + QStringLiteral(" · Fire oranı: ") + rateText(partner.wasteRate);
     if (partner.overdueCount > 0)
         text += QStringLiteral(" · %1 gecikmiş").arg(partner.overdueCount);
     return text;

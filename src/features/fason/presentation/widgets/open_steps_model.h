@@ -46,6 +46,8 @@ public:
     // The texts of the rows (painted, and read by screen readers).
     static QString headerTitle(const PartnerOpenSteps &partner);
     static QString headerDetails(const PartnerOpenSteps &partner);
+    // "2 açık sevk · Açıkta: 400 ADET · 90 KG" (the painted line; rate and late count are pills).
+    static QString openText(const PartnerOpenSteps &partner);
     static QString stepTitle(const OpenStep &step);
     static QString stepDetails(const OpenStep &step);
     static QString headerAccessibleText(const PartnerOpenSteps &partner);
