@@ -304,6 +304,44 @@ private Q_SLOTS:
         QCOMPARE(rateText(figures.rate), QStringLiteral("0.093"));
     }
 
+    void onePassGivesWhatTwoPassesGive()
+    {
+        // An open step spelled "BOYA" comes first; the waste table still shows the received step's spelling.
+        const QString sentAt = QStringLiteral("2025-03-02T08:00:00Z");
+        const WorkOrderList orders{
+            order(1, QStringLiteral("KG"), {step(1, 2, 10, sentAt, std::nullopt, {}, QStringLiteral("BOYA"))}),
+            order(2, QStringLiteral("KG"),
+                  {step(1, 2, 10, sentAt, 9, QStringLiteral("2025-03-05T10:00:00Z"), QStringLiteral("Boya")),
+                   step(2, 1, 9, QStringLiteral("2025-03-06T10:00:00Z"))}),
+            order(3, QStringLiteral("AD"), {step(1, 1, 5, sentAt, 4, QStringLiteral("2025-02-05T10:00:00Z"), QStringLiteral("Kesim"))},
+                  QStringLiteral("cancelled"))};
+        const QDateTime now = utc(QStringLiteral("2025-03-20T09:00:00Z"));
+        const auto both = fason::allFigures(orders, now, 14, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        QCOMPARE(describe(both.open), describe(fason::openFigures(orders, now, 14)));
+        QCOMPARE(describeRows(both.waste), describeRows(fason::wasteFigures(orders, QDate(2025, 3, 1), QDate(2025, 3, 31))));
+        QCOMPARE(describeRows(both.waste), QStringLiteral("CR-0002/Boya/KG 1 steps 10 sent 9 received 1 waste 0.100"));
+        QCOMPARE(describe(both.open), QStringLiteral("CR-0002[IE-1#1 10 KG 18d!] 10 KG rate 0.100 | CR-0001[IE-2#2 9 KG 14d] 9 KG rate 0.200"));
+        QCOMPARE(both.open.partners.first().steps.first().process, QStringLiteral("BOYA"));
+    }
+
+    void matchingSumsAgain()
+    {
+        const QString sentAt = QStringLiteral("2025-03-02T08:00:00Z");
+        const WorkOrderList orders{order(1, QStringLiteral("KG"),
+                                         {step(1, 1, 100, sentAt, 90, QStringLiteral("2025-03-05T10:00:00Z"), QStringLiteral("Boya")),
+                                          step(2, 1, 90, sentAt, 45, QStringLiteral("2025-03-06T10:00:00Z"), QStringLiteral("Kumlama")),
+                                          step(3, 2, 45, sentAt, 45, QStringLiteral("2025-03-07T10:00:00Z"), QStringLiteral("Boya"))})};
+        const auto all = fason::wasteFigures(orders, QDate(2025, 3, 1), QDate(2025, 3, 31));
+        QCOMPARE(describePartners(all), QStringLiteral("CR-0001 0.289, CR-0002 0.000"));
+        const auto boya = fason::matching(all, QStringLiteral("  BOYA "));
+        QCOMPARE(describeRows(boya), QStringLiteral("CR-0001/Boya/KG 1 steps 100 sent 90 received 10 waste 0.100; "
+                                                    "CR-0002/Boya/KG 1 steps 45 sent 45 received 0 waste 0.000"));
+        QCOMPARE(describePartners(boya), QStringLiteral("CR-0001 0.100, CR-0002 0.000"));
+        QCOMPARE(boya.steps, 2);
+        QCOMPARE(describePartners(fason::matching(all, QStringLiteral("atölye 2"))), QStringLiteral("CR-0002 0.000"));
+        QCOMPARE(fason::matching(all, QString()).rows.size(), all.rows.size());
+    }
+
     void parseIso_data()
     {
         QTest::addColumn<QString>("text");

@@ -142,23 +142,25 @@ private:
     std::vector<QString> m_units;
 };
 
-// Route descriptions: each distinct note is read once; processes are grouped by their Turkish
-// lower-case key and keep the first spelling seen.
+// Route descriptions: each distinct note is read once. Processes are grouped by their Turkish lower-case
+// key and keep the first spelling seen among the steps that are grouped (open steps only show theirs).
 class Processes
 {
 public:
     struct Entry
     {
         QString text;
-        int group = 0;
+        int group = -1;
     };
 
-    const Entry &ofNote(const QString &note)
+    // The step's own description.
+    const QString &textOf(const QString &note) { return entryOf(note).text; }
+
+    // The step's process group, created with this step's spelling when it is the first of its group.
+    int groupOf(const QString &note)
     {
-        auto it = m_notes.constFind(note);
-        if (it == m_notes.constEnd()) {
-            Entry entry;
-            entry.text = processOf(note);
+        Entry &entry = entryOf(note);
+        if (entry.group < 0) {
             const QString key = processKey(entry.text);
             auto group = m_groups.constFind(key);
             if (group == m_groups.constEnd()) {
@@ -167,14 +169,21 @@ public:
                 group = m_groups.insert(key, static_cast<int>(m_spellings.size()) - 1);
             }
             entry.group = *group;
-            it = m_notes.insert(note, entry);
         }
-        return *it;
+        return entry.group;
     }
     const QString &spelling(int group) const { return m_spellings[static_cast<std::size_t>(group)]; }
     const QString &key(int group) const { return m_keys[static_cast<std::size_t>(group)]; }
 
 private:
+    Entry &entryOf(const QString &note)
+    {
+        auto it = m_notes.find(note);
+        if (it == m_notes.end())
+            it = m_notes.insert(note, Entry{processOf(note), -1});
+        return *it;
+    }
+
     QHash<QString, Entry> m_notes;
     QHash<QString, int> m_groups;
     std::vector<QString> m_spellings;
@@ -555,7 +564,7 @@ private:
         open.orderCode = order.code;
         open.stockCode = order.stockCode;
         open.stockName = order.stockName;
-        open.process = m_processes.ofNote(step.note).text;
+        open.process = m_processes.textOf(step.note);
         open.stepNo = step.stepNo;
         open.quantity = step.sentQuantity;
         open.unit = m_units.at(unit);
@@ -577,7 +586,7 @@ private:
         const std::optional<qint64> at = parseIsoMs(step.receivedAt);
         if (!at || *at < m_fromMs || *at >= m_untilMs)
             return;
-        const int process = m_processes.ofNote(step.note).group;
+        const int process = m_processes.groupOf(step.note);
         const quint64 key = (quint64(p) << 42) | (quint64(process) << 21) | quint64(unit);
         auto it = m_groupIndex.constFind(key);
         if (it == m_groupIndex.constEnd()) {
