@@ -2,8 +2,8 @@
 //
 // There is no console to attach and no COM. The title bar follows the desktop's colour-scheme
 // preference: LIDORA_COLOR_SCHEME ("dark" or "light") when set, otherwise GNOME's
-// org.gnome.desktop.interface color-scheme (read with gsettings under a short time limit) when
-// running on a desktop. On X11 the choice is handed to the window manager through the
+// org.gnome.desktop.interface color-scheme (read with gsettings in the background, under a short time
+// limit) when running on a desktop. On X11 the choice is handed to the window manager through the
 // _GTK_THEME_VARIANT window property, which the common window managers use for their frames.
 
 #include "host_platform.h"
@@ -12,9 +12,13 @@
 #include "title_bar_theme.h"
 
 #include <QByteArray>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #if QT_CONFIG(xcb) && defined(LIDORA_HAVE_XCB)
@@ -27,7 +31,7 @@ namespace lidora::host::platform {
 
 namespace {
 
-// The longest we wait for gsettings at start; a desktop that answers later keeps its default look.
+// The longest gsettings may take; a desktop that answers later keeps its default look.
 constexpr int kPreferenceTimeoutMs = 1500;
 
 bool runningOnDesktop()
@@ -36,25 +40,63 @@ bool runningOnDesktop()
     return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
 
-std::optional<std::uint32_t> readGnomeColorScheme()
+// GNOME's colour-scheme setting, read once in the background: starting gsettings and waiting for it
+// took longer than everything else the window needs before its first frame. Until the answer is in,
+// there is no preference (the window keeps the desktop's default look); when it arrives, every
+// top-level window gets the same notice Qt sends when the desktop's look changes, and reads it again.
+class DesktopColorScheme
 {
-    const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-    if (gsettings.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                              QStringLiteral("color-scheme")});
-    if (!process.waitForFinished(kPreferenceTimeoutMs)) {
-        process.kill();
-        process.waitForFinished(kPreferenceTimeoutMs);
-        return std::nullopt;
+public:
+    static DesktopColorScheme &instance()
+    {
+        static DesktopColorScheme scheme;
+        return scheme;
     }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return std::nullopt;
-    const QByteArray output = process.readAllStandardOutput();
-    return lightThemeValueFromColorScheme(std::string_view(output.constData(), std::size_t(output.size())));
-}
+
+    std::optional<std::uint32_t> value()
+    {
+        if (!m_started)
+            start();
+        return m_value;
+    }
+
+private:
+    void start()
+    {
+        m_started = true;
+        const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
+        if (gsettings.isEmpty() || !qApp)
+            return;
+        // Owned by the application, so it goes with it even when it is still running at exit.
+        auto *process = new QProcess(qApp);
+        process->setProcessChannelMode(QProcess::SeparateChannels);
+        QObject::connect(process, &QProcess::finished, process, [this, process](int exitCode, QProcess::ExitStatus status) {
+            if (status == QProcess::NormalExit && exitCode == 0) {
+                const QByteArray output = process->readAllStandardOutput();
+                m_value = lightThemeValueFromColorScheme(std::string_view(output.constData(), std::size_t(output.size())));
+                if (m_value)
+                    notifyWindows();
+            }
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                process->deleteLater();
+        });
+        QTimer::singleShot(kPreferenceTimeoutMs, process, [process] { process->kill(); });
+        process->start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                                   QStringLiteral("color-scheme")});
+    }
+
+    static void notifyWindows()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QCoreApplication::postEvent(window, new QEvent(QEvent::ThemeChange));
+    }
+
+    bool m_started = false;
+    std::optional<std::uint32_t> m_value;
+};
 
 } // namespace
 
@@ -73,7 +115,7 @@ std::optional<std::uint32_t> readAppsUseLightTheme()
         return lightThemeValueFromColorScheme(std::string_view(preference.constData(), std::size_t(preference.size())));
     if (!runningOnDesktop())
         return std::nullopt;
-    return readGnomeColorScheme();
+    return DesktopColorScheme::instance().value();
 }
 
 bool setTitleBarDark(std::uintptr_t nativeWindow, bool dark)

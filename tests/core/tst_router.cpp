@@ -26,6 +26,7 @@ private Q_SLOTS:
     void initialLocation_data();
     void initialLocation();
     void goBuildsParentChain();
+    void targetPageSeesItsQuery();
     void pushCompletesWithPoppedResult();
     void goReleasesWaitingPush();
     void escapePops();
@@ -177,6 +178,19 @@ void TestRouter::goBuildsParentChain()
     QVERIFY(!f.router.canPop());
     f.router.pop(); // nothing to pop: stays
     QCOMPARE(f.router.currentLocation(), QStringLiteral("/"));
+}
+
+void TestRouter::targetPageSeesItsQuery()
+{
+    Fixture f;
+    f.router.go(QStringLiteral("/stok/7/hareketler?tur=giris"));
+    // The pages below see their own paths; the target its whole location.
+    QCOMPARE(f.router.stackLocations(), (QStringList{"/stok", "/stok/7", "/stok/7/hareketler?tur=giris"}));
+    QCOMPARE(f.router.currentPage()->objectName(), QStringLiteral("/stok/7/hareketler?tur=giris"));
+    f.router.pop();
+    QCOMPARE(f.router.currentPage()->objectName(), QStringLiteral("/stok/7"));
+    f.router.push(QStringLiteral("/stok/7?teslim=2"));
+    QCOMPARE(f.router.currentPage()->objectName(), QStringLiteral("/stok/7?teslim=2"));
 }
 
 void TestRouter::pushCompletesWithPoppedResult()

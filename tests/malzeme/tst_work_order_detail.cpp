@@ -372,11 +372,12 @@ void TestWorkOrderDetail::screenByState_data()
         << "Önce ilk rota oluşturulmalı." << 0;
     QTest::newRow("active, last on the way")
         << orderJson("active", {stepJson(1, 1, 10, "received", 8, 2), stepJson(2, 2, 8, "sent")})
-        << QStringList{"Teslim Al", "Yeni Rota Ekle (kapalı)", "İşi Tamamla (kapalı)", "İptal Et", "İş Emrini Sil"}
+        << QStringList{"Sevk İrsaliyesi", "Teslim Al", "Yeni Rota Ekle (kapalı)", "İşi Tamamla (kapalı)", "İptal Et", "İş Emrini Sil"}
         << "Yeni rota eklemek için önce son rota teslim alınmalı." << 1;
     QTest::newRow("active, every unreceived step can be received")
         << orderJson("active", {stepJson(1, 1, 10, "sent"), stepJson(2, 2, 8, "sent")})
-        << QStringList{"Teslim Al", "Teslim Al", "Yeni Rota Ekle (kapalı)", "İşi Tamamla (kapalı)", "İptal Et", "İş Emrini Sil"}
+        << QStringList{"Sevk İrsaliyesi", "Teslim Al", "Sevk İrsaliyesi", "Teslim Al", "Yeni Rota Ekle (kapalı)",
+                       "İşi Tamamla (kapalı)", "İptal Et", "İş Emrini Sil"}
         << "Yeni rota eklemek için önce son rota teslim alınmalı." << 2;
     QTest::newRow("active, last received")
         << orderJson("active", {stepJson(1, 1, 10, "received", 8, 2)})
@@ -706,7 +707,8 @@ void TestWorkOrderDetail::actionButtonsReachableWithTab()
         QTest::keyClick(focus, Qt::Key_Tab);
     }
     // Disabled buttons are skipped; every enabled one is reached.
-    for (const QString &label : {QStringLiteral("Teslim Al"), QStringLiteral("İptal Et"), QStringLiteral("İş Emrini Sil")})
+    for (const QString &label : {QStringLiteral("Sevk İrsaliyesi"), QStringLiteral("Teslim Al"), QStringLiteral("İptal Et"),
+                                 QStringLiteral("İş Emrini Sil")})
         QVERIFY2(reached.contains(label), qPrintable(label));
     for (QPushButton *button : page->findChildren<QPushButton *>())
         QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(), qPrintable(button->objectName()));

@@ -15,6 +15,7 @@
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "features/malzeme/presentation/pages/work_order_form_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
+#include "features/malzeme/presentation/widgets/scan_to_receive.h"
 #include "features/raporlar/presentation/pages/reports_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/pages/stock_detail_page.h"
@@ -68,7 +69,7 @@ QList<RouteDefinition> AppRouter::routes()
             {QStringLiteral("hareketler"), [](const RouteArgs &args) -> QWidget * { return new StockMovementsPage(args.id()); }, {}}}}}},
         {QStringLiteral("/malzeme"), [](const RouteArgs &) -> QWidget * { return new WorkOrderListPage; },
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new WorkOrderFormPage(std::nullopt); }, {}},
-          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id()); },
+          {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id(), ScanToReceive::receiveStepOf(args.location)); },
            {{QStringLiteral("rota-yeni"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderFormPage(args.id()); }, {}}}}}},
         {QStringLiteral("/fasoncular"), [](const RouteArgs &) -> QWidget * { return new SubcontractorsPage; }, {}},
         {QStringLiteral("/raporlar"), [](const RouteArgs &) -> QWidget * { return new ReportsPage; }, {}},

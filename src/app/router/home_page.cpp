@@ -9,6 +9,7 @@
 #include "core/widgets/message_bar.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
+#include "features/malzeme/presentation/widgets/scan_to_receive.h"
 
 #include <QHBoxLayout>
 #include <QResizeEvent>
@@ -177,6 +178,7 @@ QWidget *HomePage::buildSummary(bool compact, int margin, int gap, QWidget *pare
     layout->addWidget(m_stats);
     auto *quick = new QuickActionsRow(compact, summary);
     connect(quick, &QuickActionsRow::navigate, this, &HomePage::openRoute);
+    connect(quick, &QuickActionsRow::receiveRequested, this, [this] { ScanToReceive::scan(this); });
     layout->addWidget(quick);
     return summary;
 }

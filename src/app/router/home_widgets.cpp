@@ -464,6 +464,10 @@ QuickActionsRow::QuickActionsRow(bool compact, QWidget *parent)
         connect(button, &QAbstractButton::clicked, this, [this, route = action.route] { Q_EMIT navigate(route); });
         layout->addWidget(button, 1);
     }
+    auto *receive = new TileButton(QStringLiteral("Teslim Al"), QStringLiteral("qr_code_scanner"), TileButton::Style::Quick, compact, this);
+    receive->setObjectName(QStringLiteral("quickReceiveButton"));
+    connect(receive, &QAbstractButton::clicked, this, &QuickActionsRow::receiveRequested);
+    layout->addWidget(receive, 1);
 }
 
 // ---------------------------------------------------------------------------------------------------

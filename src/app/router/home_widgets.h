@@ -115,7 +115,7 @@ private:
     bool m_selected = false;
 };
 
-// The quick actions card: "Yeni Cari", "Stok Ekle", "Malzeme".
+// The quick actions card: "Yeni Cari", "Stok Ekle", "Malzeme", and "Teslim Al" (scan a dispatch note).
 class QuickActionsRow : public QFrame
 {
     Q_OBJECT
@@ -124,6 +124,7 @@ public:
 
 Q_SIGNALS:
     void navigate(const QString &route);
+    void receiveRequested();
 };
 
 // "Modüller" / "Ana menü" with the small "Menü" chip.

@@ -299,6 +299,71 @@ void InfoBox::paint(QPainter &painter, const Context &context, const QRectF &rec
     }
 }
 
+BoxRow::BoxRow(QList<BoxColumn> columns, BoxRowStyle style)
+    : m_columns(std::move(columns))
+    , m_style(style)
+{
+}
+
+qreal BoxRow::columnWidth(qreal width) const
+{
+    const int count = qMax(1, int(m_columns.size()));
+    return (width - m_style.gap * (count - 1)) / count;
+}
+
+qreal BoxRow::measure(const Context &context, qreal width)
+{
+    const qreal inner = columnWidth(width) - m_style.padding.left() - m_style.padding.right();
+    m_wrapped.clear();
+    qreal tallest = 0;
+    for (const BoxColumn &column : std::as_const(m_columns)) {
+        Wrapped wrapped;
+        qreal h = 0;
+        if (!column.title.isEmpty()) {
+            wrapped.title = context.wrap(column.title, m_style.title, inner);
+            h += wrapped.title.size() * context.lineHeight(m_style.title) + m_style.titleGap;
+        }
+        for (const StyledText &line : column.lines) {
+            wrapped.lines << context.wrap(line.text, line.style, inner);
+            h += wrapped.lines.back().size() * context.lineHeight(line.style);
+        }
+        if (!column.foot.isEmpty()) {
+            wrapped.foot = context.wrap(column.foot, m_style.foot, inner);
+            h += m_style.footGap + 3 + wrapped.foot.size() * context.lineHeight(m_style.foot);
+        }
+        tallest = qMax(tallest, h);
+        m_wrapped << wrapped;
+    }
+    m_height = qMax(m_style.minHeight, tallest + m_style.padding.top() + m_style.padding.bottom());
+    return m_height;
+}
+
+void BoxRow::paint(QPainter &painter, const Context &context, const QRectF &rect) const
+{
+    const qreal boxWidth = columnWidth(rect.width());
+    const qreal inner = boxWidth - m_style.padding.left() - m_style.padding.right();
+    for (int i = 0; i < m_columns.size() && i < m_wrapped.size(); ++i) {
+        const QRectF box(rect.left() + i * (boxWidth + m_style.gap), rect.top(), boxWidth, m_height);
+        drawBox(painter, box, m_style.box);
+        const qreal left = box.left() + m_style.padding.left();
+        const Wrapped &wrapped = m_wrapped[i];
+        qreal y = box.top() + m_style.padding.top();
+        if (!wrapped.title.isEmpty())
+            y += context.drawLines(painter, wrapped.title, m_style.title, left, y, inner) + m_style.titleGap;
+        for (int j = 0; j < wrapped.lines.size(); ++j)
+            y += context.drawLines(painter, wrapped.lines[j], m_columns[i].lines[j].style, left, y, inner);
+        if (!wrapped.foot.isEmpty()) {
+            const qreal footHeight = wrapped.foot.size() * context.lineHeight(m_style.foot);
+            const qreal footTop = box.bottom() - m_style.padding.bottom() - footHeight;
+            painter.save();
+            painter.setPen(QPen(m_style.rule, 0.6));
+            painter.drawLine(QPointF(left, footTop - 3), QPointF(left + inner, footTop - 3));
+            painter.restore();
+            context.drawLines(painter, wrapped.foot, m_style.foot, left, footTop, inner);
+        }
+    }
+}
+
 ImageBlock::ImageBlock(QImage image, QSizeF size, Qt::Alignment align, qreal radius)
     : m_image(std::move(image))
     , m_size(size)

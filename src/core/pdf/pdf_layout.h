@@ -204,6 +204,51 @@ private:
     qreal m_rightWidth = 0;
 };
 
+// A row of equally wide boxes side by side (the parties of a delivery, signature fields). Each box has
+// a title, lines of text under it, and an optional text at its foot above a thin rule (where a name or a
+// signature goes by hand). All boxes take the height of the tallest, and at least `minHeight`.
+struct BoxColumn
+{
+    QString title;
+    QList<StyledText> lines;
+    QString foot;
+};
+struct BoxRowStyle
+{
+    TextStyle title{8, true, QColor(0x64, 0x74, 0x8B), 0.6};
+    TextStyle foot{7.5, false, QColor(0x64, 0x74, 0x8B)};
+    BoxStyle box{Qt::white, QColor(0xCB, 0xD5, 0xE1), 0.8, 6};
+    QColor rule{0x94, 0xA3, 0xB8};
+    qreal gap = 10;
+    QMarginsF padding{10, 8, 10, 8};
+    qreal titleGap = 5;  // between the title and the first line
+    qreal footGap = 18;  // free room above the foot's rule (for handwriting)
+    qreal minHeight = 0;
+};
+class BoxRow : public AtomicBlock
+{
+public:
+    explicit BoxRow(QList<BoxColumn> columns, BoxRowStyle style = BoxRowStyle());
+
+protected:
+    qreal measure(const Context &context, qreal width) override;
+    void paint(QPainter &painter, const Context &context, const QRectF &rect) const override;
+
+private:
+    struct Wrapped
+    {
+        QStringList title;
+        QList<QStringList> lines;
+        QStringList foot;
+    };
+    qreal columnWidth(qreal width) const;
+
+    QList<BoxColumn> m_columns;
+    BoxRowStyle m_style;
+    QList<Wrapped> m_wrapped;
+    qreal m_height = 0;
+};
+
 // A picture of a given size, aligned left, centred or right.
 class ImageBlock : public AtomicBlock
 {

@@ -70,8 +70,14 @@ QWidget *Router::buildPage(const QString &location, const RouteMatch *match, int
     QWidget *page = nullptr;
     if (match) {
         const RouteDefinition *route = match->chain[level].route;
-        if (route->builder)
-            page = route->builder(match->argsFor(level));
+        if (route->builder) {
+            RouteArgs args = match->argsFor(level);
+            // The target page sees its whole location, query included ("/malzeme/7?teslim=2"); the
+            // pages below it see their own paths.
+            if (level == match->chain.size() - 1)
+                args.location = location;
+            page = route->builder(args);
+        }
     }
     if (!page && m_notFound)
         page = m_notFound(location);
@@ -103,12 +109,12 @@ void Router::go(const QString &location)
     if (match) {
         for (int level = 0; level < match->chain.size(); ++level) {
             auto entry = std::make_unique<Entry>();
-            entry->location = match->chain[level].location;
+            const bool last = level == match->chain.size() - 1;
+            entry->location = last ? target : match->chain[level].location;
             entry->page = buildPage(entry->location, &*match, level);
             view()->addWidget(entry->page);
             m_stack.push_back(std::move(entry));
         }
-        m_stack.back()->location = target;
     } else {
         auto entry = std::make_unique<Entry>();
         entry->location = target;

@@ -130,6 +130,17 @@ QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)
     co_return readWorkOrder(value, QStringLiteral("İş emri detay formatı beklenenden farklı geldi."));
 }
 
+QCoro::Task<std::optional<WorkOrderModel>> WorkOrderApiService::findWorkOrderById(qint64 id)
+{
+    const QUrl url = AppConfig::current().endpoint(orderPath(id));
+    const HeaderMap headers = co_await m_auth.authHeaders();
+    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    if (response.statusCode == 404)
+        co_return std::nullopt;
+    const auto value = ApiHelper::handleResponse(response, QStringLiteral("İş emri detayı alınamadı."));
+    co_return readWorkOrder(value, QStringLiteral("İş emri detay formatı beklenenden farklı geldi."));
+}
+
 QCoro::Task<WorkOrderModel> WorkOrderApiService::createWorkOrder(WorkOrderCreateInput input)
 {
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/work-orders"));

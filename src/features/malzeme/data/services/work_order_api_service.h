@@ -56,6 +56,8 @@ public:
     QCoro::Task<WorkOrderList> fetchWorkOrders();
     // GET /work-orders/{id}: a bare order object or one wrapped in "data".
     QCoro::Task<WorkOrderModel> fetchWorkOrderById(qint64 id);
+    // The same, but an order the server does not know (404) is an answer, not a failure: nothing.
+    QCoro::Task<std::optional<WorkOrderModel>> findWorkOrderById(qint64 id);
     // POST /work-orders as multipart form; returns the created order.
     QCoro::Task<WorkOrderModel> createWorkOrder(WorkOrderCreateInput input);
     // POST /work-orders/{id}/steps as multipart form.

@@ -14,6 +14,7 @@
 #include "core/widgets/top_bar.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
+#include "features/malzeme/presentation/widgets/scan_to_receive.h"
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
 
 #include <QCoro/QCoroSignal>
@@ -245,7 +246,7 @@ QWidget *emptyRouteBox(QWidget *parent)
 // One route step: number, where from and where to, status, quantities, carrier, times, note, photo,
 // and "Teslim Al" while it may be received.
 QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, QWidget *parent,
-                  const std::function<void()> &onReceive)
+                  const std::function<void()> &onReceive, const std::function<void(BusyButton *)> &onDispatch)
 {
     const bool received = stepReceived(step);
     auto *card = cardFrame(QStringLiteral("stepCard"), parent, received ? QColor(0x86, 0xEF, 0xAC) : AppColors::divider);
@@ -308,12 +309,27 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
         layout->addWidget(image);
     }
 
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(10);
+    if (stepOnTheWay(order, step)) {
+        auto *dispatch = new BusyButton(QStringLiteral("Sevk İrsaliyesi"), QStringLiteral("local_shipping"),
+                                        BusyButton::Variant::Outlined, card);
+        dispatch->setObjectName(QStringLiteral("dispatchNoteButton"));
+        dispatch->setAccessibleDescription(QString::number(step.stepNo) + QStringLiteral(". rota için sevk irsaliyesi (PDF)"));
+        QObject::connect(dispatch, &QPushButton::clicked, card, [dispatch, onDispatch] { onDispatch(dispatch); });
+        buttons->addWidget(dispatch, 1);
+    }
     if (canReceive(order, step)) {
         auto *receive = new BusyButton(QStringLiteral("Teslim Al"), QStringLiteral("inventory"), BusyButton::Variant::Filled, card);
         receive->setObjectName(QStringLiteral("receiveButton"));
         QObject::connect(receive, &QPushButton::clicked, card, onReceive);
+        buttons->addWidget(receive, 1);
+    }
+    if (buttons->count() > 0) {
         layout->addSpacing(4);
-        layout->addWidget(receive);
+        layout->addLayout(buttons);
+    } else {
+        delete buttons;
     }
 
     card->setAccessibleName(QString::number(step.stepNo) + QStringLiteral(". rota: ") + route + QStringLiteral(", ")
@@ -323,9 +339,10 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
 
 } // namespace
 
-WorkOrderDetailPage::WorkOrderDetailPage(qint64 workOrderId, QWidget *parent)
+WorkOrderDetailPage::WorkOrderDetailPage(qint64 workOrderId, std::optional<qint64> receiveStepNo, QWidget *parent)
     : Page(parent)
     , m_workOrderId(workOrderId)
+    , m_pendingReceive(receiveStepNo)
 {
     TopBar *bar = setupTopBar(QStringLiteral("İş Emri Detayı"));
     m_refreshButton = bar->addAction(QStringLiteral("refresh"), QStringLiteral("Yenile"));
@@ -408,6 +425,53 @@ void WorkOrderDetailPage::onDetailChanged()
         return;
     }
     showOrder(state.value());
+    // After this turn of the event loop: the screen is on the router's stack by then, so the dialog
+    // finds its window.
+    if (m_pendingReceive)
+        QMetaObject::invokeMethod(this, &WorkOrderDetailPage::openPendingReceipt, Qt::QueuedConnection);
+}
+
+void WorkOrderDetailPage::openPendingReceipt()
+{
+    // Opened from a scanned dispatch note: once the order is here, open that step's receipt, or say
+    // why it cannot be received (it may have been received since the code was checked).
+    if (!m_pendingReceive || !m_order)
+        return;
+    const qint64 stepNo = *m_pendingReceive;
+    m_pendingReceive.reset();
+    if (const QString why = ScanToReceive::refusal(*m_order, stepNo); !why.isEmpty()) {
+        showError(why);
+        return;
+    }
+    openReceiveDialog(*ScanToReceive::stepOf(*m_order, stepNo));
+}
+
+QCoro::Task<> WorkOrderDetailPage::printDispatchNote(WorkOrderStepModel step, BusyButton *button)
+{
+    if (!m_order || m_printing)
+        co_return;
+    QPointer<WorkOrderDetailPage> self(this);
+    QPointer<BusyButton> busy(button);
+    m_printing = true;
+    if (busy)
+        busy->setBusy(true, QStringLiteral("Hazırlanıyor..."));
+    const WorkOrderModel order = *m_order;
+    std::optional<QString> path;
+    std::exception_ptr failure;
+    try {
+        path = co_await m_dispatchNotes.save(order, step);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_printing = false;
+    if (busy)
+        busy->setBusy(false);
+    if (failure)
+        showError(QStringLiteral("Sevk irsaliyesi oluşturulamadı: ") + errorMessage(failure));
+    else if (path)
+        showSuccess(QStringLiteral("Sevk irsaliyesi kaydedildi: ") + *path);
 }
 
 void WorkOrderDetailPage::showOrder(const WorkOrderModel &order)
@@ -444,10 +508,16 @@ QWidget *WorkOrderDetailPage::buildContent(const WorkOrderModel &order)
         column->addWidget(emptyRouteBox(frame.box));
     QPointer<WorkOrderDetailPage> self(this);
     for (const WorkOrderStepModel &step : steps) {
-        column->addWidget(stepCard(order, step, frame.box, [self, step] {
-            if (self)
-                self->openReceiveDialog(step);
-        }));
+        column->addWidget(stepCard(
+            order, step, frame.box,
+            [self, step] {
+                if (self)
+                    self->openReceiveDialog(step);
+            },
+            [self, step](BusyButton *button) {
+                if (self)
+                    self->printDispatchNote(step, button);
+            }));
     }
     column->addSpacing(6);
     column->addWidget(buildActions(order, frame.box));

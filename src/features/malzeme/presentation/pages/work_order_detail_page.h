@@ -2,6 +2,7 @@
 
 #include "core/widgets/page.h"
 #include "features/malzeme/data/models/work_order_model.h"
+#include "features/malzeme/data/services/dispatch_note_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -16,6 +17,7 @@ class QToolButton;
 
 namespace lidora {
 
+class BusyButton;
 class ReceiveStepDialog;
 template <typename T>
 class AsyncProvider;
@@ -29,7 +31,10 @@ class WorkOrderDetailPage : public Page
 {
     Q_OBJECT
 public:
-    explicit WorkOrderDetailPage(qint64 workOrderId, QWidget *parent = nullptr);
+    // With `receiveStepNo` (opened from a scanned dispatch note), the receive dialog of that step opens
+    // as soon as the order is loaded, or a message says why it cannot be received.
+    explicit WorkOrderDetailPage(qint64 workOrderId, std::optional<qint64> receiveStepNo = std::nullopt,
+                                 QWidget *parent = nullptr);
 
     qint64 workOrderId() const { return m_workOrderId; }
     // What the body shows: "loading", "error" or "order".
@@ -46,6 +51,8 @@ public:
     QCoro::Task<> confirmCancel();
     QCoro::Task<> confirmDelete();
     QCoro::Task<> pushNewRoute();
+    // Builds the step's dispatch note and offers to save it; `button` shows the work meanwhile.
+    QCoro::Task<> printDispatchNote(WorkOrderStepModel step, BusyButton *button = nullptr);
 
     // The receive dialog while it is open.
     ReceiveStepDialog *receiveDialog() const;
@@ -59,6 +66,7 @@ private:
     void stopWatching();
     void onDetailChanged();
     void showOrder(const WorkOrderModel &order);
+    void openPendingReceipt();
     QWidget *buildContent(const WorkOrderModel &order);
     QWidget *buildActions(const WorkOrderModel &order, QWidget *parent);
     QCoro::Task<bool> submitReceipt(qint64 orderId, qint64 stepId, double received, double waste, QString note);
@@ -75,6 +83,9 @@ private:
     QScrollArea *m_scroll = nullptr;
     QPointer<ReceiveStepDialog> m_receiveDialog;
     int m_pulled = 0;
+    std::optional<qint64> m_pendingReceive;
+    DispatchNoteService m_dispatchNotes;
+    bool m_printing = false;
 };
 
 } // namespace lidora

@@ -12,6 +12,8 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
+#include "features/malzeme/presentation/widgets/scan_to_receive.h"
+#include "core/widgets/top_bar.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -24,6 +26,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 
@@ -72,8 +75,12 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     , m_results(new QStackedWidget(this))
     , m_spinnerTimer(new QTimer(this))
 {
-    setupTopBar(QStringLiteral("Lidora"));
+    TopBar *bar = setupTopBar(QStringLiteral("Lidora"));
     setPageBackground(AppColors::pageBackground);
+    // Receiving by the QR code of a dispatch note.
+    m_scanButton = bar->addAction(QStringLiteral("qr_code_scanner"), QStringLiteral("QR Kodla Teslim Al"));
+    m_scanButton->setObjectName(QStringLiteral("scanReceiveAction"));
+    connect(m_scanButton, &QToolButton::clicked, this, [this] { ScanToReceive::scan(this); });
 
     // Loading.
     auto *loading = new QWidget(m_body);

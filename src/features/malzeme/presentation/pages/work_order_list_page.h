@@ -7,6 +7,7 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
@@ -34,6 +35,8 @@ public:
     WorkOrderListModel *model() const { return m_model; }
     CardListView *listView() const;
     QLineEdit *searchField() const { return m_search; }
+    // The top bar's "QR Kodla Teslim Al" action (opens the scanner).
+    QToolButton *scanButton() const { return m_scanButton; }
     QPushButton *newOrderButton() const { return m_newButton; }
     QPushButton *chip(const QString &filter) const;
     // What the body shows: "loading", "error", "empty" or "list".
@@ -68,6 +71,7 @@ private:
     QButtonGroup *m_chips;
     CardListView *m_list;
     QPushButton *m_newButton;
+    QToolButton *m_scanButton = nullptr;
     QTimer *m_spinnerTimer;
     int m_spinnerAngle = 0;
     bool m_loadingPainted = false;

@@ -27,6 +27,11 @@ bool canReceive(const WorkOrderModel &order, const WorkOrderStepModel &step)
     return isActive(order) && !stepReceived(step);
 }
 
+bool stepOnTheWay(const WorkOrderModel &order, const WorkOrderStepModel &step)
+{
+    return isActive(order) && !stepReceived(step);
+}
+
 bool canAddNewRoute(const WorkOrderModel &order)
 {
     const WorkOrderStepModel *last = order.lastStep();

@@ -20,6 +20,9 @@ bool isActive(const WorkOrderModel &order);
 bool stepReceived(const WorkOrderStepModel &step);
 // A step may be received on this order: the order is active and the step not received yet.
 bool canReceive(const WorkOrderModel &order, const WorkOrderStepModel &step);
+// A step is on its way to its destination: sent on an active order and not received yet (what a
+// dispatch note is printed for).
+bool stepOnTheWay(const WorkOrderModel &order, const WorkOrderStepModel &step);
 // A new route step (and completion) needs an active order whose last step was received.
 bool canAddNewRoute(const WorkOrderModel &order);
 // Why canAddNewRoute is false; empty when it is true.

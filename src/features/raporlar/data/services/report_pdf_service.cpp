@@ -1,14 +1,11 @@
 #include "features/raporlar/data/services/report_pdf_service.h"
 
+#include "core/pdf/pdf_export.h"
 #include "core/pdf/pdf_fonts.h"
-#include "core/platform/plugin_registry.h"
 #include "features/cari/domain/enums/cari_type.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
 #include "features/fason/presentation/widgets/waste_table_model.h"
 #include "features/raporlar/data/services/report_format.h"
-
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
@@ -314,22 +311,7 @@ pdf::Document::Result ReportPdfService::buildFasonWaste(const Frame &frame, cons
 
 QCoro::Task<QByteArray> ReportPdfService::runOffThread(std::function<pdf::Document::Result()> build)
 {
-    struct Outcome
-    {
-        QByteArray bytes;
-        std::exception_ptr error;
-    };
-    QFuture<Outcome> future = QtConcurrent::run([build = std::move(build)]() -> Outcome {
-        try {
-            return Outcome{build().bytes, nullptr};
-        } catch (...) {
-            return Outcome{{}, std::current_exception()};
-        }
-    });
-    const Outcome outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return outcome.bytes;
+    co_return co_await pdf::renderOffThread(std::move(build));
 }
 
 QCoro::Task<QByteArray> ReportPdfService::buildCariPdf(QString filterSummary, QList<CariModel> caris)
@@ -394,11 +376,7 @@ QCoro::Task<std::optional<QString>> ReportPdfService::saveWorkOrderReport(QStrin
 
 QCoro::Task<std::optional<QString>> ReportPdfService::save(QString prefix, QByteArray bytes)
 {
-    const std::shared_ptr<FileSavePlugin> plugin = PluginRegistry::instance().fileSave();
-    if (!plugin)
-        throw std::runtime_error("Dosya kaydetme penceresi kullanılamıyor.");
-    const QString name = ReportFormat::fileName(prefix, m_clock());
-    co_return co_await plugin->saveFile(name, bytes, QStringLiteral(".pdf"), QStringLiteral("application/pdf"));
+    co_return co_await pdf::savePdf(ReportFormat::fileName(prefix, m_clock()), std::move(bytes));
 }
 
 } // namespace lidora

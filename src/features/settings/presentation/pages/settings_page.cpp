@@ -1,6 +1,7 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
 #include "app/router/app_router.h"
+#include "core/config/app_config.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
@@ -9,6 +10,7 @@
 #include "core/widgets/centered_column.h"
 #include "core/widgets/entry_tile.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/info_note.h"
 #include "core/widgets/quenzil_branding.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/auth/presentation/widgets/secure_logout.h"
@@ -71,6 +73,35 @@ public:
     }
 };
 
+// One read-only value of the configuration file: a label above the value (plain text, selectable).
+// A missing value is shown greyed as "Tanımlanmamış".
+class ConfigValueRow : public QWidget
+{
+public:
+    ConfigValueRow(const QString &name, const QString &label, const QString &value, bool missing, QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(name);
+        setAccessibleName(label + QStringLiteral(": ") + value);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(4, 0, 4, 0);
+        layout->setSpacing(2);
+        auto *caption = new QLabel(label, this);
+        caption->setTextFormat(Qt::PlainText);
+        caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
+        auto *text = new QLabel(value, this);
+        text->setObjectName(QStringLiteral("configValue"));
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        text->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: %1; color: %2;")
+                                .arg(missing ? 500 : 700)
+                                .arg((missing ? AppColors::hint : AppColors::ink).name()));
+        layout->addWidget(caption);
+        layout->addWidget(text);
+    }
+};
+
 } // namespace
 
 QString SettingsPage::profileSubtitleFor(const std::optional<boost::json::object> &user)
@@ -101,6 +132,10 @@ SettingsPage::SettingsPage(QWidget *parent)
     column->addSpacing(6);
     column->addWidget(sectionTitle(QStringLiteral("Güvenlik"), frame.box));
     column->addWidget(buildSecurityCard(frame.box));
+    column->addSpacing(6);
+
+    column->addWidget(sectionTitle(QStringLiteral("Firma ve Fason Takibi"), frame.box));
+    column->addWidget(buildFirmCard(frame.box));
     column->addSpacing(6);
 
     column->addWidget(sectionTitle(QStringLiteral("Yazılım & Destek"), frame.box));
@@ -182,6 +217,36 @@ QWidget *SettingsPage::buildSecurityCard(QWidget *parent)
         first = false;
         card->body()->addWidget(new SecurityInfoRow(QString::fromLatin1(row.icon), row.title, row.explanation, card));
     }
+    return card;
+}
+
+QWidget *SettingsPage::buildFirmCard(QWidget *parent)
+{
+    const AppConfig &config = AppConfig::current();
+    auto *card = new Card(parent, 22, 16);
+    card->setAccessibleName(QStringLiteral("Firma ve Fason Takibi"));
+    card->body()->setSpacing(10);
+    const struct
+    {
+        const char *name;
+        QString label;
+        QString value;
+    } rows[] = {
+        {"firmName", QStringLiteral("Firma Adı"), config.firmName()},
+        {"firmAddress", QStringLiteral("Adres"), config.firmAddress()},
+        {"overdueDays", QStringLiteral("Geciken gün"), QString::number(config.overdueDays())},
+    };
+    for (const auto &row : rows) {
+        const QString shown = row.value.isEmpty() ? QStringLiteral("Tanımlanmamış") : row.value;
+        card->body()->addWidget(new ConfigValueRow(QString::fromLatin1(row.name), row.label, shown, row.value.isEmpty(), card));
+    }
+    auto *note = new InfoNote(QStringLiteral("info"),
+                              QStringLiteral("Bu bilgiler yapılandırma dosyasından okunur ([firm] name, address ve "
+                                             "[subcontractors] overdue_days); burada değiştirilemez. Firma adı ve "
+                                             "adresi sevk irsaliyelerinde gönderen olarak basılır."),
+                              AppColors::navy, QColor(0xEE, 0xF2, 0xF7), card);
+    note->setObjectName(QStringLiteral("firmConfigNote"));
+    card->body()->addWidget(note);
     return card;
 }
 

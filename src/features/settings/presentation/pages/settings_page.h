@@ -31,6 +31,8 @@ public:
 private:
     QWidget *buildAccountCard(QWidget *parent);
     QWidget *buildSecurityCard(QWidget *parent);
+    // The firm's name and address and the overdue threshold, read-only from the configuration file.
+    QWidget *buildFirmCard(QWidget *parent);
     void showUser();
 
     EntryTile *m_profileEntry = nullptr;
