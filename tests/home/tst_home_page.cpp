@@ -282,7 +282,7 @@ void TestHomePage::layoutsByWindowSize()
     QCOMPARE(home->moduleGrid()->columns(), columns);
     QCOMPARE(home->moduleGrid()->spacing(), spacing);
     QCOMPARE(home->moduleGrid()->aspectRatio(), aspect);
-    QCOMPARE(home->moduleGrid()->cards().size(), 5);
+    QCOMPARE(home->moduleGrid()->cards().size(), 6);
     QCOMPARE(home->navRail() != nullptr, rail);
     QCOMPARE(home->wholeScreenScrolls(), wholeScreenScrolls);
     if (breakpoint == AppBreakpoint::compact && !wholeScreenScrolls) {
@@ -332,8 +332,8 @@ void TestHomePage::modulesAndQuickActionsPush()
 {
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, "[]"));
     HomePage *home = openHome(QSize(800, 700));
-    const QStringList routes{"/cari", "/stok", "/malzeme", "/raporlar", "/ayarlar"};
-    const QStringList titles{"Cari", "Stok", "Malzeme", "Raporlar", "Ayarlar"};
+    const QStringList routes{"/cari", "/stok", "/malzeme", "/fasoncular", "/raporlar", "/ayarlar"};
+    const QStringList titles{"Cari", "Stok", "Malzeme", "Fasoncular", "Raporlar", "Ayarlar"};
     for (int i = 0; i < routes.size(); ++i) {
         home::ModuleCard *card = home->moduleGrid()->cards().at(i);
         QCOMPARE(card->item().title, titles.at(i));
@@ -368,7 +368,7 @@ void TestHomePage::railGoesToDestination()
     QStringList labels;
     for (auto *button : destinations)
         labels.append(button->text());
-    QCOMPARE(labels, (QStringList{"Panel", "Cari", "Stok", "Malzeme", "Rapor"}));
+    QCOMPARE(labels, (QStringList{"Panel", "Cari", "Stok", "Malzeme", "Fason", "Rapor"}));
     QVERIFY(destinations.at(0)->isSelected());
     // Screen readers learn the current destination from its checked state.
     for (int i = 0; i < destinations.size(); ++i) {

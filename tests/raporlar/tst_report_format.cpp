@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace lidora;
 
 class TestReportFormat : public QObject
@@ -13,6 +15,8 @@ private slots:
     void initTestCase() { qputenv("TZ", "Europe/Istanbul"); }
     void number_data();
     void number();
+    void percent_data();
+    void percent();
     void isoDate_data();
     void isoDate();
     void accountText_data();
@@ -42,6 +46,25 @@ void TestReportFormat::number()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(ReportFormat::number(value), text);
+}
+
+void TestReportFormat::percent_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one decimal") << 0.125 << QStringLiteral("%12,5");
+    QTest::newRow("whole") << 0.1 << QStringLiteral("%10");
+    QTest::newRow("zero") << 0.0 << QStringLiteral("%0");
+    QTest::newRow("rounded to one decimal") << 1.0 / 3.0 << QStringLiteral("%33,3");
+    QTest::newRow("more than everything") << 12.5 << QStringLiteral("%1.250");
+    QTest::newRow("not a number") << std::nan("") << QStringLiteral("-");
+}
+
+void TestReportFormat::percent()
+{
+    QFETCH(double, ratio);
+    QFETCH(QString, text);
+    QCOMPARE(ReportFormat::percent(ratio), text);
 }
 
 void TestReportFormat::isoDate_data()

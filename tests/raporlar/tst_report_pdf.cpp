@@ -1,5 +1,6 @@
 // The three reports read back from the PDF: titles, cards, cells, page flow, footer and information.
 #include "core/platform/plugin_registry.h"
+#include "features/fason/domain/fason_figures.h"
 #include "features/raporlar/data/services/report_pdf_service.h"
 #include "pdf_probe.h"
 #include "report_fixtures.h"
@@ -65,6 +66,7 @@ private slots:
     void rowTallerThanAPageContinues();
     void workOrderReport();
     void stockReport();
+    void fasonWasteReport();
     void saveNamesTheFileAndPassesTheBytes();
     void cancelledSaveGivesNothing();
 
@@ -129,6 +131,8 @@ void TestReportPdf::emptyReports_data()
                           << QStringLiteral("Seçilen filtrelere uygun cari kaydı bulunamadı.");
     QTest::newRow("work orders") << 1 << QStringLiteral("Toplam İş Emri\\s+Devam Eden\\s+Tamamlanan\\s*\\n\\s*0\\s+0\\s+0")
                                  << QStringLiteral("Seçilen filtrelere uygun malzeme kaydı bulunamadı.");
+    QTest::newRow("subcontractor waste") << 2 << QStringLiteral("Fasoncu\\s+Teslim Alınan Sevk\\s+Genel Fire Oranı\\s*\\n\\s*0\\s+0\\s+-")
+                                         << QStringLiteral("Seçilen tarih aralığında teslim alınan fason sevki bulunamadı.");
 }
 
 void TestReportPdf::emptyReports()
@@ -137,6 +141,8 @@ void TestReportPdf::emptyReports()
     QFETCH(QString, cards);
     QFETCH(QString, message);
     const QByteArray bytes = build([kind](ReportPdfService &s) {
+        if (kind == 2)
+            return s.buildFasonWastePdf(QStringLiteral("Durum: Tümü"), fason::WasteFigures{});
         return kind == 0 ? s.buildCariPdf(QStringLiteral("Durum: Tümü"), {})
                          : s.buildWorkOrderPdf(QStringLiteral("Durum: Tümü"), {});
     });
@@ -148,6 +154,93 @@ void TestReportPdf::emptyReports()
     QVERIFY(text.contains(QStringLiteral("• 0 kayıt")));
     QVERIFY(!text.contains(QStringLiteral("Rota Detayları")));
     QVERIFY(!text.contains(QStringLiteral("Firma / Ünvan")));
+}
+
+void TestReportPdf::fasonWasteReport()
+{
+    // Two subcontractors: one with two processes in two units, one whose steps sent nothing.
+    auto step = [](qint64 partner, const QString &name, double sent, double received, const QString &note) {
+        WorkOrderStepModel s;
+        s.toCariId = partner;
+        s.toCariCode = QStringLiteral("CR-000%1").arg(partner);
+        s.toCariName = name;
+        s.sentQuantity = sent;
+        s.receivedQuantity = received;
+        s.wasteQuantity = sent - received;
+        s.status = QStringLiteral("received");
+        s.sentAt = QStringLiteral("2025-03-01T08:00:00Z");
+        s.receivedAt = QStringLiteral("2025-03-03T08:00:00Z");
+        s.note = note;
+        return s;
+    };
+    auto order = [](const QString &unit, QList<WorkOrderStepModel> steps) {
+        WorkOrderModel o;
+        o.id = 1;
+        o.unit = unit;
+        o.status = QStringLiteral("completed");
+        o.steps = std::move(steps);
+        return o;
+    };
+    const WorkOrderList orders{
+        order(QStringLiteral("KG"), {step(5, QStringLiteral("Usta Boya Kaplama"), 1200, 1150, QStringLiteral("Fırın boya"))}),
+        order(QStringLiteral("ADET"), {step(5, QStringLiteral("Usta Boya Kaplama"), 400, 398, QStringLiteral("Kumlama\nçizik"))}),
+        order(QStringLiteral("KG"), {step(7, QStringLiteral("Hassas CNC İşleme"), 0, 0, QString())}),
+    };
+    const fason::WasteFigures figures = fason::wasteFigures(orders, QDate(2025, 3, 1), QDate(2025, 3, 31));
+    const QByteArray bytes = build([figures](ReportPdfService &s) {
+        return s.buildFasonWastePdf(QStringLiteral("Tarih: 01.03.2025 - 31.03.2025"), figures);
+    });
+    PdfProbe pdf(bytes);
+    const auto info = pdf.info();
+    QCOMPARE(info.value(QStringLiteral("Title")), QStringLiteral("Fason Fire Raporu"));
+    QVERIFY2(info.value(QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595")),
+             qPrintable(info.value(QStringLiteral("Page size"))));
+    QCOMPARE(pdf.pageCount(), 1);
+    const QString text = pdf.text(1, true);
+    QVERIFY(text.contains(QStringLiteral("Fason Fire Raporu")));
+    QVERIFY(text.contains(QStringLiteral("Tarih: 01.03.2025 - 31.03.2025 • 3 kayıt")));
+    // Cards: two subcontractors, three receipts, and the rate of each unit weighted by its steps:
+    // KG 50/1200 over two steps, ADET 2/400 over one gives %2,9.
+    QVERIFY2(QRegularExpression(QStringLiteral("Fasoncu\\s+Teslim Alınan Sevk\\s+Genel Fire Oranı\\s*\\n\\s*2\\s+3\\s+%2,9"))
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text.left(1500)));
+    QVERIFY(text.contains(QStringLiteral("Fasoncu Bazında")));
+    QVERIFY(text.contains(QStringLiteral("İşlem Bazında")));
+    // Per subcontractor: quantities per unit, never added together.
+    QVERIFY2(QRegularExpression(QStringLiteral("CR-0005 - Usta Boya Kaplama\\s+2\\s+400 ADET · 1.200 KG\\s+2 ADET · 50 KG\\s+%2,3"))
+                 .match(text)
+                 .hasMatch(),
+             qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("CR-0007 - Hassas CNC İşleme\\s+1\\s+0 KG\\s+0 KG\\s+-")).match(text).hasMatch(),
+             qPrintable(text));
+    // Per process and unit.
+    QVERIFY2(QRegularExpression(QStringLiteral("Fırın boya\\s+KG\\s+1\\s+1.200\\s+1.150\\s+50\\s+%4,2")).match(text).hasMatch(),
+             qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("Kumlama\\s+ADET\\s+1\\s+400\\s+398\\s+2\\s+%0,5")).match(text).hasMatch(),
+             qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("Belirtilmemiş\\s+KG\\s+1\\s+0\\s+0\\s+0\\s+-")).match(text).hasMatch(),
+             qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("çizik"))); // the receipt note is not a process
+
+    // The page renders: pdftoppm draws it, and it is not blank.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is needed to render the page");
+    QTemporaryDir dir;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                                              QStringLiteral("1"), QStringLiteral("-singlefile"), pdf.path(), dir.filePath(QStringLiteral("page"))});
+    QVERIFY(render.waitForFinished(30000));
+    QCOMPARE(render.exitCode(), 0);
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    QVERIFY(!page.isNull());
+    QVERIFY(page.width() > page.height()); // landscape
+    int dark = 0;
+    for (int y = 0; y < page.height(); y += 2) {
+        for (int x = 0; x < page.width(); x += 2)
+            dark += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    QVERIFY2(dark > 200, qPrintable(QString::number(dark)));
 }
 
 void TestReportPdf::longTableKeepsEveryRowOnce()

@@ -110,6 +110,7 @@ private slots:
     void cariCountsAndPreview();
     void stockTab();
     void workOrdersStartWithActiveOnly();
+    void fasonWasteTab();
     void searchWithoutMatches();
     void dateRangeField();
     void messagesAfterSaving_data();
@@ -172,10 +173,11 @@ void TestReportsPage::tabsAndStartState()
 {
     open();
     QTabBar *tabs = m_page->tabBar();
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Stok"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Cari"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Malzeme"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Fason"));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(test::waitUntil([&] { return tab(ReportsPage::CariTab)->isShowingData(); }));
     QCOMPARE(tab(ReportsPage::CariTab)->rangeValueText(), QStringLiteral("Tüm tarihler"));
@@ -224,6 +226,54 @@ void TestReportsPage::workOrdersStartWithActiveOnly()
     QCOMPARE(orders->previewTexts().first(), QStringLiteral("IE-3 • Döküm\nDevam Ediyor • 1.500 KG • Fire: 1,5"));
     orders->dropdown(0)->setCurrentIndex(0);
     QCOMPARE(orders->countText(), QStringLiteral("4 kayıt PDF dosyasına eklenecek"));
+}
+
+void TestReportsPage::fasonWasteTab()
+{
+    // Two receipts at one subcontractor: one five days ago, one forty days ago.
+    auto step = [](int id, const char *note, double sent, double received, int daysAgo) {
+        const std::string at = QDateTime::currentDateTimeUtc().addDays(-daysAgo).toString(Qt::ISODate).toStdString();
+        return boost::json::object{{"id", id},
+                                   {"step_no", 1},
+                                   {"to_cari_id", 6},
+                                   {"to_cari", boost::json::object{{"cari_code", "CR-0006"}, {"company_name", "Usta Boya"}}},
+                                   {"sent_quantity", sent},
+                                   {"received_quantity", received},
+                                   {"waste_quantity", sent - received},
+                                   {"status", "received"},
+                                   {"sent_at", at},
+                                   {"received_at", at},
+                                   {"note", note}};
+    };
+    boost::json::array list;
+    list.push_back(boost::json::object{{"id", 1}, {"code", "IE-1"}, {"unit", "KG"}, {"status", "completed"},
+                                       {"steps", boost::json::array{step(10, "Boya", 200, 190, 5)}}});
+    list.push_back(boost::json::object{{"id", 2}, {"code", "IE-2"}, {"unit", "KG"}, {"status", "completed"},
+                                       {"steps", boost::json::array{step(20, "Kumlama", 100, 50, 40)}}});
+    m_server->on("GET", QStringLiteral("/api/work-orders"),
+                 test::ScriptedResponse::json(200, QByteArray::fromStdString(boost::json::serialize(list))));
+    open();
+    ReportTab *fason = tab(ReportsPage::FasonTab);
+    QVERIFY(test::waitUntil([&] { return fason->isShowingData(); }));
+    // The last 30 days by default.
+    const QDate today = QDate::currentDate();
+    QCOMPARE(fason->range(), std::optional<DateRange>(DateRange{today.addDays(-29), today}));
+    QVERIFY(test::waitUntil([&] { return fason->countText() == QStringLiteral("1 kayıt PDF dosyasına eklenecek"); }));
+    QCOMPARE(fason->resultLine(), QStringLiteral("Teslim alınan sevk: 1 · Genel fire oranı: %5"));
+    QCOMPARE(fason->previewTexts().first(), QStringLiteral("CR-0006 - Usta Boya • Boya\nGönderilen 200 KG • Fire 10 KG • %5"));
+    // All days: both receipts.
+    fason->setRange(std::nullopt);
+    Q_EMIT fason->filtersChanged();
+    QVERIFY(test::waitUntil([&] { return fason->countText() == QStringLiteral("2 kayıt PDF dosyasına eklenecek"); }));
+    QCOMPARE(fason->resultLine(), QStringLiteral("Teslim alınan sevk: 2 · Genel fire oranı: %20"));
+    QTest::keyClicks(fason->searchField(), QStringLiteral("kuml"));
+    QVERIFY(test::waitUntil([&] { return fason->countText() == QStringLiteral("1 kayıt PDF dosyasına eklenecek"); }));
+
+    // The report: built from the same filters and saved under its own name.
+    fason->downloadButton()->click();
+    QVERIFY(test::waitUntil([&] { return m_save->names.size() == 1 && m_page->runningReport().isEmpty(); }, 15000));
+    QVERIFY2(m_save->names.first().startsWith(QStringLiteral("fason_fire_raporu_")), qPrintable(m_save->names.first()));
+    QVERIFY(m_save->lastBytes.startsWith("%PDF"));
 }
 
 void TestReportsPage::searchWithoutMatches()

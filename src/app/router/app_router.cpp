@@ -11,6 +11,7 @@
 #include "features/cari/presentation/pages/cari_detail_page.h"
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/pages/cari_list_page.h"
+#include "features/fason/presentation/pages/subcontractors_page.h"
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "features/malzeme/presentation/pages/work_order_form_page.h"
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
@@ -72,6 +73,7 @@ QList<RouteDefinition> AppRouter::routes()
          {{QStringLiteral("yeni"), [](const RouteArgs &) -> QWidget * { return new WorkOrderFormPage(std::nullopt); }, {}},
           {QStringLiteral(":id"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderDetailPage(args.id(), ScanToReceive::receiveStepOf(args.location)); },
            {{QStringLiteral("rota-yeni"), [](const RouteArgs &args) -> QWidget * { return new WorkOrderFormPage(args.id()); }, {}}}}}},
+        {QStringLiteral("/fasoncular"), [](const RouteArgs &) -> QWidget * { return new SubcontractorsPage; }, {}},
         {QStringLiteral("/raporlar"), [](const RouteArgs &) -> QWidget * { return new ReportsPage; }, {}},
         {QStringLiteral("/ayarlar"), [](const RouteArgs &) -> QWidget * { return new SettingsPage; }, {}},
     };

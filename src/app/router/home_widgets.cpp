@@ -156,6 +156,7 @@ const QList<ModuleItem> &moduleItems()
         {QStringLiteral("Cari"), QStringLiteral("Müşteri ve tedarikçi"), QStringLiteral("people"), QColor(0x25, 0x63, 0xEB), QStringLiteral("/cari")},
         {QStringLiteral("Stok"), QStringLiteral("Ürün ve hareketler"), QStringLiteral("inventory_2"), QColor(0x05, 0x96, 0x69), QStringLiteral("/stok")},
         {QStringLiteral("Malzeme"), QStringLiteral("Rota ve süreç"), QStringLiteral("precision_manufacturing"), QColor(0xF5, 0x9E, 0x0B), QStringLiteral("/malzeme")},
+        {QStringLiteral("Fasoncular"), QStringLiteral("Açık sevk ve fire"), QStringLiteral("factory"), QColor(0xEA, 0x58, 0x0C), QStringLiteral("/fasoncular")},
         {QStringLiteral("Raporlar"), QStringLiteral("Analiz ve çıktı"), QStringLiteral("bar_chart"), QColor(0x7C, 0x3A, 0xED), QStringLiteral("/raporlar")},
         {QStringLiteral("Ayarlar"), QStringLiteral("Uygulama ayarları"), QStringLiteral("settings"), QColor(0x0F, 0x17, 0x2A), QStringLiteral("/ayarlar")},
     };
@@ -635,7 +636,7 @@ void ModuleGrid::resizeEvent(QResizeEvent *event)
 QString NavRail::routeOf(int index)
 {
     static const QStringList routes{QStringLiteral("/"), QStringLiteral("/cari"), QStringLiteral("/stok"),
-                                    QStringLiteral("/malzeme"), QStringLiteral("/raporlar")};
+                                    QStringLiteral("/malzeme"), QStringLiteral("/fasoncular"), QStringLiteral("/raporlar")};
     return routes.value(index);
 }
 
@@ -661,6 +662,7 @@ NavRail::NavRail(int selectedIndex, QWidget *parent)
         {QStringLiteral("Cari"), QStringLiteral("people")},
         {QStringLiteral("Stok"), QStringLiteral("inventory_2")},
         {QStringLiteral("Malzeme"), QStringLiteral("precision_manufacturing")},
+        {QStringLiteral("Fason"), QStringLiteral("factory")},
         {QStringLiteral("Rapor"), QStringLiteral("bar_chart")},
     };
     int index = 0;

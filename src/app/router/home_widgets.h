@@ -185,7 +185,7 @@ private:
     QList<ModuleCard *> m_cards;
 };
 
-// The navigation rail of the wide layout: the customer mark and five destinations with labels.
+// The navigation rail of the wide layout: the customer mark and six destinations with labels.
 class NavRail : public QWidget
 {
     Q_OBJECT
@@ -193,7 +193,7 @@ public:
     explicit NavRail(int selectedIndex, QWidget *parent = nullptr);
     int selectedIndex() const { return m_selected; }
     QList<TileButton *> destinations() const { return m_buttons; }
-    // The location of destination i: "/", "/cari", "/stok", "/malzeme", "/raporlar".
+    // The location of destination i: "/", "/cari", "/stok", "/malzeme", "/fasoncular", "/raporlar".
     static QString routeOf(int index);
 
 Q_SIGNALS:

@@ -164,4 +164,16 @@ QString ReportFilters::workOrderSummary(const WorkOrderReportFilter &filter)
                  rangeText(filter.range)});
 }
 
+QString ReportFilters::fasonSummary(const FasonReportFilter &filter)
+{
+    return join({searchPart(filter.search), filter.range ? rangeText(filter.range) : QStringLiteral("Tarih: Tüm tarihler")});
+}
+
+DateRange ReportFilters::fasonDays(const FasonReportFilter &filter)
+{
+    if (filter.range)
+        return *filter.range;
+    return DateRange{QDate(1000, 1, 1), QDate(9999, 12, 30)};
+}
+
 } // namespace lidora

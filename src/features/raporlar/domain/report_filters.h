@@ -47,6 +47,14 @@ struct WorkOrderReportFilter
     std::optional<DateRange> range;
 };
 
+// The filters of the subcontractor waste tab: a text matched against subcontractor and process, and
+// the days whose receipts count (all days without a range).
+struct FasonReportFilter
+{
+    QString search;
+    std::optional<DateRange> range;
+};
+
 // What goes into a report: the records that pass the tab's filters, in report order, and the one-line
 // summary of the filters that the report prints under its title.
 class ReportFilters
@@ -72,6 +80,9 @@ public:
     static QString stockSummary(const StockReportFilter &filter);
     static QString cariSummary(const CariReportFilter &filter);
     static QString workOrderSummary(const WorkOrderReportFilter &filter);
+    static QString fasonSummary(const FasonReportFilter &filter);
+    // The days a waste report covers: the range, or every day a time stamp can name.
+    static DateRange fasonDays(const FasonReportFilter &filter);
     // "Tarih: dd.MM.yyyy - dd.MM.yyyy", or empty without a range.
     static QString rangeText(const std::optional<DateRange> &range);
     // "Aktif", "Pasif" or "Tümü".

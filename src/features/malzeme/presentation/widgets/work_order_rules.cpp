@@ -17,7 +17,8 @@ bool isActive(const WorkOrderModel &order)
 
 bool stepReceived(const WorkOrderStepModel &step)
 {
-    return step.receivedQuantity.has_value() || !step.receivedAt.trimmed().isEmpty()
+    // A view, not trimmed(): the figures screens ask this of every step of every order.
+    return step.receivedQuantity.has_value() || !QStringView(step.receivedAt).trimmed().isEmpty()
         || step.status == QLatin1String("received");
 }
 

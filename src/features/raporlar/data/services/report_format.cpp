@@ -28,6 +28,13 @@ QString ReportFormat::number(double value)
     return text;
 }
 
+QString ReportFormat::percent(double ratio)
+{
+    if (!std::isfinite(ratio))
+        return QStringLiteral("-");
+    return QLatin1Char('%') + number(std::round(ratio * 1000.0) / 10.0);
+}
+
 QString ReportFormat::dateTime(const QDateTime &moment)
 {
     return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm"));

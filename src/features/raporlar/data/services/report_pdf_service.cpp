@@ -3,6 +3,8 @@
 #include "core/pdf/pdf_export.h"
 #include "core/pdf/pdf_fonts.h"
 #include "features/cari/domain/enums/cari_type.h"
+#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/presentation/widgets/waste_table_model.h"
 #include "features/raporlar/data/services/report_format.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace lidora {
 const QString ReportPdfService::cariTitle = QStringLiteral("Cari Raporu");
 const QString ReportPdfService::stockTitle = QStringLiteral("Stok Raporu");
 const QString ReportPdfService::workOrderTitle = QStringLiteral("Malzeme ve İş Emri Raporu");
+const QString ReportPdfService::fasonWasteTitle = QStringLiteral("Fason Fire Raporu");
 
 namespace {
 
@@ -250,6 +253,62 @@ pdf::Document::Result ReportPdfService::buildStocks(const Frame &frame, const QL
     return document.render();
 }
 
+pdf::Document::Result ReportPdfService::buildFasonWaste(const Frame &frame, const fason::WasteFigures &figures)
+{
+    pdf::Document document(frame.fonts);
+    setUpDocument(document, frame);
+    document.add<pdf::SummaryCards>(QList<pdf::SummaryItem>{
+        {QStringLiteral("Fasoncu"), QString::number(figures.partners.size())},
+        {QStringLiteral("Teslim Alınan Sevk"), QString::number(figures.steps)},
+        {QStringLiteral("Genel Fire Oranı"), fason::rateText(figures.rate)},
+    });
+    document.add<pdf::Spacer>(14);
+    if (figures.rows.isEmpty()) {
+        addEmptyState(document, QStringLiteral("Seçilen tarih aralığında teslim alınan fason sevki bulunamadı."));
+        return document.render();
+    }
+
+    document.add<pdf::Paragraph>(QStringLiteral("Fasoncu Bazında"), pdf::TextStyle{14, true, kNavy});
+    document.add<pdf::Spacer>(8);
+    QList<QList<pdf::TableCell>> partnerRows;
+    partnerRows.reserve(figures.partners.size());
+    for (const fason::PartnerWaste &partner : figures.partners) {
+        partnerRows << QList<pdf::TableCell>{
+            partner.partner.text(),
+            QString::number(partner.steps),
+            fason::unitsText(partner.sent),
+            fason::unitsText(partner.waste),
+            fason::rateText(partner.rate),
+        };
+    }
+    const QList<pdf::TableColumn> partnerColumns{
+        {QStringLiteral("Fasoncu"), 2.6, {}},    {QStringLiteral("Teslim"), 0.8, {}}, {QStringLiteral("Gönderilen"), 1.8, {}},
+        {QStringLiteral("Fire"), 1.8, {}},       {QStringLiteral("Fire Oranı"), 1.0, {}},
+    };
+    document.add<pdf::Table>(partnerColumns, partnerRows);
+
+    document.add<pdf::Spacer>(18);
+    document.add<pdf::Paragraph>(QStringLiteral("İşlem Bazında"), pdf::TextStyle{14, true, kNavy});
+    document.add<pdf::Spacer>(8);
+    QList<QList<pdf::TableCell>> rows;
+    rows.reserve(figures.rows.size());
+    for (const fason::WasteRow &row : figures.rows) {
+        QList<pdf::TableCell> cells;
+        for (const QString &text : fason::WasteTableModel::cells(row))
+            cells << pdf::TableCell(text);
+        rows << cells;
+    }
+    const QStringList headers = fason::WasteTableModel::headers();
+    const QList<double> shares{2.4, 2.0, 0.8, 0.7, 1.1, 1.2, 1.0, 1.0};
+    QList<pdf::TableColumn> columns;
+    for (int i = 0; i < headers.size(); ++i)
+        columns << pdf::TableColumn{headers.at(i), shares.value(i, 1.0), {}};
+    pdf::TableStyle style;
+    style.repeatHeader = true;
+    document.add<pdf::Table>(columns, rows, style);
+    return document.render();
+}
+
 QCoro::Task<QByteArray> ReportPdfService::runOffThread(std::function<pdf::Document::Result()> build)
 {
     co_return co_await pdf::renderOffThread(std::move(build));
@@ -281,6 +340,19 @@ QCoro::Task<QByteArray> ReportPdfService::buildStockPdf(QString filterSummary, Q
     const Frame f = frame(stockTitle, filterSummary, stocks.size(), false);
     std::function<pdf::Document::Result()> build = [f, stocks, photos] { return buildStocks(f, stocks, photos); };
     co_return co_await runOffThread(std::move(build));
+}
+
+QCoro::Task<QByteArray> ReportPdfService::buildFasonWastePdf(QString filterSummary, fason::WasteFigures figures)
+{
+    const Frame f = frame(fasonWasteTitle, filterSummary, figures.rows.size(), true);
+    std::function<pdf::Document::Result()> build = [f, figures] { return buildFasonWaste(f, figures); };
+    co_return co_await runOffThread(std::move(build));
+}
+
+QCoro::Task<std::optional<QString>> ReportPdfService::saveFasonWasteReport(QString filterSummary, fason::WasteFigures figures)
+{
+    QByteArray bytes = co_await buildFasonWastePdf(std::move(filterSummary), std::move(figures));
+    co_return co_await save(QStringLiteral("fason_fire_raporu_"), std::move(bytes));
 }
 
 QCoro::Task<std::optional<QString>> ReportPdfService::saveStockReport(QString filterSummary, QList<StockModel> stocks)

@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_layout.h"
 #include "features/cari/data/models/cari_model.h"
+#include "features/fason/domain/fason_figures.h"
 #include "features/malzeme/data/models/work_order_model.h"
 #include "features/raporlar/data/services/report_photo_loader.h"
 #include "features/stok/data/models/stock_model.h"
@@ -31,12 +32,14 @@ public:
     QCoro::Task<std::optional<QString>> saveCariReport(QString filterSummary, QList<CariModel> caris);
     QCoro::Task<std::optional<QString>> saveWorkOrderReport(QString filterSummary, QList<WorkOrderModel> orders);
     QCoro::Task<std::optional<QString>> saveStockReport(QString filterSummary, QList<StockModel> stocks);
+    QCoro::Task<std::optional<QString>> saveFasonWasteReport(QString filterSummary, fason::WasteFigures figures);
 
     // The document bytes alone, built off the window's thread (tests, benchmarks).
     QCoro::Task<QByteArray> buildCariPdf(QString filterSummary, QList<CariModel> caris);
     QCoro::Task<QByteArray> buildWorkOrderPdf(QString filterSummary, QList<WorkOrderModel> orders);
     // Downloads the photos first (at most six at a time), then lays the report out.
     QCoro::Task<QByteArray> buildStockPdf(QString filterSummary, QList<StockModel> stocks);
+    QCoro::Task<QByteArray> buildFasonWastePdf(QString filterSummary, fason::WasteFigures figures);
 
     // The clock of the page header and the file name (tests fix it).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -46,6 +49,7 @@ public:
     static const QString cariTitle;
     static const QString stockTitle;
     static const QString workOrderTitle;
+    static const QString fasonWasteTitle;
 
     // What every report shares: fonts, the building time, the title and the header's subtitle.
     struct Frame
@@ -61,6 +65,7 @@ public:
     static pdf::Document::Result buildWorkOrders(const Frame &frame, const QList<WorkOrderModel> &orders);
     static pdf::Document::Result buildStocks(const Frame &frame, const QList<StockModel> &stocks,
                                              const QHash<qint64, QImage> &photos);
+    static pdf::Document::Result buildFasonWaste(const Frame &frame, const fason::WasteFigures &figures);
 
 private:
     Frame frame(const QString &title, const QString &filterSummary, qsizetype count, bool landscape) const;

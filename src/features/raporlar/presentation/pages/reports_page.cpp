@@ -10,6 +10,8 @@
 #include "core/widgets/top_bar.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/fason/data/fason_figure_service.h"
+#include "features/fason/presentation/widgets/fason_texts.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/raporlar/data/services/report_format.h"
 #include "features/raporlar/domain/report_filters.h"
@@ -71,6 +73,28 @@ ReportTabSpec workOrderSpec()
                         {QStringLiteral("İptal"), QStringLiteral("cancelled")}},
                        1}};
     return spec;
+}
+
+ReportTabSpec fasonSpec()
+{
+    ReportTabSpec spec;
+    spec.loadingText = QStringLiteral("Fason kayıtları hazırlanıyor");
+    spec.errorText = QStringLiteral("Fason kayıtları alınamadı.");
+    spec.searchHint = QStringLiteral("Fasoncu veya işlem ara");
+    spec.emptyText = QStringLiteral("Seçilen aralıkta teslim alınan fason sevki yok.");
+    spec.introTitle = QStringLiteral("Fason Fire Raporu");
+    spec.introText = QStringLiteral("Fasoncu ve işlem bazında gönderilen, teslim alınan ve fire miktarlarını fire oranlarıyla indirir.");
+    spec.introIcon = QStringLiteral("factory");
+    spec.introColor = QColor(0xEA, 0x58, 0x0C);
+    return spec;
+}
+
+FasonReportFilter fasonFilter(const ReportTab *tab)
+{
+    FasonReportFilter filter;
+    filter.search = tab->search();
+    filter.range = tab->range();
+    return filter;
 }
 
 // Shows the state of a shared list: its data (also while it reloads), its error, or loading.
@@ -154,6 +178,7 @@ ReportsPage::ReportsPage(QWidget *parent)
     , m_stock(nullptr)
     , m_cari(new ReportTab(cariSpec(), m_pages))
     , m_workOrders(new ReportTab(workOrderSpec(), m_pages))
+    , m_fason(new ReportTab(fasonSpec(), m_pages))
 {
     setPageBackground(AppColors::pageBackground);
     auto *topBar = new TopBar(QStringLiteral("Raporlar"), this, TopBar::TitleAlignment::Centre, QStringLiteral("Ana Menü"));
@@ -175,6 +200,7 @@ ReportsPage::ReportsPage(QWidget *parent)
     m_tabs->addTab(Icons::icon(QStringLiteral("inventory_2"), AppColors::navy, 20), QStringLiteral("Stok"));
     m_tabs->addTab(Icons::icon(QStringLiteral("people"), AppColors::navy, 20), QStringLiteral("Cari"));
     m_tabs->addTab(Icons::icon(QStringLiteral("precision_manufacturing"), AppColors::navy, 20), QStringLiteral("Malzeme"));
+    m_tabs->addTab(Icons::icon(QStringLiteral("factory"), AppColors::navy, 20), QStringLiteral("Fason"));
     auto *tabStrip = new QWidget(this);
     tabStrip->setObjectName(QStringLiteral("tabStrip"));
     tabStrip->setAttribute(Qt::WA_StyledBackground, true);
@@ -192,6 +218,7 @@ ReportsPage::ReportsPage(QWidget *parent)
     m_pages->addWidget(m_stock);
     m_pages->addWidget(m_cari);
     m_pages->addWidget(m_workOrders);
+    m_pages->addWidget(m_fason);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 
     connect(m_cari, &ReportTab::filtersChanged, this, &ReportsPage::refreshCari);
@@ -210,8 +237,20 @@ ReportsPage::ReportsPage(QWidget *parent)
         pickRange(m_workOrders, std::move(refresh));
     });
 
+    // The waste report covers the last 30 days until another range is chosen.
+    const QDate today = QDate::currentDate();
+    m_fason->setRange(DateRange{today.addDays(-29), today});
+    connect(m_fason, &ReportTab::filtersChanged, this, &ReportsPage::refreshFason);
+    connect(m_fason, &ReportTab::retryRequested, this, [] { workOrderListProvider().invalidate(); });
+    connect(m_fason, &ReportTab::downloadRequested, this, &ReportsPage::downloadFasonReport);
+    connect(m_fason, &ReportTab::pickRangeRequested, this, [this] {
+        std::function<void()> refresh = [this] { refreshFason(); };
+        pickRange(m_fason, std::move(refresh));
+    });
+
     watch(&cariListProvider(), m_cari, &ReportsPage::refreshCari);
     watch(&workOrderListProvider(), m_workOrders, &ReportsPage::refreshWorkOrders);
+    watch(&workOrderListProvider(), m_fason, &ReportsPage::refreshFason);
     wireStockTab();
 }
 
@@ -226,6 +265,8 @@ ReportTab *ReportsPage::tab(Tab which) const
         return m_cari;
     case WorkOrderTab:
         return m_workOrders;
+    case FasonTab:
+        return m_fason;
     }
     return nullptr;
 }
@@ -332,6 +373,62 @@ void ReportsPage::refreshWorkOrders()
     });
 }
 
+void ReportsPage::refreshFason()
+{
+    const AsyncValue<WorkOrderList> &state = workOrderListProvider().value();
+    if (state.hasError()) {
+        m_fason->showError(errorDisplayText(state.error()));
+    } else if (!state.hasValue()) {
+        m_fason->showLoading();
+    } else {
+        computeFason(state.value(), fasonFilter(m_fason));
+    }
+}
+
+QCoro::Task<> ReportsPage::computeFason(WorkOrderList orders, FasonReportFilter filter)
+{
+    QPointer<ReportsPage> self(this);
+    const quint64 generation = ++m_fasonGeneration;
+    const DateRange days = ReportFilters::fasonDays(filter);
+    const fason::WasteFigures all = co_await fason::computeWasteFigures(std::move(orders), days.start, days.end);
+    if (!self || generation != m_fasonGeneration)
+        co_return; // the screen closed, or newer filters are being computed
+    const fason::WasteFigures figures = fason::matching(all, filter.search);
+    ReportTabResult result;
+    result.count = int(figures.rows.size());
+    result.resultLine = QStringLiteral("Teslim alınan sevk: %1 · Genel fire oranı: %2").arg(figures.steps).arg(fason::rateText(figures.rate));
+    for (int i = 0; i < figures.rows.size() && i < ReportTab::previewLimit; ++i) {
+        const fason::WasteRow &row = figures.rows.at(i);
+        result.preview << ReportPreviewRow{ReportPreviewRow::Leading::Badge, {}, QStringLiteral("factory"), QColor(0xEA, 0x58, 0x0C),
+                                           row.partner.text() + QStringLiteral(" • ") + row.process,
+                                           QStringLiteral("Gönderilen ") + fason::quantityText(row.sums.sent, row.unit)
+                                               + QStringLiteral(" • Fire ") + fason::quantityText(row.sums.waste, row.unit)
+                                               + QStringLiteral(" • ") + fason::rateText(row.sums.rate())};
+    }
+    m_fason->showResult(result);
+}
+
+QCoro::Task<std::optional<QString>> ReportsPage::produceFasonReport(ReportPdfService &service, WorkOrderList orders,
+                                                                   FasonReportFilter filter)
+{
+    const DateRange days = ReportFilters::fasonDays(filter);
+    const fason::WasteFigures all = co_await fason::computeWasteFigures(std::move(orders), days.start, days.end);
+    co_return co_await service.saveFasonWasteReport(ReportFilters::fasonSummary(filter), fason::matching(all, filter.search));
+}
+
+void ReportsPage::downloadFasonReport()
+{
+    if (!m_running.isEmpty())
+        return;
+    const FasonReportFilter filter = fasonFilter(m_fason);
+    const WorkOrderList all = workOrderListProvider().value().valueOrNull().value_or(WorkOrderList());
+    // Named first: GCC 12 destroys a converted temporary passed to a coroutine twice.
+    std::function<QCoro::Task<std::optional<QString>>()> produce = [this, all, filter] {
+        return produceFasonReport(m_service, all, filter);
+    };
+    runReport(QStringLiteral("fason"), std::move(produce));
+}
+
 QCoro::Task<> ReportsPage::pickRange(ReportTab *tab, std::function<void()> refresh)
 {
     QPointer<ReportsPage> self(this);
@@ -375,7 +472,10 @@ QCoro::Task<> ReportsPage::runReport(QString key, std::function<QCoro::Task<std:
         co_return; // one report at a time, across all tabs
     QPointer<ReportsPage> self(this);
     m_running = key;
-    ReportTab *tab = key == QLatin1String("stock") ? m_stock : key == QLatin1String("cari") ? m_cari : m_workOrders;
+    ReportTab *tab = key == QLatin1String("stock")    ? m_stock
+                     : key == QLatin1String("cari")   ? m_cari
+                     : key == QLatin1String("fason") ? m_fason
+                                                      : m_workOrders;
     tab->setBusy(true);
     std::optional<QString> path;
     std::exception_ptr failure;

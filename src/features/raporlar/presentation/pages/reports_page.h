@@ -2,6 +2,7 @@
 
 #include "core/widgets/page.h"
 #include "features/raporlar/data/services/report_pdf_service.h"
+#include "features/raporlar/domain/report_filters.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -18,8 +19,9 @@ namespace lidora {
 class ReportTab;
 class StateNode;
 
-// The reports screen ("/raporlar"): three tabs (stock, current accounts, work orders), each filtering its
-// shared list and handing the matching records to the PDF report builder. One report runs at a time.
+// The reports screen ("/raporlar"): four tabs (stock, current accounts, work orders, subcontractor waste),
+// each filtering its shared list and handing the matching records to the PDF report builder. The waste
+// figures are computed on the thread pool. One report runs at a time.
 class ReportsPage : public Page
 {
     Q_OBJECT
@@ -27,10 +29,10 @@ public:
     explicit ReportsPage(QWidget *parent = nullptr);
     ~ReportsPage() override;
 
-    enum Tab { StockTab = 0, CariTab = 1, WorkOrderTab = 2 };
+    enum Tab { StockTab = 0, CariTab = 1, WorkOrderTab = 2, FasonTab = 3 };
     QTabBar *tabBar() const { return m_tabs; }
     ReportTab *tab(Tab which) const;
-    // "stock", "cari" or "work_order" while that report is produced; empty otherwise.
+    // "stock", "cari", "work_order" or "fason" while that report is produced; empty otherwise.
     QString runningReport() const { return m_running; }
     ReportPdfService &service() { return m_service; }
 
@@ -40,12 +42,17 @@ private:
     void refreshStock();
     void refreshCari();
     void refreshWorkOrders();
+    void refreshFason();
+    QCoro::Task<> computeFason(WorkOrderList orders, FasonReportFilter filter);
+    static QCoro::Task<std::optional<QString>> produceFasonReport(ReportPdfService &service, WorkOrderList orders,
+                                                                  FasonReportFilter filter);
     void watch(StateNode *node, ReportTab *tab, void (ReportsPage::*refresh)());
     QCoro::Task<> pickRange(ReportTab *tab, std::function<void()> refresh);
     QCoro::Task<> runReport(QString key, std::function<QCoro::Task<std::optional<QString>>()> produce);
     void downloadStockReport();
     void downloadCariReport();
     void downloadWorkOrderReport();
+    void downloadFasonReport();
     void showSaved(const QString &path);
 
     QTabBar *m_tabs;
@@ -53,6 +60,8 @@ private:
     ReportTab *m_stock;
     ReportTab *m_cari;
     ReportTab *m_workOrders;
+    ReportTab *m_fason;
+    quint64 m_fasonGeneration = 0;
     ReportPdfService m_service;
     QString m_running;
 };

@@ -1,0 +1,550 @@
+#include "features/fason/presentation/pages/subcontractors_page.h"
+
+#include "app/router/app_router.h"
+#include "core/config/app_config.h"
+#include "core/network/errors.h"
+#include "core/router/router.h"
+#include "core/theme/app_colors.h"
+#include "core/widgets/bar_chart.h"
+#include "core/widgets/busy_button.h"
+#include "core/widgets/card_list_view.h"
+#include "core/widgets/icons.h"
+#include "core/widgets/spinner.h"
+#include "core/widgets/text_field.h"
+#include "core/widgets/top_bar.h"
+#include "features/fason/data/fason_figure_service.h"
+#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/presentation/widgets/open_step_delegate.h"
+#include "features/fason/presentation/widgets/open_steps_model.h"
+#include "features/fason/presentation/widgets/waste_table_model.h"
+#include "features/malzeme/presentation/providers/work_order_providers.h"
+#include "features/raporlar/data/services/report_format.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lidora {
+
+namespace {
+
+constexpr int kColumnWidth = 1120;
+constexpr int kChartBars = 8; // the chart shows the subcontractors with the highest rates
+const QColor kPaleRed{0xFE, 0xE2, 0xE2};
+
+QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // names and notes come from the server
+    label->setWordWrap(true);
+    label->setStyleSheet(style + QStringLiteral(" background: transparent;"));
+    return label;
+}
+
+// Centres `inner` at most kColumnWidth wide, with side margins.
+QWidget *column(QWidget *inner, QWidget *parent, const QMargins &margins = QMargins(16, 0, 16, 0))
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(margins);
+    layout->addStretch(0);
+    inner->setMaximumWidth(kColumnWidth);
+    layout->addWidget(inner, 1);
+    layout->addStretch(0);
+    return row;
+}
+
+QWidget *whiteCard(QWidget *parent)
+{
+    auto *card = new QWidget(parent);
+    card->setObjectName(QStringLiteral("fasonCard"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("QWidget#fasonCard { background: white; border: 1px solid %1; border-radius: 16px; }")
+                            .arg(AppColors::divider.name()));
+    return card;
+}
+
+QDateEdit *dateEdit(const QString &name, QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edit->setAccessibleName(name);
+    edit->setMinimumHeight(40);
+    edit->setMinimumWidth(150);
+    return edit;
+}
+
+} // namespace
+
+SubcontractorsPage::SubcontractorsPage(QWidget *parent)
+    : Page(parent)
+    , m_tabs(new QTabBar(this))
+    , m_body(new QStackedWidget(this))
+    , m_views(new QStackedWidget(this))
+    , m_openModel(new fason::OpenStepsModel(this))
+    , m_delegate(new fason::OpenStepDelegate(m_openModel, this))
+    , m_wasteModel(new fason::WasteTableModel(this))
+{
+    setPageBackground(AppColors::pageBackground);
+    auto *topBar = new TopBar(QStringLiteral("Fasoncular"), this, TopBar::TitleAlignment::Centre, QStringLiteral("Ana Menü"));
+    topBar->setBackVisible(true);
+    connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    contentLayout()->addWidget(topBar);
+
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabs->setAccessibleName(QStringLiteral("Görünüm"));
+    m_tabs->setIconSize(QSize(20, 20));
+    m_tabs->setStyleSheet(QStringLiteral(
+                              "QTabBar::tab { min-width: 150px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
+                              " font-weight: 700; color: %1; background: transparent; border: none;"
+                              " border-bottom: 3px solid transparent; }"
+                              "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
+                              "QTabBar::tab:hover { background: #F1F5F9; }")
+                              .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
+    m_tabs->addTab(Icons::icon(QStringLiteral("local_shipping"), AppColors::navy, 20), QStringLiteral("Açık Sevkler"));
+    m_tabs->addTab(Icons::icon(QStringLiteral("bar_chart"), AppColors::navy, 20), QStringLiteral("Fire Oranları"));
+    auto *tabStrip = new QWidget(this);
+    tabStrip->setObjectName(QStringLiteral("tabStrip"));
+    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
+    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
+                                .arg(AppColors::divider.name()));
+    auto *stripLayout = new QHBoxLayout(tabStrip);
+    stripLayout->setContentsMargins(0, 0, 0, 0);
+    stripLayout->addStretch(1);
+    stripLayout->addWidget(m_tabs);
+    stripLayout->addStretch(1);
+    contentLayout()->addWidget(tabStrip);
+
+    // Loading, error, or the two views.
+    auto *loading = new QWidget(m_body);
+    auto *loadingLayout = new QVBoxLayout(loading);
+    auto *spinner = new Spinner(36, AppColors::navy, loading);
+    spinner->setAccessibleName(QStringLiteral("Yükleniyor"));
+    loadingLayout->addStretch();
+    loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    loadingLayout->addWidget(textLabel(QStringLiteral("Fason bilgileri hazırlanıyor"),
+                                       QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), loading),
+                             0, Qt::AlignCenter);
+    loadingLayout->addStretch();
+    m_body->addWidget(loading);
+    m_body->addWidget(buildErrorView());
+    m_views->addWidget(buildOpenView());
+    m_views->addWidget(buildWasteView());
+    m_body->addWidget(m_views);
+    contentLayout()->addWidget(m_body, 1);
+    connect(m_tabs, &QTabBar::currentChanged, m_views, &QStackedWidget::setCurrentIndex);
+
+    auto *reload = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [] { workOrderActionProvider().refresh(); });
+    auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, this, [this] {
+        m_tabs->setCurrentIndex(OpenTab);
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+
+    // Watch first, then read: the read starts the first load.
+    connect(&workOrderListProvider(), &StateNode::changed, this, &SubcontractorsPage::onListChanged);
+    onListChanged();
+    setFocusProxy(m_search);
+}
+
+QWidget *SubcontractorsPage::buildErrorView()
+{
+    auto *error = new QWidget(m_body);
+    auto *layout = new QVBoxLayout(error);
+    layout->setContentsMargins(32, 24, 32, 24);
+    layout->setSpacing(12);
+    layout->addStretch();
+    auto *icon = new QLabel(error);
+    icon->setFixedSize(72, 72);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), AppColors::error, 38, devicePixelRatioF()));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kPaleRed.name()));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *title = textLabel(QStringLiteral("İş emirleri yüklenemedi"),
+                            QStringLiteral("font-size: 18px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), error);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    m_errorMessage = textLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), error);
+    m_errorMessage->setObjectName(QStringLiteral("errorMessage"));
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    m_errorMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_errorMessage);
+    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, error);
+    retry->setObjectName(QStringLiteral("retryButton"));
+    retry->setAccessibleName(QStringLiteral("Tekrar Dene"));
+    connect(retry, &QPushButton::clicked, this, [] { workOrderListProvider().invalidate(); });
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return error;
+}
+
+QWidget *SubcontractorsPage::buildOpenView()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setSpacing(8);
+
+    auto *controls = new QWidget(view);
+    auto *controlsLayout = new QVBoxLayout(controls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->setSpacing(6);
+    m_search = new QLineEdit(controls);
+    m_search->setObjectName(QStringLiteral("searchField"));
+    const QString hint = QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
+    m_search->setPlaceholderText(hint);
+    m_search->setAccessibleName(hint);
+    m_search->setClearButtonEnabled(true);
+    nameClearButton(m_search);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
+    m_search->setMinimumHeight(48);
+    controlsLayout->addWidget(m_search);
+    m_openSummary = textLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
+    m_openSummary->setObjectName(QStringLiteral("openSummary"));
+    controlsLayout->addWidget(m_openSummary);
+    layout->addWidget(column(controls, view));
+    // The search lines up with the cards, which keep the delegate's side margin inside the list.
+    controls->setMaximumWidth(kColumnWidth - 2 * fason::OpenStepDelegate::sideMargin);
+
+    m_openResults = new QStackedWidget(view);
+    m_list = new CardListView(m_openResults);
+    m_list->setObjectName(QStringLiteral("openStepList"));
+    m_list->setAccessibleName(QStringLiteral("Açık sevkler"));
+    m_list->setUniformItemSizes(false); // partner rows are taller than step rows
+    m_list->setModel(m_openModel);
+    m_list->setItemDelegate(m_delegate);
+    m_list->verticalScrollBar()->setSingleStep(40);
+    m_list->setRoomBelow(16);
+    m_openResults->addWidget(column(m_list, m_openResults, QMargins(0, 0, 0, 0)));
+    m_openEmpty = textLabel(QString(), QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
+                            m_openResults);
+    m_openEmpty->setObjectName(QStringLiteral("openEmpty"));
+    m_openEmpty->setAlignment(Qt::AlignCenter);
+    m_openResults->addWidget(m_openEmpty);
+    layout->addWidget(m_openResults, 1);
+
+    connect(m_list, &CardListView::openRequested, this, &SubcontractorsPage::openRow);
+    connect(m_list, &QListView::doubleClicked, this, [this](const QModelIndex &index) { openRow(index.row()); });
+    connect(m_list, &CardListView::refreshRequested, this, [] { workOrderActionProvider().refresh(); });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
+        if (current.isValid())
+            skipHeaderRow(current.row(), previous.isValid() ? previous.row() : -1);
+    });
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_openModel->setQuery(text);
+        updateOpenBody();
+    });
+    // Enter or Down in the search field moves on to the first step.
+    auto toList = [this] {
+        if (m_openModel->shownSteps() == 0)
+            return;
+        m_list->setFocus(Qt::TabFocusReason);
+        if (!m_list->currentIndex().isValid() || m_openModel->isHeader(m_list->currentIndex().row()))
+            m_list->setCurrentIndex(m_openModel->index(1, 0));
+    };
+    connect(m_search, &QLineEdit::returnPressed, this, toList);
+    auto *down = new QShortcut(QKeySequence(Qt::Key_Down), m_search, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(down, &QShortcut::activated, this, toList);
+    return view;
+}
+
+QWidget *SubcontractorsPage::buildWasteView()
+{
+    auto *view = new QWidget(m_views);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 12, 0, 12);
+    layout->setSpacing(10);
+
+    auto *controls = new QWidget(view);
+    auto *controlsLayout = new QHBoxLayout(controls);
+    controlsLayout->setContentsMargins(0, 0, 0, 0);
+    controlsLayout->setSpacing(10);
+    const QDate today = QDate::currentDate();
+    m_from = dateEdit(QStringLiteral("Başlangıç tarihi"), controls);
+    m_from->setObjectName(QStringLiteral("fromDate"));
+    m_to = dateEdit(QStringLiteral("Bitiş tarihi"), controls);
+    m_to->setObjectName(QStringLiteral("toDate"));
+    m_from->setDate(today.addDays(-29));
+    m_to->setDate(today);
+    m_from->setMaximumDate(today);
+    m_to->setMinimumDate(m_from->date());
+    const QString labelStyle = QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::label.name());
+    auto *fromLabel = textLabel(QStringLiteral("Başlangıç"), labelStyle, controls);
+    fromLabel->setWordWrap(false);
+    fromLabel->setBuddy(m_from);
+    auto *toLabel = textLabel(QStringLiteral("Bitiş"), labelStyle, controls);
+    toLabel->setWordWrap(false);
+    toLabel->setBuddy(m_to);
+    controlsLayout->addWidget(fromLabel);
+    controlsLayout->addWidget(m_from);
+    controlsLayout->addSpacing(6);
+    controlsLayout->addWidget(toLabel);
+    controlsLayout->addWidget(m_to);
+    controlsLayout->addSpacing(12);
+    m_wasteSummary = textLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
+    m_wasteSummary->setObjectName(QStringLiteral("wasteSummary"));
+    controlsLayout->addWidget(m_wasteSummary, 1);
+    layout->addWidget(column(controls, view));
+    // Each end keeps the other from crossing it.
+    connect(m_from, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        m_to->setMinimumDate(date);
+        onRangeChanged();
+    });
+    connect(m_to, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        m_from->setMaximumDate(date);
+        onRangeChanged();
+    });
+
+    m_wasteResults = new QStackedWidget(view);
+    auto *results = new QWidget(m_wasteResults);
+    auto *resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->setSpacing(10);
+
+    auto *chartCard = whiteCard(results);
+    auto *chartLayout = new QVBoxLayout(chartCard);
+    chartLayout->setContentsMargins(16, 12, 16, 12);
+    chartLayout->setSpacing(6);
+    chartLayout->addWidget(textLabel(QStringLiteral("Fasoncu bazında fire oranı"),
+                                     QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), chartCard));
+    m_chart = new BarChart(chartCard);
+    m_chart->setObjectName(QStringLiteral("wasteChart"));
+    m_chart->setAccessibleName(QStringLiteral("Fasoncu bazında fire oranı"));
+    m_chart->setEmptyText(QStringLiteral("Gönderilen miktarı olan teslim yok."));
+    chartLayout->addWidget(m_chart);
+    resultsLayout->addWidget(column(chartCard, results));
+
+    m_table = new QTableView(results);
+    m_table->setObjectName(QStringLiteral("wasteTable"));
+    m_table->setAccessibleName(QStringLiteral("Fire tablosu"));
+    m_table->setModel(m_wasteModel);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->verticalHeader()->setVisible(false);
+    m_table->verticalHeader()->setDefaultSectionSize(34);
+    m_table->setShowGrid(false);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(fason::WasteTableModel::PartnerColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(fason::WasteTableModel::ProcessColumn, QHeaderView::Stretch);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setMinimumSectionSize(60);
+    for (int c = fason::WasteTableModel::UnitColumn; c < fason::WasteTableModel::ColumnCount; ++c)
+        header->resizeSection(c, c == fason::WasteTableModel::UnitColumn || c == fason::WasteTableModel::StepsColumn ? 70 : 112);
+    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; alternate-background-color: #F8FAFC; border: 1px solid %1;"
+                                          " border-radius: 12px; font-size: 13px; color: %2; selection-background-color: %3;"
+                                          " selection-color: %2; }"
+                                          "QTableView::item { padding: 0 8px; }"
+                                          "QHeaderView::section { background: white; color: %4; font-weight: 700; font-size: 12px;"
+                                          " border: none; border-bottom: 1px solid %1; padding: 8px 8px; }")
+                               .arg(AppColors::divider.name(), AppColors::ink.name(), AppColors::paleOrange.name(), AppColors::label.name()));
+    resultsLayout->addWidget(column(m_table, results), 1);
+    m_wasteResults->addWidget(results);
+
+    auto *empty = textLabel(QStringLiteral("Seçilen tarih aralığında teslim alınan sevk yok."),
+                            QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
+                            m_wasteResults);
+    empty->setObjectName(QStringLiteral("wasteEmpty"));
+    empty->setAlignment(Qt::AlignCenter);
+    m_wasteResults->addWidget(empty);
+    layout->addWidget(m_wasteResults, 1);
+    return view;
+}
+
+QString SubcontractorsPage::bodyState() const
+{
+    switch (m_body->currentIndex()) {
+    case 0:
+        return QStringLiteral("loading");
+    case 1:
+        return QStringLiteral("error");
+    default:
+        return QStringLiteral("data");
+    }
+}
+
+QString SubcontractorsPage::openState() const
+{
+    return m_openResults->currentIndex() == 0 ? QStringLiteral("list") : QStringLiteral("empty");
+}
+
+QString SubcontractorsPage::wasteState() const
+{
+    return m_wasteResults->currentIndex() == 0 ? QStringLiteral("table") : QStringLiteral("empty");
+}
+
+QString SubcontractorsPage::errorText() const
+{
+    return m_body->currentIndex() == 1 ? m_errorMessage->text() : QString();
+}
+
+QString SubcontractorsPage::openSummary() const
+{
+    return m_openSummary->text();
+}
+
+QString SubcontractorsPage::wasteSummary() const
+{
+    return m_wasteSummary->text();
+}
+
+void SubcontractorsPage::onListChanged()
+{
+    const AsyncValue<WorkOrderList> &state = workOrderListProvider().value();
+    if (state.hasError()) {
+        m_errorMessage->setText(cleanedErrorText(state.error()));
+        m_body->setCurrentIndex(1);
+        return;
+    }
+    if (!state.hasValue()) {
+        // Reloading: the figures of the previous list stay until the new ones are ready.
+        if (!m_hasFigures)
+            m_body->setCurrentIndex(0);
+        return;
+    }
+    if (m_hasOrders && m_orders.isSharedWith(state.value()) && m_body->currentIndex() == 2)
+        return;
+    m_orders = state.value();
+    m_hasOrders = true;
+    if (!m_hasFigures)
+        m_body->setCurrentIndex(0);
+    computeAll(m_orders);
+}
+
+void SubcontractorsPage::onRangeChanged()
+{
+    if (m_hasOrders)
+        computeWaste(m_orders);
+}
+
+QCoro::Task<> SubcontractorsPage::computeAll(WorkOrderList orders)
+{
+    QPointer<SubcontractorsPage> self(this);
+    const quint64 openGeneration = ++m_openGeneration;
+    const quint64 wasteGeneration = ++m_wasteGeneration;
+    ++m_openRunning;
+    fason::AllFigures figures = co_await fason::computeAllFigures(std::move(orders), QDateTime::currentDateTime(),
+                                                                  AppConfig::current().overdueDays(), m_from->date(), m_to->date());
+    if (!self)
+        co_return;
+    --m_openRunning;
+    if (openGeneration == m_openGeneration) // else a newer list is being computed
+        showOpenFigures(std::move(figures.open));
+    if (wasteGeneration == m_wasteGeneration) // else a newer list or range is being computed
+        showWasteFigures(figures.waste);
+}
+
+QCoro::Task<> SubcontractorsPage::computeWaste(WorkOrderList orders)
+{
+    QPointer<SubcontractorsPage> self(this);
+    const quint64 generation = ++m_wasteGeneration;
+    ++m_wasteRunning;
+    const fason::WasteFigures figures = co_await fason::computeWasteFigures(std::move(orders), m_from->date(), m_to->date());
+    if (!self)
+        co_return;
+    --m_wasteRunning;
+    if (generation != m_wasteGeneration)
+        co_return;
+    showWasteFigures(figures);
+}
+
+void SubcontractorsPage::showOpenFigures(fason::OpenFigures figures)
+{
+    // Keep the step the user is on when the list reloads.
+    std::optional<qint64> currentStep;
+    if (const fason::OpenStep *step = m_openModel->stepAt(m_list->currentIndex().row()))
+        currentStep = step->stepId;
+    m_openModel->setFigures(std::move(figures));
+    if (currentStep) {
+        for (int row = 0; row < m_openModel->rowCount(); ++row) {
+            const fason::OpenStep *step = m_openModel->stepAt(row);
+            if (step && step->stepId == currentStep) {
+                m_list->setCurrentIndex(m_openModel->index(row, 0));
+                break;
+            }
+        }
+    }
+    const fason::OpenFigures &shown = m_openModel->figures();
+    QString summary = QStringLiteral("%1 fasoncuda %2 açık sevk").arg(shown.partners.size()).arg(shown.stepCount);
+    if (shown.overdueCount > 0)
+        summary += QStringLiteral(" · %1 gecikmiş (%2 günden uzun)").arg(shown.overdueCount).arg(AppConfig::current().overdueDays());
+    m_openSummary->setText(summary);
+    m_hasFigures = true;
+    m_body->setCurrentIndex(2);
+    updateOpenBody();
+    Q_EMIT figuresShown();
+}
+
+void SubcontractorsPage::showWasteFigures(const fason::WasteFigures &figures)
+{
+    m_wasteModel->setRows(figures.rows);
+    QList<BarChart::Bar> bars;
+    for (const fason::PartnerWaste &partner : figures.partners) {
+        if (!partner.rate || bars.size() >= kChartBars)
+            continue;
+        bars << BarChart::Bar{partner.partner.text(), *partner.rate, fason::rateText(partner.rate)};
+    }
+    m_chart->setBars(bars);
+    m_wasteSummary->setText(figures.steps == 0
+                                ? QString()
+                                : QStringLiteral("%1 fasoncu · %2 teslim · genel fire oranı %3")
+                                      .arg(figures.partners.size())
+                                      .arg(figures.steps)
+                                      .arg(fason::rateText(figures.rate)));
+    m_wasteResults->setCurrentIndex(figures.rows.isEmpty() ? 1 : 0);
+    Q_EMIT figuresShown();
+}
+
+void SubcontractorsPage::updateOpenBody()
+{
+    if (m_openModel->rowCount() > 0) {
+        m_openResults->setCurrentIndex(0);
+        return;
+    }
+    m_openEmpty->setText(m_openModel->figures().partners.isEmpty()
+                             ? QStringLiteral("Şu an fasoncularda bekleyen malzeme yok.")
+                             : QStringLiteral("Aramaya uygun açık sevk bulunamadı."));
+    m_openResults->setCurrentIndex(1);
+}
+
+void SubcontractorsPage::skipHeaderRow(int row, int previous)
+{
+    if (!m_openModel->isHeader(row))
+        return;
+    // Header rows only introduce a card: move on to a step in the direction of travel.
+    const bool up = previous > row;
+    int target = up ? row - 1 : row + 1;
+    if (target < 0 || target >= m_openModel->rowCount() || m_openModel->isHeader(target))
+        target = row + 1;
+    if (target >= 0 && target < m_openModel->rowCount() && !m_openModel->isHeader(target))
+        m_list->setCurrentIndex(m_openModel->index(target, 0));
+}
+
+void SubcontractorsPage::openRow(int row)
+{
+    const fason::OpenStep *step = m_openModel->stepAt(row);
+    if (!step || !step->orderId)
+        return;
+    AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*step->orderId));
+}
+
+} // namespace lidora

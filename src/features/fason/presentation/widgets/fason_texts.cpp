@@ -1,0 +1,45 @@
+#include "features/fason/presentation/widgets/fason_texts.h"
+
+#include "features/raporlar/data/services/report_format.h"
+
+#include <QStringList>
+
+namespace lidora::fason {
+
+QString quantityText(double quantity, const QString &unit)
+{
+    const QString number = ReportFormat::number(quantity);
+    return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
+}
+
+QString unitsText(const QList<UnitQuantity> &quantities)
+{
+    if (quantities.isEmpty())
+        return QStringLiteral("-");
+    QStringList parts;
+    parts.reserve(quantities.size());
+    for (const UnitQuantity &q : quantities)
+        parts << quantityText(q.quantity, q.unit);
+    return parts.join(QStringLiteral(" · "));
+}
+
+QString rateText(const std::optional<double> &rate)
+{
+    return rate ? ReportFormat::percent(*rate) : QStringLiteral("-");
+}
+
+QString daysOutText(const std::optional<int> &days)
+{
+    if (!days)
+        return QStringLiteral("-");
+    if (*days == 0)
+        return QStringLiteral("Bugün");
+    return QStringLiteral("%1 gün").arg(*days);
+}
+
+QString overdueText()
+{
+    return QStringLiteral("Gecikmiş");
+}
+
+} // namespace lidora::fason

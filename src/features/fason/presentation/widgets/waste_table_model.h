@@ -1,0 +1,36 @@
+#pragma once
+
+#include "features/fason/domain/fason_figures.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+namespace lidora::fason {
+
+// The waste figures as a table: one line per subcontractor, process and unit, with the steps, the
+// quantities sent, received and lost, and the waste rate ("-" when nothing was sent).
+class WasteTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { PartnerColumn, ProcessColumn, UnitColumn, StepsColumn, SentColumn, ReceivedColumn, WasteColumn, RateColumn, ColumnCount };
+
+    explicit WasteTableModel(QObject *parent = nullptr);
+
+    void setRows(const QList<WasteRow> &rows);
+    const QList<WasteRow> &rows() const { return m_rows; }
+
+    static QStringList headers();
+    // The texts of one line, column by column (the table and the report show the same).
+    static QStringList cells(const WasteRow &row);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<WasteRow> m_rows;
+};
+
+} // namespace lidora::fason
