@@ -11,6 +11,7 @@
 #include "core/config/app_config.h"
 #include "core/network/api_helper.h"
 #include "core/network/http_response.h"
+#include "core/network/read_on_pool.h"
 #include "core/network/errors.h"
 #include "core/state/provider_scope.h"
 #include "features/auth/data/services/session_store.h"
@@ -65,12 +66,25 @@ QByteArray generateAnswer()
     return out;
 }
 
-// Loads the list through cariListProvider() against a loopback server, `rounds` times, and gives the
-// longest event-loop pause of each load (fetch, reading and the provider's state change). `shown`, when
-// given, runs on every change of the list, as the list screen does with it.
-Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected,
-                 const std::function<void(const QList<CariModel> &)> &shown = {})
+// What the list screen does with a long list: its index prepared on the pool, then handed to the model.
+QCoro::Task<> prepareAndShow(QList<CariModel> list, CariListModel &model, int &shownLists)
 {
+    auto prepare = [list] {
+        CariSearchIndex index;
+        index.reset(list);
+        return index;
+    };
+    CariSearchIndex index = co_await onPool(std::move(prepare));
+    model.setIndex(std::move(index));
+    ++shownLists;
+}
+
+// Loads the list through cariListProvider() against a loopback server, `rounds` times, and gives the
+// longest event-loop pause of each load (fetch, reading and the provider's state change). With a
+// model, each new list is also prepared and shown as the list screen does it.
+Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, CariListModel *model = nullptr)
+{
+    int shownLists = 0;
     bench::AnswerServer server(body);
     AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
     SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
@@ -78,15 +92,19 @@ Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected,
     CariListNotifier &notifier = cariListProvider();
     QObject watcher;
     QObject::connect(&notifier, &StateNode::changed, &watcher, [&] {
-        if (shown && notifier.peek().hasData() && !notifier.peek().isLoading())
-            shown(notifier.peek().value());
+        if (model && notifier.peek().hasData() && !notifier.peek().isLoading())
+            prepareAndShow(notifier.peek().value(), *model, shownLists);
     });
     std::vector<double> stalls;
     bench::StallMeter meter;
     for (int round = 0; round < rounds; ++round) {
+        const int shownBefore = shownLists;
         meter.start();
         auto load = notifier.load();
-        bench::spinUntil([&] { return !notifier.peek().isLoading() && (notifier.peek().hasData() || notifier.peek().hasError()); });
+        bench::spinUntil([&] {
+            return !notifier.peek().isLoading() && (notifier.peek().hasData() || notifier.peek().hasError())
+                && (!model || shownLists > shownBefore || notifier.peek().hasError());
+        });
         stalls.push_back(meter.stop());
         if (!notifier.peek().hasData() || notifier.peek().value().size() != expected) {
             std::printf("load failed: %s\n", notifier.peek().hasError() ? qPrintable(errorDisplayText(notifier.peek().error())) : "wrong size");
@@ -194,8 +212,6 @@ int main(int argc, char **argv)
     // from a loopback server through HttpClient, CariApiService and the list provider.
     print("longest event-loop pause while the list loads", loadStalls(body, 5, kRecords));
     CariListModel shownModel;
-    print("  the same, the list screen's model taking the records", loadStalls(body, 5, kRecords, [&](const QList<CariModel> &list) {
-              shownModel.setRecords(list);
-          }));
+    print("  the same, the list prepared and shown as the screen does", loadStalls(body, 5, kRecords, &shownModel));
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
 #include "core/network/http_response.h"
+#include "core/network/read_on_pool.h"
 #include "core/state/provider_scope.h"
 #include "features/auth/data/services/session_store.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
@@ -117,12 +118,22 @@ long rssKb()
     return -1;
 }
 
-// Loads the list through workOrderListProvider() against a loopback server, `rounds` times, and
-// gives the longest event-loop pause of each load. `shown`, when given, runs on every new list, as
-// the list screen does with it.
-bench::Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected,
-                        const std::function<void(const WorkOrderList &)> &shown = {})
+// What the list screen does with a long list: its search texts prepared on the pool, then handed to
+// the model.
+QCoro::Task<> prepareAndShow(WorkOrderList orders, WorkOrderListModel &model, int &shownLists)
 {
+    auto prepare = [orders] { return WorkOrderListModel::indexOf(orders); };
+    SearchTextIndex index = co_await onPool(std::move(prepare));
+    model.setOrders(orders, std::move(index));
+    ++shownLists;
+}
+
+// Loads the list through workOrderListProvider() against a loopback server, `rounds` times, and
+// gives the longest event-loop pause of each load. With a model, each new list is also prepared and
+// shown as the list screen does it.
+bench::Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, WorkOrderListModel *model = nullptr)
+{
+    int shownLists = 0;
     bench::AnswerServer server(body);
     AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
     SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
@@ -134,20 +145,21 @@ bench::Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected,
         const AsyncValue<WorkOrderList> &state = provider.peek();
         if (state.isLoading())
             return;
+        if (model && state.hasData())
+            prepareAndShow(state.value(), *model, shownLists);
         ++finished;
-        if (shown && state.hasData())
-            shown(state.value());
     });
     std::vector<double> stalls;
     bench::StallMeter meter;
     for (int round = 0; round < rounds; ++round) {
         const int before = finished;
+        const int shownBefore = shownLists;
         meter.start();
         if (round == 0)
             provider.value();
         else
             provider.invalidate();
-        bench::spinUntil([&] { return finished > before; });
+        bench::spinUntil([&] { return finished > before && (!model || shownLists > shownBefore || provider.peek().hasError()); });
         stalls.push_back(meter.stop());
         if (!provider.peek().hasData() || provider.peek().value().size() != expected) {
             std::printf("load failed: %s\n", provider.peek().hasError() ? qPrintable(errorDisplayText(provider.peek().error())) : "wrong size");
@@ -281,8 +293,8 @@ int main(int argc, char **argv)
     std::printf("longest event-loop pause while the list loads: median %8.1f ms, best %8.1f ms, worst %8.1f ms\n",
                 stalls.median, stalls.best, stalls.worst);
     WorkOrderListModel shownModel;
-    const bench::Stats shownStalls = loadStalls(body, 5, kOrders, [&](const WorkOrderList &list) { shownModel.setOrders(list); });
-    std::printf("  the same, the list screen's model taking the orders: median %8.1f ms, best %8.1f ms, worst %8.1f ms\n",
+    const bench::Stats shownStalls = loadStalls(body, 5, kOrders, &shownModel);
+    std::printf("  the same, the list prepared and shown as the screen does: median %8.1f ms, best %8.1f ms, worst %8.1f ms\n",
                 shownStalls.median, shownStalls.best, shownStalls.worst);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <boost/json/value.hpp>
@@ -58,6 +59,14 @@ decodeOnPool(HttpResponse response, QString fallbackMessage, Reader reader)
     auto work = [response = std::move(response), fallbackMessage = std::move(fallbackMessage),
                  reader = std::move(reader)]() mutable { return reader(ApiHelper::handleResponse(response, fallbackMessage)); };
     co_return co_await onPool(std::move(work));
+}
+
+// Hands `value` to the thread pool to be destroyed there: freeing a list of 100,000 records (millions
+// of strings) takes longer than a frame, and the window's thread need not wait for it.
+template <typename T>
+void releaseOnPool(T value)
+{
+    QThreadPool::globalInstance()->start([doomed = std::move(value)]() mutable { T gone = std::move(doomed); });
 }
 
 } // namespace lidora

@@ -1,5 +1,6 @@
 #include "features/cari/presentation/widgets/cari_list_model.h"
 
+#include "core/network/read_on_pool.h"
 #include "core/utils/search_text_index.h"
 
 #include <algorithm>
@@ -154,9 +155,10 @@ bool CariListModel::holds(const QList<CariModel> &records) const
 void CariListModel::setIndex(CariSearchIndex index)
 {
     beginResetModel();
-    m_index = std::move(index);
+    CariSearchIndex previous = std::exchange(m_index, std::move(index));
     m_rows = m_index.filter(m_filter);
     endResetModel();
+    releaseOnPool(std::move(previous)); // often the last hold on the previous list
 }
 
 void CariListModel::setFilter(const CariListFilter &filter)

@@ -1,5 +1,6 @@
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 
+#include "core/network/read_on_pool.h"
 #include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
 
 namespace lidora {
@@ -112,10 +113,13 @@ void WorkOrderListModel::setOrders(const WorkOrderList &orders)
 void WorkOrderListModel::setOrders(const WorkOrderList &orders, SearchTextIndex index)
 {
     beginResetModel();
-    m_orders = orders;
-    m_index = std::move(index);
+    WorkOrderList previousOrders = std::exchange(m_orders, orders);
+    SearchTextIndex previousIndex = std::exchange(m_index, std::move(index));
     filterRows(m_orders, m_index, m_status, m_query, m_rows);
     endResetModel();
+    // Often the last hold on the previous list: freeing it is left to the pool.
+    releaseOnPool(std::move(previousOrders));
+    releaseOnPool(std::move(previousIndex));
 }
 
 void WorkOrderListModel::setFilter(const QString &statusFilter, const QString &query)
