@@ -10,6 +10,7 @@
 
 #include "core/config/app_config.h"
 #include "core/network/api_helper.h"
+#include "core/network/http_client.h"
 #include "core/network/http_response.h"
 #include "core/network/read_on_pool.h"
 #include "core/network/errors.h"
@@ -114,6 +115,30 @@ Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, CariLis
     return bench::statsOf(stalls);
 }
 
+// The longest event-loop pause while the same answer only travels through HttpClient (no reading).
+Stats transferStalls(const QByteArray &body, int rounds)
+{
+    bench::AnswerServer server(body);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/api/caris").arg(server.port()));
+    std::vector<double> stalls;
+    bench::StallMeter meter;
+    for (int round = 0; round < rounds; ++round) {
+        bool done = false;
+        meter.start();
+        auto fetch = [&]() -> QCoro::Task<> {
+            const HttpResponse response = co_await HttpClient::instance().get(url, HeaderMap{});
+            done = response.body.size() == body.size();
+            if (!done)
+                std::printf("transfer failed: status %d, %lld bytes\n", response.statusCode, static_cast<long long>(response.body.size()));
+            done = true;
+        };
+        auto task = fetch();
+        bench::spinUntil([&] { return done; });
+        stalls.push_back(meter.stop());
+    }
+    return bench::statsOf(stalls);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -211,6 +236,7 @@ int main(int argc, char **argv)
     // The window's view of a load: the longest pause of its event loop while 100,000 records come
     // from a loopback server through HttpClient, CariApiService and the list provider.
     print("longest event-loop pause while the list loads", loadStalls(body, 5, kRecords));
+    print("  of which: the answer through HttpClient alone", transferStalls(body, 5));
     CariListModel shownModel;
     print("  the same, the list prepared and shown as the screen does", loadStalls(body, 5, kRecords, &shownModel));
     return 0;
