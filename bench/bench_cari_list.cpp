@@ -1,12 +1,23 @@
 // Current accounts at scale: 100,000 generated records.
-// Measures: the list answer's bytes to records, preparing the list for the screen (lower-cased
-// search keys and the order by id), one keystroke of filtering (the shown rows in their order), the
-// same with a sort per keystroke for comparison, and one keystroke on the real screen widgets
-// (model reset, the view laying out 100,000 rows and painting the visible cards).
-// Plain timings over several rounds; prints the median and the best of each.
+// Measures: the list answer's bytes to records (MB/s), the resident memory of the records, preparing
+// the list for the screen (lower-cased search keys and the order by id), one keystroke of filtering
+// (the shown rows in their order), the same with a sort per keystroke for comparison, one keystroke
+// on the real screen widgets (model reset, the view laying out 100,000 rows and painting the visible
+// cards), and the longest pause of the event loop while the list loads through the real HTTP client,
+// service and provider from a loopback server.
+// Plain timings over several rounds; prints the median, the best and the worst of each.
+#include "bench_support.h"
+
+#include "core/config/app_config.h"
 #include "core/network/api_helper.h"
+#include "core/network/http_client.h"
 #include "core/network/http_response.h"
+#include "core/network/read_on_pool.h"
+#include "core/network/errors.h"
+#include "core/state/provider_scope.h"
+#include "features/auth/data/services/session_store.h"
 #include "features/cari/data/services/cari_api_service.h"
+#include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_card_list.h"
 #include "features/cari/presentation/widgets/cari_list_model.h"
 
@@ -16,9 +27,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 using namespace lidora;
+using bench::measure;
+using bench::print;
+using bench::Stats;
 
 namespace {
 
@@ -52,28 +67,76 @@ QByteArray generateAnswer()
     return out;
 }
 
-struct Stats
+// What the list screen does with a long list: its index prepared on the pool, then handed to the model.
+QCoro::Task<> prepareAndShow(QList<CariModel> list, CariListModel &model, int &shownLists)
 {
-    double median;
-    double best;
-};
-
-Stats measure(int rounds, const std::function<void()> &work)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    auto prepare = [list] {
+        CariSearchIndex index;
+        index.reset(list);
+        return index;
+    };
+    CariSearchIndex index = co_await onPool(std::move(prepare));
+    model.setIndex(std::move(index));
+    ++shownLists;
 }
 
-void print(const char *what, const Stats &stats)
+// Loads the list through cariListProvider() against a loopback server, `rounds` times, and gives the
+// longest event-loop pause of each load (fetch, reading and the provider's state change). With a
+// model, each new list is also prepared and shown as the list screen does it.
+Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, CariListModel *model = nullptr)
 {
-    std::printf("%-58s median %9.3f ms   best %9.3f ms\n", what, stats.median, stats.best);
+    int shownLists = 0;
+    bench::AnswerServer server(body);
+    AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
+    SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
+    ProviderScope scope;
+    CariListNotifier &notifier = cariListProvider();
+    QObject watcher;
+    QObject::connect(&notifier, &StateNode::changed, &watcher, [&] {
+        if (model && notifier.peek().hasData() && !notifier.peek().isLoading())
+            prepareAndShow(notifier.peek().value(), *model, shownLists);
+    });
+    std::vector<double> stalls;
+    bench::StallMeter meter;
+    for (int round = 0; round < rounds; ++round) {
+        const int shownBefore = shownLists;
+        meter.start();
+        auto load = notifier.load();
+        bench::spinUntil([&] {
+            return !notifier.peek().isLoading() && (notifier.peek().hasData() || notifier.peek().hasError())
+                && (!model || shownLists > shownBefore || notifier.peek().hasError());
+        });
+        stalls.push_back(meter.stop());
+        if (!notifier.peek().hasData() || notifier.peek().value().size() != expected) {
+            std::printf("load failed: %s\n", notifier.peek().hasError() ? qPrintable(errorDisplayText(notifier.peek().error())) : "wrong size");
+            return {};
+        }
+    }
+    return bench::statsOf(stalls);
+}
+
+// The longest event-loop pause while the same answer only travels through HttpClient (no reading).
+Stats transferStalls(const QByteArray &body, int rounds)
+{
+    bench::AnswerServer server(body);
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/api/caris").arg(server.port()));
+    std::vector<double> stalls;
+    bench::StallMeter meter;
+    for (int round = 0; round < rounds; ++round) {
+        bool done = false;
+        meter.start();
+        auto fetch = [&]() -> QCoro::Task<> {
+            const HttpResponse response = co_await HttpClient::instance().get(url, HeaderMap{});
+            done = response.body.size() == body.size();
+            if (!done)
+                std::printf("transfer failed: status %d, %lld bytes\n", response.statusCode, static_cast<long long>(response.body.size()));
+            done = true;
+        };
+        auto task = fetch();
+        bench::spinUntil([&] { return done; });
+        stalls.push_back(meter.stop());
+    }
+    return bench::statsOf(stalls);
 }
 
 } // namespace
@@ -89,9 +152,21 @@ int main(int argc, char **argv)
     const HttpResponse response{200, body, "application/json"};
 
     QList<CariModel> records;
-    print("answer bytes -> records (handleResponse + fromMap)", measure(5, [&] {
-              records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
-          }));
+    const Stats read = measure(7, [&] {
+        records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
+    });
+    print("answer bytes -> records (handleResponse + fromMap)", read);
+    std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
+                bench::mbPerSecond(body.size(), read.best));
+    {
+        records.clear();
+        malloc_trim(0);
+        const long before = bench::rssKb();
+        records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
+        malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
+        std::printf("  resident memory of the records: %.1f MB (%.2f x the JSON)\n", (bench::rssKb() - before) / 1024.0,
+                    (bench::rssKb() - before) * 1024.0 / static_cast<double>(body.size()));
+    }
     std::optional<boost::json::value> decoded;
     print("  of which: answer bytes -> JSON value (handleResponse)", measure(5, [&] {
               decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
@@ -102,18 +177,21 @@ int main(int argc, char **argv)
         return 1;
 
     CariSearchIndex index;
-    print("prepare list for the screen (search keys + id order)", measure(5, [&] { index.reset(records); }));
+    print("prepare list for the screen (search keys + id order)", measure(7, [&] { index.reset(records); }));
 
     // Typing "konya" one letter at a time, then a text that matches nothing, then one that matches all.
     const QStringList keystrokes{"k", "ko", "kon", "kony", "konya", "konya selçuklu", "zzzz", "a"};
+    std::vector<double> allKeys;
     for (const QString &text : keystrokes) {
         CariListFilter filter;
         filter.search = text;
         qsizetype shown = 0;
         const Stats stats = measure(15, [&] { shown = index.filter(filter).size(); });
+        allKeys.push_back(stats.worst);
         const QByteArray label = "keystroke \"" + text.toUtf8() + "\" (" + QByteArray::number(shown) + " shown)";
         print(label.constData(), stats);
     }
+    std::printf("  keystrokes: worst of all %.3f ms\n", *std::max_element(allKeys.begin(), allKeys.end()));
     {
         CariListFilter filter;
         filter.search = QStringLiteral("konya");
@@ -154,5 +232,12 @@ int main(int argc, char **argv)
               view.scrollTo(model.index(std::min(model.rowCount() - 1, letter++ * 37 % std::max(1, model.rowCount())), 0));
               view.viewport()->repaint();
           }));
+
+    // The window's view of a load: the longest pause of its event loop while 100,000 records come
+    // from a loopback server through HttpClient, CariApiService and the list provider.
+    print("longest event-loop pause while the list loads", loadStalls(body, 5, kRecords));
+    print("  of which: the answer through HttpClient alone", transferStalls(body, 5));
+    CariListModel shownModel;
+    print("  the same, the list prepared and shown as the screen does", loadStalls(body, 5, kRecords, &shownModel));
     return 0;
 }

@@ -1,12 +1,23 @@
 // Work orders at scale: 100,000 generated orders of three route steps each.
-// Measures: the list answer's bytes to records, one keystroke of filtering the list, and the home
-// counters. Plain timings over several rounds; prints the median and the best of each.
+// Measures: the list answer's bytes to records (MB/s), the resident memory of the records, preparing
+// the list model, one keystroke of filtering the list (median and worst), the home counters, and the
+// longest pause of the event loop while the list loads through the real HTTP client, service and
+// provider from a loopback server. Plain timings over several rounds.
+#include "bench_support.h"
+
 #include "app/router/home_page.h"
 #include "core/config/app_config.h"
 #include "core/network/api_helper.h"
+#include "core/network/errors.h"
 #include "core/network/http_response.h"
+#include "core/network/read_on_pool.h"
+#include "core/state/provider_scope.h"
+#include "features/auth/data/services/session_store.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
+#include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
+
+#include <functional>
 
 #include <QApplication>
 
@@ -107,6 +118,57 @@ long rssKb()
     return -1;
 }
 
+// What the list screen does with a long list: its search texts prepared on the pool, then handed to
+// the model.
+QCoro::Task<> prepareAndShow(WorkOrderList orders, WorkOrderListModel &model, int &shownLists)
+{
+    auto prepare = [orders] { return WorkOrderListModel::indexOf(orders); };
+    SearchTextIndex index = co_await onPool(std::move(prepare));
+    model.setOrders(orders, std::move(index));
+    ++shownLists;
+}
+
+// Loads the list through workOrderListProvider() against a loopback server, `rounds` times, and
+// gives the longest event-loop pause of each load. With a model, each new list is also prepared and
+// shown as the list screen does it.
+bench::Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, WorkOrderListModel *model = nullptr)
+{
+    int shownLists = 0;
+    bench::AnswerServer server(body);
+    AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
+    SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
+    ProviderScope scope;
+    WorkOrderListProvider &provider = workOrderListProvider();
+    int finished = 0;
+    QObject watcher;
+    QObject::connect(&provider, &StateNode::changed, &watcher, [&] {
+        const AsyncValue<WorkOrderList> &state = provider.peek();
+        if (state.isLoading())
+            return;
+        if (model && state.hasData())
+            prepareAndShow(state.value(), *model, shownLists);
+        ++finished;
+    });
+    std::vector<double> stalls;
+    bench::StallMeter meter;
+    for (int round = 0; round < rounds; ++round) {
+        const int before = finished;
+        const int shownBefore = shownLists;
+        meter.start();
+        if (round == 0)
+            provider.value();
+        else
+            provider.invalidate();
+        bench::spinUntil([&] { return finished > before && (!model || shownLists > shownBefore || provider.peek().hasError()); });
+        stalls.push_back(meter.stop());
+        if (!provider.peek().hasData() || provider.peek().value().size() != expected) {
+            std::printf("load failed: %s\n", provider.peek().hasError() ? qPrintable(errorDisplayText(provider.peek().error())) : "wrong size");
+            return {};
+        }
+    }
+    return bench::statsOf(stalls);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,8 +199,11 @@ int main(int argc, char **argv)
     const Stats read = stats(readTimes);
     std::printf("bytes to records:       median %8.1f ms, best %8.1f ms, CPU median %8.1f ms (%lld records)\n", read.median,
                 read.best, stats(readCpu).median, static_cast<long long>(orders.size()));
+    std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
+                bench::mbPerSecond(body.size(), read.best));
     malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
-    std::printf("memory of the records:  about %.0f MB (resident growth after reading)\n", (rssKb() - rssBefore) / 1024.0);
+    std::printf("memory of the records:  about %.0f MB (resident growth after reading), %.2f x the JSON\n",
+                (rssKb() - rssBefore) / 1024.0, (rssKb() - rssBefore) * 1024.0 / static_cast<double>(body.size()));
 
     // Where the time goes: the common answer handling (status, character set, JSON parse) and reading.
     {
@@ -173,9 +238,18 @@ int main(int argc, char **argv)
 
     // 2. The list model: preparing the search texts once per list, then keystrokes.
     WorkOrderListModel model;
-    timer.restart();
+    {
+        std::vector<double> prepare;
+        for (int round = 0; round < 5; ++round) {
+            WorkOrderListModel fresh;
+            timer.restart();
+            fresh.setOrders(orders);
+            prepare.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        const Stats prepared = stats(prepare);
+        std::printf("list prepared:          median %8.1f ms, best %8.1f ms\n", prepared.median, prepared.best);
+    }
     model.setOrders(orders);
-    std::printf("list prepared:          %8.1f ms\n", timer.nsecsElapsed() / 1e6);
 
     const QStringList typing{QStringLiteral("k"), QStringLiteral("ka"), QStringLiteral("kay"), QStringLiteral("kayn"),
                              QStringLiteral("cr-12"), QStringLiteral("ie-99999"), QStringLiteral("mehmet demir 17"),
@@ -211,5 +285,16 @@ int main(int argc, char **argv)
     const Stats count = stats(counterTimes);
     std::printf("home counters:          median %8.2f ms, best %8.2f ms, CPU median %6.2f ms (Aktif %s, Bekleyen %s, Biten %s)\n",
                 count.median, count.best, stats(counterCpu).median, qPrintable(counters.active), qPrintable(counters.pending), qPrintable(counters.completed));
+
+    // 4. The window's view of a load: the longest pause of its event loop while 100,000 orders come
+    // from a loopback server through HttpClient, WorkOrderApiService and the list provider.
+    orders.clear();
+    const bench::Stats stalls = loadStalls(body, 5, kOrders);
+    std::printf("longest event-loop pause while the list loads: median %8.1f ms, best %8.1f ms, worst %8.1f ms\n",
+                stalls.median, stalls.best, stalls.worst);
+    WorkOrderListModel shownModel;
+    const bench::Stats shownStalls = loadStalls(body, 5, kOrders, &shownModel);
+    std::printf("  the same, the list prepared and shown as the screen does: median %8.1f ms, best %8.1f ms, worst %8.1f ms\n",
+                shownStalls.median, shownStalls.best, shownStalls.worst);
     return 0;
 }

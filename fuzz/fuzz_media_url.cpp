@@ -1,4 +1,5 @@
-// Photo addresses: any reference from the server resolves to an address (or nothing) without crashing.
+// Photo addresses: any reference from the server resolves to an address (or nothing) without crashing,
+// and the shortcut for plain storage paths gives exactly what the general rule gives.
 #include "core/utils/media_url.h"
 
 #include <QUrl>
@@ -15,5 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString resolved = MediaUrl::resolve(reference, base);
     if (!resolved.isEmpty() && !QUrl(resolved).isValid())
         __builtin_trap(); // an address the program would not be able to load
+    if (resolved != MediaUrl::resolveGeneral(reference, base))
+        __builtin_trap(); // the shortcut and the general rule disagree
     return 0;
 }

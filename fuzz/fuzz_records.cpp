@@ -1,4 +1,7 @@
 // The record readers: any JSON answer either gives records or raises one of the program's own errors.
+// The answer goes through ApiHelper::handleResponse, so the readers walk the tree as the services get
+// it (parsed into an answer's arena, "data" unwrapped).
+#include "core/network/api_helper.h"
 #include "core/network/errors.h"
 #include "core/utils/json.h"
 #include "features/cari/data/models/cari_model.h"
@@ -7,7 +10,6 @@
 #include "features/stok/data/models/stock_model.h"
 #endif
 
-#include <boost/json/parse.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +37,16 @@ void eachObject(const boost::json::value &value, Read read)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    boost::system::error_code error;
-    const boost::json::value value = boost::json::parse(std::string_view(reinterpret_cast<const char *>(data), size), error);
-    if (error)
+    const HttpResponse response{200, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), "application/json"};
+    std::optional<boost::json::value> decoded;
+    try {
+        decoded = ApiHelper::handleResponse(response, QStringLiteral("Okunamadı."));
+    } catch (const LidoraError &) {
         return 0;
+    }
+    if (!decoded)
+        return 0;
+    const boost::json::value &value = *decoded;
     try {
         eachObject(value, [](const boost::json::object &object) { static_cast<void>(CariModel::fromMap(object)); });
     } catch (const LidoraError &) {

@@ -3,9 +3,12 @@
 
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
+#include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
+#include "test_helpers.h"
 
 #include <QTest>
+#include <QThread>
 
 using namespace lidora;
 
@@ -31,6 +34,10 @@ private Q_SLOTS:
     void cleaning_data();
     void cleaning();
     void displayTexts();
+    void decodeOnPool_readsOffTheCallingThread();
+    void decodeOnPool_raisesTheReadersErrorsUnchanged_data();
+    void decodeOnPool_raisesTheReadersErrorsUnchanged();
+    void arenaValueOutlivesTheAnswer();
 };
 
 void TestApiHelper::handleResponse_success_data()
@@ -190,6 +197,64 @@ void TestApiHelper::displayTexts()
     QCOMPARE(cleanedErrorText(capture(NetworkError(QStringLiteral("Connection refused")))), QStringLiteral("NetworkError: Connection refused"));
     QVERIFY(isTypeError(capture(TypeError(QStringLiteral("x")))));
     QVERIFY(!isTypeError(capture(ApiError(QStringLiteral("x")))));
+}
+
+void TestApiHelper::decodeOnPool_readsOffTheCallingThread()
+{
+    QThread *readerThread = nullptr;
+    auto reader = [&readerThread](const std::optional<boost::json::value> &value) {
+        readerThread = QThread::currentThread();
+        return static_cast<int>(value->as_array().size());
+    };
+    const int count = test::run(decodeOnPool(answer(200, R"({"data":[1,2,3]})"), QStringLiteral("x"), reader));
+    QCOMPARE(count, 3);
+    QVERIFY(readerThread != nullptr);
+    QVERIFY(readerThread != QThread::currentThread());
+}
+
+void TestApiHelper::decodeOnPool_raisesTheReadersErrorsUnchanged_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("readerThrows");
+    QTest::addColumn<QString>("displayText");
+
+    QTest::newRow("server error") << 500 << QByteArray(R"({"message":"Olmadı"})") << false << QStringLiteral("Exception: Olmadı");
+    QTest::newRow("no answer body") << 404 << QByteArray() << false << QStringLiteral("Exception: Okunamadı. (Kod: 404)");
+    QTest::newRow("not JSON") << 200 << QByteArray("{nope") << false << QStringLiteral("FormatException: ");
+    QTest::newRow("reader's type error") << 200 << QByteArray("[1]") << true << QStringLiteral("TypeError: kayıt bir nesne değil");
+}
+
+void TestApiHelper::decodeOnPool_raisesTheReadersErrorsUnchanged()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, readerThrows);
+    QFETCH(QString, displayText);
+    auto reader = [readerThrows](const std::optional<boost::json::value> &) {
+        if (readerThrows)
+            throw TypeError(QStringLiteral("kayıt bir nesne değil"));
+        return 0;
+    };
+    const std::exception_ptr error = test::runForError(decodeOnPool(answer(status, body), QStringLiteral("Okunamadı."), reader));
+    QVERIFY(error);
+    QVERIFY(errorDisplayText(error).startsWith(displayText));
+    QCOMPARE(isTypeError(error), readerThrows);
+}
+
+void TestApiHelper::arenaValueOutlivesTheAnswer()
+{
+    // The decoded value keeps its arena alive after the answer and the parse are gone.
+    std::optional<boost::json::value> value;
+    {
+        const HttpResponse response = answer(200, R"({"data":{"name":"Işık","items":[1,2.5,"x"]}})");
+        value = ApiHelper::handleResponse(response, QStringLiteral("x"));
+    }
+    QVERIFY(value && value->is_object());
+    boost::json::object copy = value->as_object();
+    value.reset();
+    QCOMPARE(json::text(copy.at("name")), QStringLiteral("Işık"));
+    QCOMPARE(json::text(copy.at("items")), QStringLiteral("[1,2.5E0,\"x\"]"));
 }
 
 QTEST_GUILESS_MAIN(TestApiHelper)

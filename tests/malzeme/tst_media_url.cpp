@@ -63,6 +63,10 @@ void TestMediaUrl::resolve_data()
     QTest::newRow("http without host is a path") << base << QStringLiteral("http:/a.jpg") << origin + QStringLiteral("/storage/http:/a.jpg");
     QTest::newRow("origin keeps the base port") << QStringLiteral("http://127.0.0.1:8123/api") << QStringLiteral("photos/a.jpg")
                                                 << QStringLiteral("http://127.0.0.1:8123/storage/photos/a.jpg");
+    QTest::newRow("dots inside a name") << base << QStringLiteral("photos/a..b.jpg") << origin + QStringLiteral("/storage/photos/a..b.jpg");
+    QTest::newRow("a name starting with a dot") << base << QStringLiteral("photos/.a.jpg") << origin + QStringLiteral("/storage/photos/.a.jpg");
+    QTest::newRow("capitals kept in the path") << base << QStringLiteral("Stocks/7/A_1-x.JPG") << origin + QStringLiteral("/storage/Stocks/7/A_1-x.JPG");
+    QTest::newRow("empty segment kept") << base << QStringLiteral("stocks//7.jpg") << origin + QStringLiteral("/storage/stocks//7.jpg");
     QTest::newRow("localhost on a base with a port") << QStringLiteral("http://127.0.0.1:8123/api")
                                                      << QStringLiteral("http://localhost:8000/storage/a.jpg")
                                                      << QStringLiteral("http://127.0.0.1:8123/storage/a.jpg");
@@ -74,6 +78,8 @@ void TestMediaUrl::resolve()
     QFETCH(QString, reference);
     QFETCH(QString, expected);
     QCOMPARE(MediaUrl::resolve(reference, QUrl(base)), expected);
+    // The shortcut for plain storage paths and the general rule agree on every row.
+    QCOMPARE(MediaUrl::resolveGeneral(reference, QUrl(base)), expected);
 }
 
 void TestMediaUrl::usesConfiguredBase()

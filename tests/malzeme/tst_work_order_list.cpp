@@ -103,6 +103,7 @@ private slots:
 
     void showsLoadingThenCards();
     void failedLoadShowsErrorText();
+    void longListIsPreparedOffTheWindowThread();
     void chipsAndQueryNarrowTheList();
     void emptyResultOffersNoPull();
     void refreshReloadsTheList();
@@ -230,6 +231,24 @@ void TestWorkOrderList::showsLoadingThenCards()
     QCOMPARE(page->newOrderButton()->text(), QStringLiteral("Yeni İş Emri"));
     QVERIFY(page->newOrderButton()->isVisible());
     QVERIFY(page->chip("all")->isChecked());
+}
+
+void TestWorkOrderList::longListIsPreparedOffTheWindowThread()
+{
+    // Long enough for the search texts to be prepared on the thread pool: the list shows once they are
+    // ready, and a keystroke filters over them like over a short list.
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, ordersJson(6000, false)));
+    WorkOrderListPage *page = openList();
+    QCOMPARE(page->bodyState(), QStringLiteral("loading"));
+    QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
+    QCOMPARE(page->model()->rowCount(), 6000);
+    QTest::keyClicks(page->searchField(), QStringLiteral("IE-5997"));
+    QCOMPARE(page->model()->rowCount(), 1);
+    QCOMPARE(page->model()->orderAt(0).code, QStringLiteral("IE-5997"));
+    QTest::mouseClick(page->chip("completed"), Qt::LeftButton);
+    QCOMPARE(page->model()->rowCount(), 1); // 5997 = 3 x 1999
+    QTest::mouseClick(page->chip("active"), Qt::LeftButton);
+    QCOMPARE(page->model()->rowCount(), 0);
 }
 
 void TestWorkOrderList::failedLoadShowsErrorText()

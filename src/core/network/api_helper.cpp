@@ -106,7 +106,9 @@ std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &
         throw SessionEndedError(extractError(response, fallbackMessage));
     if (response.statusCode < 200 || response.statusCode > 299)
         throw ApiError(extractError(response, fallbackMessage));
-    boost::json::value decoded;
+    // The tree lives only while the records are read from it: an arena makes both parsing and freeing cheap.
+    boost::json::storage_ptr arena = json::answerArena(static_cast<std::size_t>(response.body.size()));
+    boost::json::value decoded(arena); // assigning a value of another storage would copy the whole tree
     if (charsetOf(response.contentType) == Charset::Utf8) {
         // Large lists arrive as UTF-8: parse the bytes as they are. The JSON parser refuses invalid
         // UTF-8 just as decoding would.
@@ -115,19 +117,19 @@ std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &
             return std::nullopt;
         const bool asciiEdges = static_cast<unsigned char>(bytes.front()) < 0x80 && static_cast<unsigned char>(bytes.back()) < 0x80;
         if (asciiEdges) {
-            decoded = json::parse(bytes);
+            decoded = json::parse(bytes, arena);
         } else {
             // White space beyond ASCII (a no-break space, say) is trimmed as text: only that counts as empty.
             const QString text = trimBody(bodyText(response));
             if (text.isEmpty())
                 return std::nullopt;
-            decoded = json::parse(text);
+            decoded = json::parse(text, arena);
         }
     } else {
         const QString text = trimBody(bodyText(response));
         if (text.isEmpty())
             return std::nullopt;
-        decoded = json::parse(text);
+        decoded = json::parse(text, arena);
     }
     if (auto *object = decoded.if_object()) {
         if (auto *data = object->if_contains("data"))

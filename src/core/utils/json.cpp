@@ -2,6 +2,7 @@
 
 #include "core/network/errors.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -12,21 +13,29 @@ boost::json::value parse(const QByteArray &utf8)
     return parse(QByteArrayView(utf8));
 }
 
-boost::json::value parse(QByteArrayView utf8)
+boost::json::value parse(QByteArrayView utf8, boost::json::storage_ptr storage)
 {
     boost::system::error_code ec;
     boost::json::parse_options options;
     options.max_depth = 64;
     boost::json::value value = boost::json::parse(
-        boost::json::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), ec, {}, options);
+        boost::json::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), ec, std::move(storage), options);
     if (ec)
         throw FormatException(QString::fromStdString(ec.message()));
     return value;
 }
 
-boost::json::value parse(const QString &text)
+boost::json::value parse(const QString &text, boost::json::storage_ptr storage)
 {
-    return parse(text.toUtf8());
+    return parse(QByteArrayView(text.toUtf8()), std::move(storage));
+}
+
+boost::json::storage_ptr answerArena(std::size_t answerBytes)
+{
+    // A tree takes about as many bytes as its text; start with a block of that size (at least 4 KiB,
+    // at most 64 MiB) so a long list needs only a few blocks.
+    const std::size_t first = std::clamp<std::size_t>(answerBytes, 4096, std::size_t(64) << 20);
+    return boost::json::make_shared_resource<boost::json::monotonic_resource>(first);
 }
 
 QByteArray serialize(const boost::json::value &value)

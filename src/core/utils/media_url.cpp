@@ -2,6 +2,8 @@
 
 #include "core/config/app_config.h"
 
+#include <optional>
+
 namespace lidora {
 
 namespace {
@@ -51,10 +53,91 @@ QString finalText(const QUrl &url)
 
 QString MediaUrl::resolve(const QString &reference)
 {
-    return resolve(reference, QUrl(AppConfig::current().apiBaseUrl()));
+    // The base address parsed once for as long as it stays the same (a list resolves many photos).
+    thread_local QString lastText;
+    thread_local QUrl lastBase;
+    const QString &base = AppConfig::current().apiBaseUrl();
+    if (lastText != base) {
+        lastText = base;
+        lastBase = QUrl(base);
+    }
+    return resolve(reference, lastBase);
 }
 
+namespace {
+
+// True for a character QUrl keeps as it is in a path and that never starts a scheme, query or
+// fragment: ASCII letters, digits, "/", ".", "_" and "-".
+bool plainPathChar(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/' || c == u'.'
+        || c == u'_' || c == u'-';
+}
+
+// The storage path of a plain reference, or nothing when the general rule is needed: any other
+// character, an empty segment ("//") or a segment starting with "." (which may be a dot segment).
+std::optional<QString> plainStoragePath(const QString &text)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    while (start < size && chars[start] == u'/')
+        ++start;
+    if (start == size)
+        return std::nullopt;
+    char16_t previous = u'/';
+    for (qsizetype i = start; i < size; ++i) {
+        const char16_t c = chars[i];
+        if (!plainPathChar(c) || (previous == u'/' && (c == u'/' || c == u'.')))
+            return std::nullopt;
+        previous = c;
+    }
+    QStringView path = QStringView(text).sliced(start);
+    if (path.startsWith(QLatin1String("api/storage/")))
+        path = path.sliced(4);
+    if (path.startsWith(QLatin1String("public/")))
+        path = path.sliced(7);
+    if (path.startsWith(QLatin1String("storage/")))
+        return path.toString();
+    QString out;
+    out.reserve(8 + path.size());
+    out += QLatin1String("storage/");
+    out += path;
+    return out;
+}
+
+// The origin text of a base address, kept for the last base seen on this thread (a list resolves
+// thousands of references against one base).
+const QString &cachedOriginText(const QUrl &baseUrl)
+{
+    thread_local QUrl lastBase;
+    thread_local QString lastOrigin;
+    thread_local bool known = false;
+    if (!known || lastBase != baseUrl) {
+        lastBase = baseUrl;
+        lastOrigin = originText(originOf(baseUrl));
+        known = true;
+    }
+    return lastOrigin;
+}
+
+} // namespace
+
 QString MediaUrl::resolve(const QString &reference, const QUrl &baseUrl)
+{
+    const QString text = reference.trimmed();
+    if (text.isEmpty())
+        return {};
+    if (const std::optional<QString> path = plainStoragePath(text)) {
+        const QString &origin = cachedOriginText(baseUrl);
+        // Only an origin with a scheme and a host joins with a path as plain text.
+        if (origin.contains(QLatin1String("://")) && !origin.endsWith(QLatin1String("://")))
+            return origin + QLatin1Char('/') + *path;
+    }
+    return resolveGeneral(text, baseUrl);
+}
+
+QString MediaUrl::resolveGeneral(const QString &reference, const QUrl &baseUrl)
 {
     const QString text = reference.trimmed();
     if (text.isEmpty())

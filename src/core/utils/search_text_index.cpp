@@ -45,6 +45,41 @@ QString SearchTextIndex::keyOf(std::initializer_list<QStringView> fields)
     return key.toLower();
 }
 
+void SearchTextIndex::appendLowered(QByteArray &out, QStringView text)
+{
+    const auto *chars = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    // The ASCII run at the start, lower-cased byte by byte.
+    const qsizetype base = out.size();
+    out.resize(base + size);
+    char *write = out.data() + base;
+    for (; at < size && chars[at] < 0x80; ++at) {
+        const char16_t c = chars[at];
+        write[at] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+    }
+    if (at == size)
+        return;
+    // The rest holds other letters: Unicode lower case of the whole rest (some letters become two).
+    out.resize(base + at);
+    out += text.sliced(at).toString().toLower().toUtf8();
+}
+
+void SearchTextIndex::appendFields(std::initializer_list<QStringView> fields, char separator)
+{
+    if (m_starts.empty())
+        m_starts.push_back(0);
+    bool first = true;
+    for (QStringView field : fields) {
+        if (!first)
+            m_text += separator;
+        appendLowered(m_text, field);
+        first = false;
+    }
+    m_text += char(kFieldSeparator.unicode());
+    m_starts.push_back(m_text.size());
+}
+
 void SearchTextIndex::clear()
 {
     m_text.clear();

@@ -21,10 +21,17 @@ public:
     // I becomes i, never the dotless ı).
     static QString keyOf(std::initializer_list<QStringView> fields);
 
+    // Appends `text` lower-cased exactly as QString::toLower() does, as UTF-8. ASCII text (the usual
+    // case) goes byte by byte without a temporary string.
+    static void appendLowered(QByteArray &out, QStringView text);
+
     void clear();
     void reserve(qsizetype bytes, std::size_t records);
     // Adds the next record's key (from keyOf).
     void append(const QString &key);
+    // Adds the next record's key made of `fields` joined by `separator` (an ASCII character), lower-cased
+    // like keyOf but written straight into the index.
+    void appendFields(std::initializer_list<QStringView> fields, char separator);
     std::size_t size() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
 
     // Calls visit(slot) for every record whose key contains `needle` (lower-cased, as UTF-8), in

@@ -4,6 +4,7 @@
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
+#include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 #include "core/utils/next_code.h"
 
@@ -66,13 +67,20 @@ CariModel CariApiService::recordFromResult(const std::optional<boost::json::valu
     return CariModel::fromMap(result->get_object());
 }
 
+QCoro::Task<CariModel> CariApiService::readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage)
+{
+    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<boost::json::value> &result) {
+        return recordFromResult(result, formatMessage);
+    };
+    co_return co_await decodeOnPool(std::move(response), std::move(fallbackMessage), std::move(reader));
+}
+
 QCoro::Task<QList<CariModel>> CariApiService::fetchCaris()
 {
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
-    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari listesi alınamadı."));
-    co_return cariListFromResult(result);
+    HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Cari listesi alınamadı."), &cariListFromResult);
 }
 
 QCoro::Task<std::optional<CariModel>> CariApiService::fetchCariById(qint64 id)
@@ -83,8 +91,8 @@ QCoro::Task<std::optional<CariModel>> CariApiService::fetchCariById(qint64 id)
     // A record that does not exist (any more) is an answer, not a failure.
     if (response.statusCode == 404)
         co_return std::nullopt;
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari detayı alınamadı."));
-    co_return recordFromResult(result, QStringLiteral("Cari detay formatı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("Cari detayı alınamadı."),
+                                  QStringLiteral("Cari detay formatı beklenenden farklı geldi."));
 }
 
 QCoro::Task<CariModel> CariApiService::createCari(CariModel cari)
@@ -92,8 +100,8 @@ QCoro::Task<CariModel> CariApiService::createCari(CariModel cari)
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
     const HttpResponse response = co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(cari)));
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari oluşturulamadı."));
-    co_return recordFromResult(result, QStringLiteral("Yeni cari cevabı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("Cari oluşturulamadı."),
+                                  QStringLiteral("Yeni cari cevabı beklenenden farklı geldi."));
 }
 
 QCoro::Task<CariModel> CariApiService::updateCari(CariModel cari)
@@ -103,8 +111,8 @@ QCoro::Task<CariModel> CariApiService::updateCari(CariModel cari)
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(cariPath(*cari.id));
     const HttpResponse response = co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(cari)));
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Cari güncellenemedi."));
-    co_return recordFromResult(result, QStringLiteral("Güncelleme cevabı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("Cari güncellenemedi."),
+                                  QStringLiteral("Güncelleme cevabı beklenenden farklı geldi."));
 }
 
 QCoro::Task<> CariApiService::deleteCari(qint64 id)

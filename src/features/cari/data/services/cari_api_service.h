@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/http_response.h"
 #include "features/auth/data/services/auth_service.h"
 #include "features/cari/data/models/cari_model.h"
 
@@ -42,6 +43,8 @@ private:
     // The body sent on create and update: every field but the id and the time stamps, in a fixed order.
     static boost::json::object toApiPayload(const CariModel &cari);
     static CariModel recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage);
+    // One record of an answer, read on the thread pool.
+    static QCoro::Task<CariModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage);
 
     AuthService m_auth;
 };

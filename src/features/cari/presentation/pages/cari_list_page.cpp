@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "core/network/errors.h"
+#include "core/network/read_on_pool.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
@@ -33,6 +34,10 @@
 namespace lidora {
 
 namespace {
+
+// From this many records on, the list is prepared on the thread pool (a few ms of work and more), so
+// the window keeps painting; shorter lists are prepared at once.
+constexpr qsizetype kPrepareOnPoolFrom = 5000;
 
 constexpr int kColumnWidth = 1000; // the same width as the cards
 
@@ -293,7 +298,37 @@ void CariListPage::refresh()
         m_body->setCurrentWidget(m_errorView);
         return;
     }
+    if (!m_model->holds(state.value()) && state.value().size() >= kPrepareOnPoolFrom) {
+        m_summary->setCurrentIndex(0);
+        m_body->setCurrentWidget(m_loadingView);
+        showPrepared(state.value());
+        return;
+    }
     m_model->setRecords(state.value());
+    showList();
+}
+
+QCoro::Task<> CariListPage::showPrepared(QList<CariModel> records)
+{
+    QPointer<CariListPage> self(this);
+    auto prepare = [records] {
+        CariSearchIndex index;
+        index.reset(records);
+        return index;
+    };
+    CariSearchIndex index = co_await onPool(std::move(prepare));
+    if (!self)
+        co_return;
+    // A newer list (or an error) arrived meanwhile: its own change shows it.
+    const AsyncValue<CariList> &state = m_notifier.peek();
+    if (state.isLoading() || !state.hasData() || !state.value().isSharedWith(records))
+        co_return;
+    m_model->setIndex(std::move(index));
+    showList();
+}
+
+void CariListPage::showList()
+{
     m_summary->setCurrentWidget(m_activeOnly);
     updateSummary();
 }

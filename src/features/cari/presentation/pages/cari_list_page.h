@@ -41,6 +41,10 @@ private:
     QWidget *buildControls();
     QWidget *buildEmptyState();
     void refresh();
+    // A long list is prepared (search keys, order) on the thread pool while the spinner stays; it shows
+    // when ready and still the current list.
+    QCoro::Task<> showPrepared(QList<CariModel> records);
+    void showList();
     void applyFilter();
     void updateSummary();
     void placeFloatingButton();

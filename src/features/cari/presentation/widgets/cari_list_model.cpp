@@ -1,5 +1,6 @@
 #include "features/cari/presentation/widgets/cari_list_model.h"
 
+#include "core/network/read_on_pool.h"
 #include "core/utils/search_text_index.h"
 
 #include <algorithm>
@@ -45,7 +46,14 @@ void CariSearchIndex::reset(const QList<CariModel> &records)
         m_order[i] = static_cast<int>(i);
         ids[i] = records[static_cast<qsizetype>(i)].id.value_or(0);
     }
-    std::stable_sort(m_order.begin(), m_order.end(), [&ids](int a, int b) { return ids[a] > ids[b]; });
+    // Servers send ascending ids, so the display order is usually the list reversed.
+    if (std::is_sorted(ids.begin(), ids.end(), std::greater<>())) {
+        // already highest first
+    } else if (std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end()) {
+        std::reverse(m_order.begin(), m_order.end());
+    } else {
+        std::stable_sort(m_order.begin(), m_order.end(), [&ids](int a, int b) { return ids[a] > ids[b]; });
+    }
 
     m_text.clear();
     m_starts.clear();
@@ -60,8 +68,18 @@ void CariSearchIndex::reset(const QList<CariModel> &records)
     for (std::size_t slot = 0; slot < count; ++slot) {
         const CariModel &cari = records[m_order[slot]];
         m_starts.push_back(m_text.size());
-        m_text += searchKey(cari).toUtf8();
-        m_text += char(kFieldSeparator.unicode());
+        // searchKey(cari) as UTF-8, lower-cased straight into the text without a string per record.
+        const char separator = char(kFieldSeparator.unicode());
+        bool first = true;
+        for (QStringView field : {QStringView(cari.cariCode), QStringView(cari.companyName), QStringView(cari.authorizedName),
+                                  QStringView(cari.phone), QStringView(cari.email), QStringView(cari.city),
+                                  QStringView(cari.district)}) {
+            if (!first)
+                m_text += separator;
+            SearchTextIndex::appendLowered(m_text, field);
+            first = false;
+        }
+        m_text += separator;
         m_types[slot] = static_cast<quint8>(cari.cariType);
         m_active[slot] = cari.isActive;
     }
@@ -121,12 +139,26 @@ CariListModel::CariListModel(QObject *parent)
 void CariListModel::setRecords(const QList<CariModel> &records)
 {
     // The same list object again (a state change without a new fetch): nothing to rebuild.
-    if (records.isSharedWith(m_index.records()) && records.size() == m_index.records().size())
+    if (holds(records))
         return;
     beginResetModel();
     m_index.reset(records);
     m_rows = m_index.filter(m_filter);
     endResetModel();
+}
+
+bool CariListModel::holds(const QList<CariModel> &records) const
+{
+    return records.isSharedWith(m_index.records()) && records.size() == m_index.records().size();
+}
+
+void CariListModel::setIndex(CariSearchIndex index)
+{
+    beginResetModel();
+    CariSearchIndex previous = std::exchange(m_index, std::move(index));
+    m_rows = m_index.filter(m_filter);
+    endResetModel();
+    releaseOnPool(std::move(previous)); // often the last hold on the previous list
 }
 
 void CariListModel::setFilter(const CariListFilter &filter)

@@ -66,6 +66,10 @@ public:
 
     // A new list from the server; the index is rebuilt only when the list really changed.
     void setRecords(const QList<CariModel> &records);
+    // True when `records` is the list already shown (setRecords would do nothing).
+    bool holds(const QList<CariModel> &records) const;
+    // A list whose index was prepared elsewhere (CariSearchIndex::reset on a worker thread).
+    void setIndex(CariSearchIndex index);
     void setFilter(const CariListFilter &filter);
     const CariListFilter &filter() const { return m_filter; }
 

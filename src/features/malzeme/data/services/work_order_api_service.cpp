@@ -4,6 +4,7 @@
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
+#include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 
 namespace lidora {
@@ -75,6 +76,15 @@ WorkOrderModel WorkOrderApiService::readWorkOrder(const std::optional<boost::jso
     return WorkOrderModel::fromJson(object);
 }
 
+QCoro::Task<WorkOrderModel> WorkOrderApiService::readRecord(HttpResponse response, QString fallbackMessage,
+                                                             QString formatMessage)
+{
+    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<boost::json::value> &value) {
+        return readWorkOrder(value, formatMessage);
+    };
+    co_return co_await decodeOnPool(std::move(response), std::move(fallbackMessage), std::move(reader));
+}
+
 QList<std::pair<QString, QString>> WorkOrderApiService::createFields(const WorkOrderCreateInput &input)
 {
     QList<std::pair<QString, QString>> fields{
@@ -117,8 +127,9 @@ QCoro::Task<WorkOrderList> WorkOrderApiService::fetchWorkOrders()
 {
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/work-orders"));
     const HeaderMap headers = co_await m_auth.authHeaders();
-    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    co_return readWorkOrderList(response);
+    HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    auto read = [response = std::move(response)] { return readWorkOrderList(response); };
+    co_return co_await onPool(std::move(read));
 }
 
 QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)
@@ -126,8 +137,8 @@ QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)
     const QUrl url = AppConfig::current().endpoint(orderPath(id));
     const HeaderMap headers = co_await m_auth.authHeaders();
     const HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    const auto value = ApiHelper::handleResponse(response, QStringLiteral("İş emri detayı alınamadı."));
-    co_return readWorkOrder(value, QStringLiteral("İş emri detay formatı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("İş emri detayı alınamadı."),
+                                  QStringLiteral("İş emri detay formatı beklenenden farklı geldi."));
 }
 
 QCoro::Task<std::optional<WorkOrderModel>> WorkOrderApiService::findWorkOrderById(qint64 id)
@@ -149,8 +160,8 @@ QCoro::Task<WorkOrderModel> WorkOrderApiService::createWorkOrder(WorkOrderCreate
     const QList<MultipartField> fields = toMultipart(createFields(input));
     const std::optional<MultipartFile> photo = photoPart(input.photoPath);
     const HttpResponse response = co_await HttpClient::instance().postMultipart(url, headers, fields, photo);
-    const auto value = ApiHelper::handleResponse(response, QStringLiteral("İş emri oluşturulamadı."));
-    co_return readWorkOrder(value, QStringLiteral("İş emri oluşturma cevabı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("İş emri oluşturulamadı."),
+                                  QStringLiteral("İş emri oluşturma cevabı beklenenden farklı geldi."));
 }
 
 QCoro::Task<> WorkOrderApiService::addStep(WorkOrderStepInput input)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/http_response.h"
 #include "features/auth/data/services/auth_service.h"
 #include "features/malzeme/data/models/work_order_model.h"
 
@@ -10,7 +11,6 @@
 
 namespace lidora {
 
-struct HttpResponse;
 
 // A new work order together with its first route step.
 struct WorkOrderCreateInput
@@ -79,6 +79,8 @@ public:
 
 private:
     static WorkOrderModel readWorkOrder(const std::optional<boost::json::value> &value, const QString &formatMessage);
+    // One order of an answer, read on the thread pool.
+    static QCoro::Task<WorkOrderModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage);
 
     AuthService m_auth;
 };

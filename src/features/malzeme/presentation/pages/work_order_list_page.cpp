@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "core/network/errors.h"
+#include "core/network/read_on_pool.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/card_list_view.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -31,6 +33,14 @@
 
 
 namespace lidora {
+
+namespace {
+
+// From this many orders on, the search texts are prepared on the thread pool (a few ms of work and
+// more), so the window keeps painting; shorter lists are prepared at once.
+constexpr qsizetype kPrepareOnPoolFrom = 5000;
+
+} // namespace
 
 namespace {
 
@@ -250,8 +260,34 @@ void WorkOrderListPage::onListChanged()
         m_body->setCurrentIndex(1);
         return;
     }
-    if (!m_model->orders().isSharedWith(state.value()))
+    if (!m_model->orders().isSharedWith(state.value())) {
+        if (state.value().size() >= kPrepareOnPoolFrom) {
+            m_body->setCurrentIndex(0);
+            showPrepared(state.value());
+            return;
+        }
         m_model->setOrders(state.value());
+    }
+    showList();
+}
+
+QCoro::Task<> WorkOrderListPage::showPrepared(WorkOrderList orders)
+{
+    QPointer<WorkOrderListPage> self(this);
+    auto prepare = [orders] { return WorkOrderListModel::indexOf(orders); };
+    SearchTextIndex index = co_await onPool(std::move(prepare));
+    if (!self)
+        co_return;
+    // A newer list (or an error) arrived meanwhile: its own change shows it.
+    const AsyncValue<WorkOrderList> &state = workOrderListProvider().peek();
+    if (state.isLoading() || !state.hasData() || !state.value().isSharedWith(orders))
+        co_return;
+    m_model->setOrders(orders, std::move(index));
+    showList();
+}
+
+void WorkOrderListPage::showList()
+{
     m_body->setCurrentIndex(2);
     updateBody();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/widgets/page.h"
+#include "features/malzeme/data/models/work_order_model.h"
 
 #include <QCoro/QCoroTask>
 
@@ -55,6 +56,10 @@ protected:
 
 private:
     void onListChanged();
+    // A long list's search texts are prepared on the thread pool while the spinner stays; the list
+    // shows when they are ready and the list is still the current one.
+    QCoro::Task<> showPrepared(WorkOrderList orders);
+    void showList();
     void applyFilter();
     void updateBody();
     void placeNewButton();

@@ -1,5 +1,6 @@
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 
+#include "core/network/read_on_pool.h"
 #include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
 
 namespace lidora {
@@ -35,31 +36,51 @@ QString WorkOrderListModel::normalisedQuery(const QString &query)
     return query.trimmed().toLower();
 }
 
-QList<int> WorkOrderListModel::filterRows(const WorkOrderList &orders, const QStringList &searchTexts,
-                                          const QString &statusFilter, const QString &query)
+SearchTextIndex WorkOrderListModel::indexOf(const WorkOrderList &orders)
 {
-    const QString q = normalisedQuery(query);
-    const bool allStatuses = statusFilter == QLatin1String("all");
-    QList<int> rows;
-    rows.reserve(orders.size());
-    for (qsizetype i = 0; i < orders.size(); ++i) {
-        if (!allStatuses && orders.at(i).status != statusFilter)
-            continue;
-        if (!q.isEmpty() && !searchTexts.at(i).contains(q))
-            continue;
-        rows.append(static_cast<int>(i));
+    SearchTextIndex index;
+    qsizetype bytes = 0;
+    for (const WorkOrderModel &order : orders)
+        bytes += order.code.size() + order.stockCode.size() + order.stockName.size() + order.barcode.size()
+                 + order.description.size() + 48;
+    index.reserve(bytes + bytes / 4, static_cast<std::size_t>(orders.size()));
+    for (const WorkOrderModel &order : orders) {
+        // The same text as searchTextOf, written straight into the index.
+        const QString current = order.currentCariText();
+        index.appendFields({order.code, order.stockCode, order.stockName, order.barcode, order.description, current}, ' ');
     }
-    return rows;
+    return index;
+}
+
+void WorkOrderListModel::filterRows(const WorkOrderList &orders, const SearchTextIndex &index, const QString &statusFilter,
+                                    const QString &query, QList<int> &rows)
+{
+    rows.clear();
+    const bool allStatuses = statusFilter == QLatin1String("all");
+    auto consider = [&](std::size_t slot) {
+        const auto at = static_cast<qsizetype>(slot);
+        if (allStatuses || orders.at(at).status == statusFilter)
+            rows.append(static_cast<int>(at));
+    };
+    const QByteArray needle = normalisedQuery(query).toUtf8();
+    if (needle.isEmpty()) {
+        rows.reserve(orders.size());
+        for (qsizetype i = 0; i < orders.size(); ++i)
+            consider(static_cast<std::size_t>(i));
+        return;
+    }
+    // The keys are laid end to end with a separator byte; a query holding that byte matches no key.
+    if (needle.contains('\x1f'))
+        return;
+    index.forEachMatch(needle, consider);
 }
 
 WorkOrderList WorkOrderListModel::filteredItems(const WorkOrderList &orders, const QString &statusFilter, const QString &query)
 {
-    QStringList texts;
-    texts.reserve(orders.size());
-    for (const WorkOrderModel &order : orders)
-        texts.append(searchTextOf(order));
+    QList<int> rows;
+    filterRows(orders, indexOf(orders), statusFilter, query, rows);
     WorkOrderList out;
-    for (int row : filterRows(orders, texts, statusFilter, query))
+    for (int row : rows)
         out.append(orders.at(row));
     return out;
 }
@@ -84,12 +105,21 @@ void WorkOrderListModel::setOrders(const WorkOrderList &orders)
 {
     beginResetModel();
     m_orders = orders;
-    m_searchTexts.clear();
-    m_searchTexts.reserve(m_orders.size());
-    for (const WorkOrderModel &order : std::as_const(m_orders))
-        m_searchTexts.append(searchTextOf(order));
-    m_rows = filterRows(m_orders, m_searchTexts, m_status, m_query);
+    m_index = indexOf(m_orders);
+    filterRows(m_orders, m_index, m_status, m_query, m_rows);
     endResetModel();
+}
+
+void WorkOrderListModel::setOrders(const WorkOrderList &orders, SearchTextIndex index)
+{
+    beginResetModel();
+    WorkOrderList previousOrders = std::exchange(m_orders, orders);
+    SearchTextIndex previousIndex = std::exchange(m_index, std::move(index));
+    filterRows(m_orders, m_index, m_status, m_query, m_rows);
+    endResetModel();
+    // Often the last hold on the previous list: freeing it is left to the pool.
+    releaseOnPool(std::move(previousOrders));
+    releaseOnPool(std::move(previousIndex));
 }
 
 void WorkOrderListModel::setFilter(const QString &statusFilter, const QString &query)
@@ -104,7 +134,7 @@ void WorkOrderListModel::setFilter(const QString &statusFilter, const QString &q
 void WorkOrderListModel::applyFilter()
 {
     beginResetModel();
-    m_rows = filterRows(m_orders, m_searchTexts, m_status, m_query);
+    filterRows(m_orders, m_index, m_status, m_query, m_rows);
     endResetModel();
 }
 

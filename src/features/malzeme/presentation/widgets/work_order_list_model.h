@@ -1,17 +1,17 @@
 #pragma once
 
+#include "core/utils/search_text_index.h"
 #include "features/malzeme/data/models/work_order_model.h"
 
 #include <QAbstractListModel>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace lidora {
 
 // The work orders of the shared list as rows, narrowed by a status filter and a free-text query.
-// The lower-case search text of every order is prepared once per list, so a keystroke only scans
-// prepared texts.
+// The lower-case search text of every order is prepared once per list (a SearchTextIndex), so a
+// keystroke is one scan over prepared bytes that fills the row list in place.
 class WorkOrderListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
 
     // Replaces the records (a reload of the shared list); filter and query stay.
     void setOrders(const WorkOrderList &orders);
+    // The same with the search texts already prepared (indexOf(orders), made on a worker thread).
+    void setOrders(const WorkOrderList &orders, SearchTextIndex index);
     const WorkOrderList &orders() const { return m_orders; }
     // "all", "active", "completed" or "cancelled", and the query exactly as typed.
     void setFilter(const QString &statusFilter, const QString &query);
@@ -39,9 +41,12 @@ public:
     static QString searchTextOf(const WorkOrderModel &order);
     // The query as it is compared: trimmed and lower-cased.
     static QString normalisedQuery(const QString &query);
-    // Positions of the orders that pass both the status and the text test, in list order.
-    static QList<int> filterRows(const WorkOrderList &orders, const QStringList &searchTexts, const QString &statusFilter,
-                                 const QString &query);
+    // The search texts of a list, in list order.
+    static SearchTextIndex indexOf(const WorkOrderList &orders);
+    // Fills `rows` with the positions of the orders that pass both the status and the text test, in
+    // list order. Reuses the capacity of `rows`, so a keystroke allocates nothing per record.
+    static void filterRows(const WorkOrderList &orders, const SearchTextIndex &index, const QString &statusFilter,
+                           const QString &query, QList<int> &rows);
     // The same over plain records (prepares the search texts itself).
     static WorkOrderList filteredItems(const WorkOrderList &orders, const QString &statusFilter, const QString &query);
     // The text a screen reader reads for a row: code, stock, status and where the material is.
@@ -51,7 +56,7 @@ private:
     void applyFilter();
 
     WorkOrderList m_orders;
-    QStringList m_searchTexts;
+    SearchTextIndex m_index;
     QList<int> m_rows;
     QString m_status = QStringLiteral("all");
     QString m_query;

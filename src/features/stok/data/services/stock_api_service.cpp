@@ -5,6 +5,7 @@
 #include "core/network/delete_request.h"
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
+#include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 #include "core/utils/next_code.h"
 
@@ -28,6 +29,15 @@ StockModel recordFromResult(const std::optional<boost::json::value> &result, con
     if (!result || !result->is_object())
         throw ApiError(formatMessage);
     return StockModel::fromJson(result->get_object());
+}
+
+// One item of an answer, read on the thread pool.
+QCoro::Task<StockModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage)
+{
+    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<boost::json::value> &result) {
+        return recordFromResult(result, formatMessage);
+    };
+    co_return co_await decodeOnPool(std::move(response), std::move(fallbackMessage), std::move(reader));
 }
 
 } // namespace
@@ -97,9 +107,8 @@ QCoro::Task<StockList> StockApiService::fetchStocks()
 {
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/stocks"));
-    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok listesi alınamadı."));
-    co_return stockListFromResult(result);
+    HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Stok listesi alınamadı."), &stockListFromResult);
 }
 
 QCoro::Task<std::optional<StockModel>> StockApiService::fetchStockById(qint64 id)
@@ -110,8 +119,8 @@ QCoro::Task<std::optional<StockModel>> StockApiService::fetchStockById(qint64 id
     // An item that does not exist (any more) is an answer, not a failure.
     if (response.statusCode == 404)
         co_return std::nullopt;
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok detayı alınamadı."));
-    co_return recordFromResult(result, QStringLiteral("Stok detay formatı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("Stok detayı alınamadı."),
+                                  QStringLiteral("Stok detay formatı beklenenden farklı geldi."));
 }
 
 QCoro::Task<StockModel> StockApiService::createStock(StockModel stock)
@@ -120,8 +129,8 @@ QCoro::Task<StockModel> StockApiService::createStock(StockModel stock)
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/stocks"));
     const HttpResponse response =
         co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(stock, false)));
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok oluşturulamadı."));
-    co_return recordFromResult(result, QStringLiteral("Yeni stok cevabı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("Stok oluşturulamadı."),
+                                  QStringLiteral("Yeni stok cevabı beklenenden farklı geldi."));
 }
 
 QCoro::Task<StockModel> StockApiService::updateStock(StockModel stock)
@@ -132,8 +141,8 @@ QCoro::Task<StockModel> StockApiService::updateStock(StockModel stock)
     const QUrl url = AppConfig::current().endpoint(stockPath(*stock.id));
     const HttpResponse response =
         co_await HttpClient::instance().post(url, headers, json::serialize(toApiPayload(stock, true)));
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok güncellenemedi."));
-    co_return recordFromResult(result, QStringLiteral("Stok güncelleme cevabı beklenenden farklı geldi."));
+    co_return co_await readRecord(response, QStringLiteral("Stok güncellenemedi."),
+                                  QStringLiteral("Stok güncelleme cevabı beklenenden farklı geldi."));
 }
 
 QCoro::Task<> StockApiService::deleteStock(qint64 id)
@@ -182,9 +191,9 @@ QCoro::Task<StockMovementList> StockApiService::fetchMovements(qint64 stockId)
 {
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(movementsPath(stockId));
-    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Stok hareketleri alınamadı."));
-    co_return movementListFromResult(result);
+    HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Stok hareketleri alınamadı."),
+                                               &movementListFromResult);
 }
 
 QCoro::Task<> StockApiService::createMovement(qint64 stockId, QString type, double quantity, QString description)
