@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstdio>
@@ -152,5 +154,14 @@ int main(int argc, char **argv)
     const fason::AllFigures all =
         measure("both in one pass (a new list):", 7, [&] { return fason::allFigures(orders, now, 14, today.addDays(-29), today); });
     std::printf("  %d open steps, %lld waste rows\n", all.open.stepCount, static_cast<long long>(all.waste.rows.size()));
+    // What the screen does with a new list: the two figures at once on two workers of the pool.
+    const fason::AllFigures parallel = measure("both on two workers (the screen):", 7, [&] {
+        QFuture<fason::OpenFigures> openFuture = QtConcurrent::run([&] { return fason::openFigures(orders, now, 14); });
+        QFuture<fason::WasteFigures> wasteFuture =
+            QtConcurrent::run([&] { return fason::wasteFigures(orders, today.addDays(-29), today); });
+        return fason::AllFigures{openFuture.result(), wasteFuture.result()};
+    });
+    std::printf("  %d open steps, %lld waste rows\n", parallel.open.stepCount,
+                static_cast<long long>(parallel.waste.rows.size()));
     return 0;
 }

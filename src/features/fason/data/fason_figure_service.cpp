@@ -21,10 +21,16 @@ QCoro::Task<WasteFigures> computeWasteFigures(WorkOrderList orders, QDate first,
 
 QCoro::Task<AllFigures> computeAllFigures(WorkOrderList orders, QDateTime now, int overdueDays, QDate first, QDate last)
 {
-    QFuture<AllFigures> future = QtConcurrent::run([orders = std::move(orders), now, overdueDays, first, last] {
-        return allFigures(orders, now, overdueDays, first, last);
-    });
-    co_return co_await future;
+    // The two figures do not depend on each other: each runs on its own worker, so with two cores the
+    // wait is the longer of the two rather than their sum. Both read the same shared, unchanged list.
+    QFuture<OpenFigures> open = QtConcurrent::run(
+        [orders, now, overdueDays] { return openFigures(orders, now, overdueDays); });
+    QFuture<WasteFigures> waste =
+        QtConcurrent::run([orders = std::move(orders), first, last] { return wasteFigures(orders, first, last); });
+    AllFigures figures;
+    figures.open = co_await open;
+    figures.waste = co_await waste;
+    co_return figures;
 }
 
 } // namespace lidora::fason
