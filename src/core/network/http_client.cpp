@@ -3,6 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -131,8 +132,16 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
             raw->abort();
             return;
         }
-        if (raw->bytesAvailable() > 0)
-            body->append(raw->readAll());
+        // Room for the whole declared body at once, so a large answer is never copied while it grows.
+        if (declared > 0 && body->capacity() < declared)
+            body->reserve(declared);
+        const qint64 available = raw->bytesAvailable();
+        if (available > 0) {
+            const qsizetype start = body->size();
+            body->resize(start + available);
+            const qint64 read = raw->read(body->data() + start, available);
+            body->resize(start + std::max<qint64>(read, 0));
+        }
     };
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, drain);
     QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
