@@ -101,6 +101,10 @@ void TestHttpClient::misbehavingServers()
     RequestLimits limits;
     limits.maxBodyBytes = 1024 * 1024;
     limits.inactivity = std::chrono::milliseconds(400);
+    // The endless body tests the size limit. The server runs on this thread, and on a busy machine the
+    // client can see no byte for 400 ms before the megabyte is in, which this row is not about.
+    if (behaviour == Behaviour::EndlessBody)
+        limits.inactivity = std::chrono::milliseconds(10000);
     const QString text = outcome(method, QUrl(server.origin() + QStringLiteral("/api/caris")), HeaderMap(), limits);
     if (expected == QLatin1String("fails"))
         QVERIFY2(text != QLatin1String("ok"), qPrintable(text));
