@@ -152,24 +152,35 @@ int main(int argc, char **argv)
     const HttpResponse response{200, body, "application/json"};
 
     QList<CariModel> records;
-    const Stats read = measure(7, [&] {
-        records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
-    });
-    print("answer bytes -> records (handleResponse + fromMap)", read);
+    const QString fallback = QStringLiteral("x");
+    const Stats read = measure(7, [&] { records = CariApiService::cariListFromResponse(response, fallback); });
+    print("answer bytes -> records (the fast reader, as the service reads)", read);
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
     {
         records.clear();
         malloc_trim(0);
         const long before = bench::rssKb();
-        records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
+        records = CariApiService::cariListFromResponse(response, fallback);
         malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
         std::printf("  resident memory of the records: %.1f MB (%.2f x the JSON)\n", (bench::rssKb() - before) / 1024.0,
                     (bench::rssKb() - before) * 1024.0 / static_cast<double>(body.size()));
     }
+    // The answer as it arrives from HttpClient, with room after its bytes: read where it lies.
+    QByteArray roomy;
+    roomy.reserve(body.size() + kAnswerTailRoom);
+    roomy.append(body);
+    const HttpResponse roomyResponse{200, roomy, "application/json"};
+    const Stats inPlace = measure(7, [&] { records = CariApiService::cariListFromResponse(roomyResponse, fallback); });
+    print("  the same, read in place (as HttpClient hands it over)", inPlace);
+    std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), inPlace.median),
+                bench::mbPerSecond(body.size(), inPlace.best));
+    const Stats general = measure(5, [&] { records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, fallback)); });
+    print("answer bytes -> records, general reader (handleResponse + fromMap)", general);
+    std::printf("  throughput: median %.0f MB/s\n", bench::mbPerSecond(body.size(), general.median));
     std::optional<boost::json::value> decoded;
     print("  of which: answer bytes -> JSON value (handleResponse)", measure(5, [&] {
-              decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
+              decoded = ApiHelper::handleResponse(response, fallback);
           }));
     print("  of which: JSON value -> records (fromMap)", measure(5, [&] { CariApiService::cariListFromResult(decoded); }));
 

@@ -201,6 +201,17 @@ int main(int argc, char **argv)
                 read.best, stats(readCpu).median, static_cast<long long>(orders.size()));
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
+    {
+        std::vector<double> generalTimes;
+        for (int round = 0; round < 2; ++round) {
+            timer.restart();
+            const WorkOrderList again = WorkOrderApiService::readWorkOrderListGenerally(response);
+            generalTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        const Stats general = stats(generalTimes);
+        std::printf("  general reader alone: median %8.1f ms (%.0f MB/s)\n", general.median,
+                    bench::mbPerSecond(body.size(), general.median));
+    }
     malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
     std::printf("memory of the records:  about %.0f MB (resident growth after reading), %.2f x the JSON\n",
                 (rssKb() - rssBefore) / 1024.0, (rssKb() - rssBefore) * 1024.0 / static_cast<double>(body.size()));

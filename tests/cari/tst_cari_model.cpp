@@ -1,9 +1,12 @@
 // Reading current accounts from the server's JSON: strict types for ids, texts and kinds, the lenient
-// active flag, and copyWith.
+// active flag, and copyWith. Every case runs twice: on one record read by the general reader, and on
+// a list answer holding that record read as the service reads it (the fast reader where it takes
+// the answer).
 
 #include "core/network/errors.h"
 #include "core/utils/json.h"
 #include "features/cari/data/models/cari_model.h"
+#include "features/cari/data/services/cari_api_service.h"
 
 #include <QTest>
 
@@ -15,6 +18,8 @@ class TestCariModel : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase_data();
+    void init();
     void readsEveryField();
     void missingAndNullKeys();
     void unreadable_data();
@@ -27,12 +32,33 @@ private Q_SLOTS:
 
 namespace {
 
+bool readsListAnswers = false;
+
 CariModel read(const char *jsonText)
 {
-    return CariModel::fromMap(json::parse(QByteArray(jsonText)).as_object());
+    if (!readsListAnswers)
+        return CariModel::fromMap(json::parse(QByteArray(jsonText)).as_object());
+    const HttpResponse response{200, "[" + QByteArray(jsonText) + "]", "application/json; charset=utf-8"};
+    const QList<CariModel> caris = CariApiService::cariListFromResponse(response, QStringLiteral("Okunamadı."));
+    if (caris.size() != 1)
+        throw std::logic_error("one record expected");
+    return caris.first();
 }
 
 } // namespace
+
+void TestCariModel::initTestCase_data()
+{
+    QTest::addColumn<bool>("listAnswer");
+    QTest::newRow("record") << false;
+    QTest::newRow("list answer") << true;
+}
+
+void TestCariModel::init()
+{
+    QFETCH_GLOBAL(bool, listAnswer);
+    readsListAnswers = listAnswer;
+}
 
 void TestCariModel::readsEveryField()
 {

@@ -1,7 +1,10 @@
-// Tolerant reading of work orders and route steps, the derived values and the status vocabulary.
+// Tolerant reading of work orders and route steps, the derived values and the status vocabulary. The
+// reading cases run twice: on one record read by the general reader, and on a list answer holding
+// that record read as the service reads it (the fast reader where it takes the answer).
 #include "core/network/errors.h"
 #include "core/utils/json.h"
 #include "features/malzeme/data/models/work_order_model.h"
+#include "features/malzeme/data/services/work_order_api_service.h"
 #include "test_helpers.h"
 
 #include <QTest>
@@ -15,6 +18,29 @@ namespace {
 boost::json::object object(const char *text)
 {
     return json::parse(QByteArray(text)).as_object();
+}
+
+bool readsListAnswers = false;
+
+WorkOrderModel readOrder(const QByteArray &text)
+{
+    if (!readsListAnswers)
+        return WorkOrderModel::fromJson(object(text.constData()));
+    const HttpResponse response{200, "[" + text + "]", "application/json"};
+    const WorkOrderList orders = WorkOrderApiService::readWorkOrderList(response);
+    if (orders.size() != 1)
+        throw std::logic_error("one order expected");
+    return orders.first();
+}
+
+WorkOrderStepModel readStep(const QByteArray &text)
+{
+    if (!readsListAnswers)
+        return WorkOrderStepModel::fromJson(object(text.constData()));
+    const WorkOrderModel order = readOrder(R"({"steps":[)" + text + "]}");
+    if (order.steps.size() != 1)
+        throw std::logic_error("one step expected");
+    return order.steps.first();
 }
 
 WorkOrderStepModel step(int no, const QString &toCode, const QString &toName, double waste = 0, const QString &status = {})
@@ -35,7 +61,9 @@ class TestWorkOrderModel : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void initTestCase();
+    void init();
 
     void orderFields_data();
     void orderFields();
@@ -54,6 +82,19 @@ private slots:
 private:
     std::unique_ptr<test::ScopedConfig> m_config;
 };
+
+void TestWorkOrderModel::initTestCase_data()
+{
+    QTest::addColumn<bool>("listAnswer");
+    QTest::newRow("record") << false;
+    QTest::newRow("list answer") << true;
+}
+
+void TestWorkOrderModel::init()
+{
+    QFETCH_GLOBAL(bool, listAnswer);
+    readsListAnswers = listAnswer;
+}
 
 void TestWorkOrderModel::initTestCase()
 {
@@ -105,7 +146,7 @@ void TestWorkOrderModel::orderFields()
     QFETCH(QByteArray, json);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    const WorkOrderModel order = WorkOrderModel::fromJson(object(json.constData()));
+    const WorkOrderModel order = readOrder(json);
     QString actual;
     if (field == QLatin1String("id"))
         actual = order.id ? QString::number(*order.id) : QStringLiteral("<absent>");
@@ -167,7 +208,7 @@ void TestWorkOrderModel::stepFields()
     QFETCH(QByteArray, json);
     QFETCH(QString, field);
     QFETCH(QString, expected);
-    const WorkOrderStepModel s = WorkOrderStepModel::fromJson(object(json.constData()));
+    const WorkOrderStepModel s = readStep(json);
     QString actual;
     if (field == QLatin1String("stepNo"))
         actual = QString::number(s.stepNo);
@@ -192,7 +233,7 @@ void TestWorkOrderModel::stepFields()
 
 void TestWorkOrderModel::fullOrder()
 {
-    const WorkOrderModel order = WorkOrderModel::fromJson(object(R"({
+    const WorkOrderModel order = readOrder(R"({
         "id": 3, "code": "IE-0003", "stock_id": 7, "created_by": 1, "updated_at": "x",
         "stock": {"stock_code": "STK-0007", "name": "Kasnak", "barcode": "869", "photo_url": null, "photo_path": null},
         "initial_quantity": "250.5", "unit": "KG", "status": "active", "description": "Kaynak ve boya",
@@ -202,7 +243,7 @@ void TestWorkOrderModel::fullOrder()
            "to_cari": {"cari_code": "C-0004", "company_name": "Demir Kaynak"}, "carrier_name": "Mehmet",
            "sent_quantity": 250.5, "received_quantity": 249, "waste_quantity": 1.5, "status": "received",
            "sent_at": "2024-03-01T09:00:00Z", "received_at": "2024-03-02T09:00:00Z", "note": "acil", "photo_path": "steps/11.jpg"}
-        ]})"));
+        ]})");
     QCOMPARE(order.id, std::optional<qint64>(3));
     QCOMPARE(order.code, QStringLiteral("IE-0003"));
     QCOMPARE(order.stockId, qint64(7));
@@ -226,7 +267,7 @@ void TestWorkOrderModel::fullOrder()
 void TestWorkOrderModel::stepThatIsNotAnObjectFailsTheRead()
 {
     try {
-        WorkOrderModel::fromJson(object(R"({"id":1,"steps":[{"step_no":1}, 5]})"));
+        readOrder(R"({"id":1,"steps":[{"step_no":1}, 5]})");
         QFAIL("a step that is a number must fail the read");
     } catch (const TypeError &) {
         // not retried by the shared containers: a programming error on the server's side

@@ -100,6 +100,18 @@ static QByteArrayView trimUtf8Bytes(const QByteArray &bytes)
     return view;
 }
 
+std::optional<QByteArrayView> ApiHelper::plainUtf8Body(const HttpResponse &response)
+{
+    if (response.sessionRejected || response.statusCode < 200 || response.statusCode > 299)
+        return std::nullopt;
+    if (charsetOf(response.contentType) != Charset::Utf8)
+        return std::nullopt;
+    const QByteArrayView bytes = trimUtf8Bytes(response.body);
+    if (bytes.isEmpty() || static_cast<unsigned char>(bytes.front()) >= 0x80 || static_cast<unsigned char>(bytes.back()) >= 0x80)
+        return std::nullopt;
+    return bytes;
+}
+
 std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &response, const QString &fallbackMessage)
 {
     if (response.sessionRejected)

@@ -28,6 +28,11 @@ public:
     // The body as text in the character set its Content-Type declares (UTF-8, US-ASCII, Latin-1; JSON
     // without a charset is UTF-8, anything else Latin-1). Raises FormatException on invalid bytes.
     static QString bodyText(const HttpResponse &response);
+
+    // The bytes of a successful UTF-8 answer as a fast reader takes them: without surrounding white
+    // space or a byte-order mark. Nothing for a failed answer, another character set, an empty body,
+    // or one whose first or last byte lies beyond ASCII: handleResponse reads those.
+    static std::optional<QByteArrayView> plainUtf8Body(const HttpResponse &response);
 };
 
 } // namespace lidora

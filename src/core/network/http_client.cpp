@@ -132,9 +132,10 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
             raw->abort();
             return;
         }
-        // Room for the whole declared body at once, so a large answer is never copied while it grows.
-        if (declared > 0 && body->capacity() < declared)
-            body->reserve(declared);
+        // Room for the whole declared body at once, so a large answer is never copied while it grows,
+        // plus the tail room a fast reader wants after it.
+        if (declared > 0 && body->capacity() < declared + kAnswerTailRoom)
+            body->reserve(declared + kAnswerTailRoom);
         const qint64 available = raw->bytesAvailable();
         if (available > 0) {
             const qsizetype start = body->size();

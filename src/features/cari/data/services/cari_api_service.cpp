@@ -7,6 +7,7 @@
 #include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 #include "core/utils/next_code.h"
+#include "features/cari/data/models/cari_fast_reader.h"
 
 
 namespace lidora {
@@ -60,6 +61,13 @@ QList<CariModel> CariApiService::cariListFromResult(const std::optional<boost::j
     return caris;
 }
 
+QList<CariModel> CariApiService::cariListFromResponse(const HttpResponse &response, const QString &fallbackMessage)
+{
+    if (std::optional<QList<CariModel>> caris = readCariListFast(response))
+        return std::move(*caris);
+    return cariListFromResult(ApiHelper::handleResponse(response, fallbackMessage));
+}
+
 CariModel CariApiService::recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage)
 {
     if (!result || !result->is_object())
@@ -80,7 +88,8 @@ QCoro::Task<QList<CariModel>> CariApiService::fetchCaris()
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Cari listesi alınamadı."), &cariListFromResult);
+    auto read = [response = std::move(response)] { return cariListFromResponse(response, QStringLiteral("Cari listesi alınamadı.")); };
+    co_return co_await onPool(std::move(read));
 }
 
 QCoro::Task<std::optional<CariModel>> CariApiService::fetchCariById(qint64 id)

@@ -35,6 +35,9 @@ public:
 
     // The records of a list answer (after the common handling): an array of objects, else ApiError.
     static QList<CariModel> cariListFromResult(const std::optional<boost::json::value> &result);
+    // The records of a list answer as it came: the fast reader for a plain answer, else the common
+    // handling with `fallbackMessage` and cariListFromResult.
+    static QList<CariModel> cariListFromResponse(const HttpResponse &response, const QString &fallbackMessage);
 
     // The smallest free code among `codes` (only codes of the exact form CR-<digits> count).
     static QString nextCodeFrom(const QList<QString> &codes);

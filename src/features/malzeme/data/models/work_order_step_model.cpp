@@ -8,14 +8,6 @@
 
 namespace lidora {
 
-QString WorkOrderTextPool::text(std::string_view utf8)
-{
-    auto it = m_texts.find(utf8);
-    if (it == m_texts.end())
-        it = m_texts.emplace(utf8, QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).first;
-    return it->second;
-}
-
 QString WorkOrderTextPool::resolvedPhoto(const QString &reference)
 {
     auto it = m_photos.constFind(reference);

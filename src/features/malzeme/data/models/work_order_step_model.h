@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/text_pool.h"
+
 #include <QHash>
 #include <QString>
 
@@ -7,22 +9,20 @@
 
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 namespace lidora {
 
-// Shares the texts of one list answer: the same status, unit, date, account code or name read from many
-// records becomes one shared string instead of one copy per record. Lives only while one answer is read
-// (its keys point into the parsed JSON).
+// Shares the texts of one list answer (statuses, units, dates, account codes and names repeat across a
+// long list; see TextPool) and the photo addresses resolved from them.
 class WorkOrderTextPool
 {
 public:
-    QString text(std::string_view utf8);
+    QString text(std::string_view utf8) { return m_texts.text(utf8); }
     // A photo reference resolved once per distinct reference.
     QString resolvedPhoto(const QString &reference);
 
 private:
-    std::unordered_map<std::string_view, QString> m_texts;
+    TextPool m_texts;
     QHash<QString, QString> m_photos;
 };
 
@@ -46,6 +46,8 @@ struct WorkOrderStepModel
     QString receivedAt;
     QString note;
     QString photoPath; // as the server stores it; resolve with MediaUrl to show it
+
+    bool operator==(const WorkOrderStepModel &other) const = default;
 
     // Tolerant reader: never fails on a field value. A pool shares repeated texts across records.
     static WorkOrderStepModel fromJson(const boost::json::object &json, WorkOrderTextPool *pool = nullptr);

@@ -5,6 +5,7 @@
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
 #include "core/network/read_on_pool.h"
+#include "features/malzeme/data/models/work_order_fast_reader.h"
 #include "core/utils/json.h"
 
 namespace lidora {
@@ -40,6 +41,13 @@ QString jsonString(const QString &text)
 } // namespace
 
 WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &response)
+{
+    if (std::optional<WorkOrderList> orders = readWorkOrderListFast(response))
+        return std::move(*orders);
+    return readWorkOrderListGenerally(response);
+}
+
+WorkOrderList WorkOrderApiService::readWorkOrderListGenerally(const HttpResponse &response)
 {
     const QString formatMessage = QStringLiteral("İş emirleri formatı beklenenden farklı geldi.");
     std::optional<boost::json::value> value = ApiHelper::handleResponse(response, QStringLiteral("İş emirleri alınamadı."));

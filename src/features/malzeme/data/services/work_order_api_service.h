@@ -69,8 +69,11 @@ public:
     // DELETE /work-orders/{id}; answered 403, 404, 405 or 500 it is sent again as POST .../delete.
     QCoro::Task<> deleteWorkOrder(qint64 id);
 
-    // The list reading rules, on an answer already received (benchmarks and tests use it directly).
+    // The list reading rules, on an answer already received (benchmarks and tests use it directly):
+    // the fast reader for a plain answer, else the general one.
     static WorkOrderList readWorkOrderList(const HttpResponse &response);
+    // The same rules on the general reader alone (every error is decided here).
+    static WorkOrderList readWorkOrderListGenerally(const HttpResponse &response);
     // The multipart text fields of a creation and of a new step, in the order they are sent.
     static QList<std::pair<QString, QString>> createFields(const WorkOrderCreateInput &input);
     static QList<std::pair<QString, QString>> stepFields(const WorkOrderStepInput &input);

@@ -1,0 +1,114 @@
+#include "features/cari/data/models/cari_fast_reader.h"
+
+#include "core/network/fast_answer.h"
+#include "core/utils/text_pool.h"
+
+#include <array>
+
+namespace lidora {
+
+namespace {
+
+using namespace fastjson;
+
+enum Member {
+    Id, Code, Type, Company, Authorized, Phone, Email, TaxOffice, TaxNumber, City, District, Address, Notes,
+    Active, Created, Updated
+};
+
+constexpr std::array<std::string_view, 16> kMembers{
+    "id", "cari_code", "cari_type", "company_name", "authorized_name", "phone", "email", "tax_office",
+    "tax_number", "city", "district", "address", "notes", "is_active", "created_at", "updated_at"};
+
+CariType typeOf(Element value)
+{
+    if (isNull(value))
+        return CariType::musteri;
+    const std::optional<CariType> type = cariTypeFromName(text(value));
+    if (!type)
+        decline();
+    return *type;
+}
+
+// The lenient active flag, as CariModel::isActiveFrom reads it.
+bool activeOf(Element value)
+{
+    switch (value.type()) {
+    case simdjson::dom::element_type::BOOL:
+        return value.get_bool().value_unsafe();
+    case simdjson::dom::element_type::INT64:
+        return value.get_int64().value_unsafe() == 1;
+    case simdjson::dom::element_type::UINT64:
+        return value.get_uint64().value_unsafe() == 1;
+    case simdjson::dom::element_type::STRING: {
+        const QString flag = text(value);
+        return flag == QLatin1String("1") || flag.toLower() == QLatin1String("true");
+    }
+    default:
+        return true;
+    }
+}
+
+// Reads one account after another; the texts that come from a small set (offices, cities, districts,
+// notes such as "Not") are shared between the records instead of copied into each.
+class Reader
+{
+public:
+    CariModel operator()(Element row) { return readCari(objectOf(row)); }
+
+private:
+    QString shared(Element value)
+    {
+        if (isNull(value))
+            return QString();
+        return m_pool.text(textView(value));
+    }
+
+    CariModel readCari(Object object);
+
+    TextPool m_pool;
+};
+
+CariModel Reader::readCari(Object object)
+{
+    CariModel cari;
+    SeenMembers seen;
+    for (const simdjson::dom::key_value_pair member : object) {
+        const int index = memberIndex(member.key, kMembers);
+        if (index < 0)
+            continue;
+        seen.mark(index);
+        const Element value = member.value;
+        switch (static_cast<Member>(index)) {
+        case Id: cari.id = integerOrNull(value); break;
+        case Code: cari.cariCode = text(value); break;
+        case Type: cari.cariType = typeOf(value); break;
+        case Company: cari.companyName = text(value); break;
+        case Authorized: cari.authorizedName = text(value); break;
+        case Phone: cari.phone = text(value); break;
+        case Email: cari.email = text(value); break;
+        case TaxOffice: cari.taxOffice = shared(value); break;
+        case TaxNumber: cari.taxNumber = text(value); break;
+        case City: cari.city = shared(value); break;
+        case District: cari.district = shared(value); break;
+        case Address: cari.address = text(value); break;
+        case Notes: cari.notes = shared(value); break;
+        case Active: cari.isActive = activeOf(value); break;
+        case Created: cari.createdAt = text(value); break;
+        case Updated: cari.updatedAt = text(value); break;
+        }
+    }
+    return cari;
+}
+
+} // namespace
+
+std::optional<QList<CariModel>> readCariListFast(const HttpResponse &response)
+{
+    return readFast(response, [](Document &document) {
+        // Each share of the rows has its own pool; the pools point into the document, which outlives them.
+        return readRows<CariModel>(document.listAt(1), [] { return Reader(); });
+    });
+}
+
+} // namespace lidora

@@ -1,0 +1,193 @@
+#include "features/malzeme/data/models/work_order_fast_reader.h"
+
+#include "core/network/fast_answer.h"
+
+#include <array>
+#include <limits>
+
+namespace lidora {
+
+namespace {
+
+using namespace fastjson;
+
+enum OrderMember { OrderId, Code, StockId, Stock, InitialQuantity, Unit, OrderStatus, Description, CreatedAt, Steps };
+constexpr std::array<std::string_view, 10> kOrderMembers{
+    "id", "code", "stock_id", "stock", "initial_quantity", "unit", "status", "description", "created_at", "steps"};
+
+enum StockMember { StockCode, Name, Barcode, PhotoUrl, PhotoPath };
+constexpr std::array<std::string_view, 5> kStockMembers{"stock_code", "name", "barcode", "photo_url", "photo_path"};
+
+enum StepMember {
+    StepId, StepNo, ToCariId, FromCari, ToCari, Carrier, Sent, Received, Waste, StepStatus, SentAt, ReceivedAt,
+    Note, StepPhoto
+};
+constexpr std::array<std::string_view, 14> kStepMembers{
+    "id", "step_no", "to_cari_id", "from_cari", "to_cari", "carrier_name", "sent_quantity", "received_quantity",
+    "waste_quantity", "status", "sent_at", "received_at", "note", "photo_path"};
+
+enum AccountMember { CariCode, Company, Authorized };
+constexpr std::array<std::string_view, 3> kAccountMembers{"cari_code", "company_name", "authorized_name"};
+
+// Reads work orders with one text pool, so repeated texts of the list are shared.
+class Reader
+{
+public:
+    WorkOrderModel operator()(Element row) { return order(objectOf(row)); }
+
+private:
+    WorkOrderModel order(Object object)
+    {
+        WorkOrderModel order;
+        SeenMembers seen;
+        for (const simdjson::dom::key_value_pair member : object) {
+            const int index = memberIndex(member.key, kOrderMembers);
+            if (index < 0)
+                continue;
+            seen.mark(index);
+            const Element value = member.value;
+            switch (static_cast<OrderMember>(index)) {
+            case OrderId: order.id = integerOrNull(value); break;
+            case Code: order.code = pooled(value); break;
+            case StockId: order.stockId = integerOrNull(value).value_or(0); break;
+            case Stock: readStock(value, order); break;
+            case InitialQuantity: order.initialQuantity = numberOrNull(value).value_or(0.0); break;
+            case Unit:
+                if (!isNull(value))
+                    order.unit = pooled(value);
+                break;
+            case OrderStatus: order.status = pooled(value); break;
+            case Description: order.description = pooled(value); break;
+            case CreatedAt: order.createdAt = pooled(value); break;
+            case Steps: readSteps(value, order); break;
+            }
+        }
+        if (!seen.has(Stock))
+            order.photoUrl = m_pool.resolvedPhoto(QString());
+        return order;
+    }
+
+    QString pooled(Element value)
+    {
+        if (isNull(value))
+            return QString();
+        return m_pool.text(textView(value));
+    }
+
+    // The item's codes and photo; a "stock" member that is not an object reads as an empty one.
+    void readStock(Element value, WorkOrderModel &order)
+    {
+        std::optional<Element> url;
+        std::optional<Element> path;
+        if (isObject(value)) {
+            SeenMembers seen;
+            const Object stock = objectOf(value);
+            for (const simdjson::dom::key_value_pair member : stock) {
+                const int index = memberIndex(member.key, kStockMembers);
+                if (index < 0)
+                    continue;
+                seen.mark(index);
+                switch (static_cast<StockMember>(index)) {
+                case StockCode: order.stockCode = pooled(member.value); break;
+                case Name: order.stockName = pooled(member.value); break;
+                case Barcode: order.barcode = pooled(member.value); break;
+                case PhotoUrl: url = member.value; break;
+                case PhotoPath: path = member.value; break;
+                }
+            }
+        }
+        // "photo_url" wins when present (even empty); "photo_path" only stands in when it is absent or null.
+        QString photo;
+        if (url && !isNull(*url))
+            photo = pooled(*url);
+        else if (path && !isNull(*path))
+            photo = pooled(*path);
+        order.photoUrl = m_pool.resolvedPhoto(photo);
+    }
+
+    // Route steps; a "steps" member that is not an array reads as none.
+    void readSteps(Element value, WorkOrderModel &order)
+    {
+        if (!isArray(value))
+            return;
+        const Array steps = arrayOf(value);
+        order.steps.reserve(static_cast<qsizetype>(steps.size()));
+        for (const Element element : steps) {
+            order.steps.append(step(objectOf(element)));
+        }
+    }
+
+    WorkOrderStepModel step(Object object)
+    {
+        WorkOrderStepModel step;
+        SeenMembers seen;
+        for (const simdjson::dom::key_value_pair member : object) {
+            const int index = memberIndex(member.key, kStepMembers);
+            if (index < 0)
+                continue;
+            seen.mark(index);
+            const Element value = member.value;
+            switch (static_cast<StepMember>(index)) {
+            case StepId: step.id = integerOrNull(value); break;
+            case StepNo: {
+                const std::optional<qint64> no = integerOrNull(value);
+                step.stepNo = no && *no >= std::numeric_limits<int>::min() && *no <= std::numeric_limits<int>::max()
+                    ? static_cast<int>(*no)
+                    : 1;
+                break;
+            }
+            case ToCariId: step.toCariId = integerOrNull(value); break;
+            case FromCari: readAccount(value, step.fromCariCode, step.fromCariName); break;
+            case ToCari: readAccount(value, step.toCariCode, step.toCariName); break;
+            case Carrier: step.carrierName = pooled(value); break;
+            case Sent: step.sentQuantity = numberOrNull(value).value_or(0.0); break;
+            case Received: step.receivedQuantity = numberOrNull(value); break;
+            case Waste: step.wasteQuantity = numberOrNull(value).value_or(0.0); break;
+            case StepStatus: step.status = pooled(value); break;
+            case SentAt: step.sentAt = pooled(value); break;
+            case ReceivedAt: step.receivedAt = pooled(value); break;
+            case Note: step.note = pooled(value); break;
+            case StepPhoto: step.photoPath = pooled(value); break;
+            }
+        }
+        return step;
+    }
+
+    // An account's code and name (the company, else the contact person); not an object reads as empty.
+    void readAccount(Element value, QString &code, QString &name)
+    {
+        if (!isObject(value))
+            return;
+        QString company;
+        QString authorized;
+        SeenMembers seen;
+        const Object account = objectOf(value);
+        for (const simdjson::dom::key_value_pair member : account) {
+            const int index = memberIndex(member.key, kAccountMembers);
+            if (index < 0)
+                continue;
+            seen.mark(index);
+            switch (static_cast<AccountMember>(index)) {
+            case CariCode: code = pooled(member.value); break;
+            case Company: company = pooled(member.value); break;
+            case Authorized: authorized = pooled(member.value); break;
+            }
+        }
+        name = company.isEmpty() ? authorized : company;
+    }
+
+    WorkOrderTextPool m_pool;
+};
+
+} // namespace
+
+std::optional<WorkOrderList> readWorkOrderListFast(const HttpResponse &response)
+{
+    return readFast(response, [](Document &document) {
+        // A paged answer keeps its rows one level further down, under "data" again.
+        // Each share of the rows has its own pool; the pools point into the document, which outlives them.
+        return readRows<WorkOrderModel>(document.listAt(2), [] { return Reader(); });
+    });
+}
+
+} // namespace lidora
