@@ -7,6 +7,9 @@
 #include "test_helpers.h"
 
 #include <QCoro/QCoroTimer>
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
 #include <QTest>
 
 using namespace lidora;
@@ -43,6 +46,26 @@ public:
     void set(int v) { setState(AsyncValue<int>::data(v)); }
 };
 
+// A record that notes which thread freed it.
+struct Probe
+{
+    std::shared_ptr<std::atomic<int>> freedOnWindowThread;
+    Probe() = default;
+    explicit Probe(std::shared_ptr<std::atomic<int>> counter)
+        : freedOnWindowThread(std::move(counter))
+    {
+    }
+    Probe(const Probe &) = default;
+    Probe(Probe &&) noexcept = default; // a moved-from probe holds nothing and notes nothing
+    Probe &operator=(const Probe &) = default;
+    Probe &operator=(Probe &&) noexcept = default;
+    ~Probe()
+    {
+        if (freedOnWindowThread && QThread::currentThread() == qApp->thread())
+            ++*freedOnWindowThread;
+    }
+};
+
 } // namespace
 
 class TestState : public QObject
@@ -59,6 +82,8 @@ private Q_SLOTS:
     void invalidateRecomputesAndKeepsPrevious();
     void setStateWinsOverRunningComputation();
     void familyKeysByInteger();
+    void longReplacedListIsFreedOffTheWindowThread_data();
+    void longReplacedListIsFreedOffTheWindowThread();
     void backoffDelays_data();
     void backoffDelays();
     void scopeCreatesOncePerKey();
@@ -141,6 +166,36 @@ void TestState::setStateWinsOverRunningComputation()
     QTest::qWait(20);
     QCOMPARE(notifier.peek().value(), 42);
     QVERIFY(notifier.peek().hasData());
+}
+
+void TestState::longReplacedListIsFreedOffTheWindowThread_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("freedHere");
+    QTest::newRow("short list: freed at once") << 10 << true;
+    QTest::newRow("long list: freed on the pool") << 6000 << false;
+}
+
+void TestState::longReplacedListIsFreedOffTheWindowThread()
+{
+    QFETCH(int, records);
+    QFETCH(bool, freedHere);
+    auto freedOnWindowThread = std::make_shared<std::atomic<int>>(0);
+    int computed = 0;
+    AsyncProvider<QList<Probe>> provider([&]() -> QCoro::Task<QList<Probe>> {
+        ++computed;
+        QList<Probe> list;
+        list.reserve(records);
+        for (int i = 0; i < records; ++i)
+            list.append(Probe(freedOnWindowThread));
+        co_return list;
+    });
+    test::run(provider.future());
+    provider.invalidate();
+    test::run(provider.future()); // the first list is replaced and no one else holds it
+    QCOMPARE(computed, 2);
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(freedOnWindowThread->load() > 0, freedHere);
 }
 
 void TestState::familyKeysByInteger()

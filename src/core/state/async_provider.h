@@ -8,11 +8,31 @@
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
+#include <QList>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace lidora {
+
+namespace state_detail {
+
+template <typename T>
+struct IsList : std::false_type
+{
+};
+template <typename E>
+struct IsList<QList<E>> : std::true_type
+{
+};
+
+// From this many records on, freeing a list takes longer than a frame.
+inline constexpr qsizetype kListFreedOnPool = 5000;
+
+} // namespace state_detail
 
 // An asynchronous shared container. It computes its value when it is read (`value()`) and has never
 // been computed or was invalidated since, and retries a failing computation by the shared retry policy
@@ -108,7 +128,7 @@ protected:
     {
         ++m_generation;
         m_stale = false;
-        m_value = std::move(value);
+        replaceValue(std::move(value));
         Q_EMIT changed();
     }
 
@@ -118,6 +138,17 @@ protected:
     virtual QCoro::Task<T> build() { return m_compute(); }
 
 private:
+    // Puts `next` in place of the current value. A long list that was held only here would be freed
+    // on the window's thread, record by record; the thread pool frees it instead.
+    void replaceValue(AsyncValue<T> next)
+    {
+        AsyncValue<T> previous = std::exchange(m_value, std::move(next));
+        if constexpr (state_detail::IsList<T>::value) {
+            if (previous.hasValue() && previous.value().size() >= state_detail::kListFreedOnPool)
+                QThreadPool::globalInstance()->start([doomed = std::move(previous)]() mutable { AsyncValue<T> gone = std::move(doomed); });
+        }
+    }
+
     void start()
     {
         m_stale = false;
@@ -136,7 +167,7 @@ private:
                 T result = co_await build();
                 if (!guard || generation != m_generation)
                     co_return;
-                m_value = AsyncValue<T>::data(std::move(result));
+                replaceValue(AsyncValue<T>::data(std::move(result)));
                 Q_EMIT changed();
                 co_return;
             } catch (...) {
@@ -145,7 +176,7 @@ private:
             if (!guard || generation != m_generation)
                 co_return;
             if (isTypeError(failure) || isSessionEnded(failure) || retry >= m_policy.maxRetries) {
-                m_value = AsyncValue<T>::error(failure, m_value.valueOrNull());
+                replaceValue(AsyncValue<T>::error(failure, m_value.valueOrNull()));
                 Q_EMIT changed();
                 co_return;
             }
