@@ -49,20 +49,43 @@ void SearchTextIndex::appendLowered(QByteArray &out, QStringView text)
 {
     const auto *chars = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype size = text.size();
-    qsizetype at = 0;
-    // The ASCII run at the start, lower-cased byte by byte.
     const qsizetype base = out.size();
-    out.resize(base + size);
-    char *write = out.data() + base;
-    for (; at < size && chars[at] < 0x80; ++at) {
+    // At most three UTF-8 bytes per UTF-16 unit, İ's "i" and combining dot included.
+    out.resize(base + 3 * size);
+    auto *write = reinterpret_cast<unsigned char *>(out.data() + base);
+    qsizetype written = 0;
+    for (qsizetype at = 0; at < size; ++at) {
         const char16_t c = chars[at];
-        write[at] = static_cast<char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+        if (c < 0x80) {
+            write[written++] = static_cast<unsigned char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            // Letters beyond the first plane are rare: the rest goes through QString's own lowering.
+            out.resize(base + written);
+            out += text.sliced(at).toString().toLower().toUtf8();
+            return;
+        }
+        if (c == 0x0130) {
+            // The only letter whose lower case is two characters: i and a combining dot above.
+            write[written++] = 'i';
+            write[written++] = 0xCC;
+            write[written++] = 0x87;
+            continue;
+        }
+        const char16_t lower = QChar::toLower(c);
+        if (lower < 0x80) {
+            write[written++] = static_cast<unsigned char>(lower);
+        } else if (lower < 0x800) {
+            write[written++] = static_cast<unsigned char>(0xC0 | (lower >> 6));
+            write[written++] = static_cast<unsigned char>(0x80 | (lower & 0x3F));
+        } else {
+            write[written++] = static_cast<unsigned char>(0xE0 | (lower >> 12));
+            write[written++] = static_cast<unsigned char>(0x80 | ((lower >> 6) & 0x3F));
+            write[written++] = static_cast<unsigned char>(0x80 | (lower & 0x3F));
+        }
     }
-    if (at == size)
-        return;
-    // The rest holds other letters: Unicode lower case of the whole rest (some letters become two).
-    out.resize(base + at);
-    out += text.sliced(at).toString().toLower().toUtf8();
+    out.resize(base + written);
 }
 
 void SearchTextIndex::appendFields(std::initializer_list<QStringView> fields, char separator)

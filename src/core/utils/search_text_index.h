@@ -21,8 +21,8 @@ public:
     // I becomes i, never the dotless ı).
     static QString keyOf(std::initializer_list<QStringView> fields);
 
-    // Appends `text` lower-cased exactly as QString::toLower() does, as UTF-8. ASCII text (the usual
-    // case) goes byte by byte without a temporary string.
+    // Appends `text` lower-cased exactly as QString::toLower() does, as UTF-8, character by character
+    // without a temporary string (only text beyond the first Unicode plane takes QString's way).
     static void appendLowered(QByteArray &out, QStringView text);
 
     void clear();
