@@ -1,23 +1,33 @@
 // Stock items at scale: 100,000 generated items.
 // Measures: the list answer's bytes to records (throughput in MB/s, and its two halves), preparing the
-// list for the screen (lower-cased search keys and the order by id), and one keystroke of filtering
-// (the shown rows in their order) for typical searches, with and without the other filters.
-// Plain timings over several rounds; prints the median and the best of each.
+// list for the screen (lower-cased search keys and the order by id), one keystroke of filtering (the
+// shown rows in their order) for typical searches, with and without the other filters, and the longest
+// pause of the event loop while the list loads through the real HTTP client, service and provider from
+// a loopback server: the records alone, the list prepared on the window's thread, and the list
+// prepared on the pool and shown as the screen does.
+// Plain timings over several rounds; prints the median, the best and the worst of each.
+#include "bench_support.h"
+
 #include "core/config/app_config.h"
 #include "core/network/api_helper.h"
+#include "core/network/errors.h"
 #include "core/network/http_response.h"
+#include "core/network/read_on_pool.h"
+#include "core/state/provider_scope.h"
+#include "features/auth/data/services/session_store.h"
 #include "features/stok/data/services/stock_api_service.h"
+#include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_list_model.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QApplication>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 using namespace lidora;
+using bench::measure;
+using bench::print;
+using bench::Stats;
 
 namespace {
 
@@ -49,35 +59,76 @@ QByteArray generateAnswer()
     return out;
 }
 
-struct Stats
-{
-    double median;
-    double best;
-};
+// How a new list reaches the model in a load.
+enum class Showing { none, onWindowThread, onPool };
 
-Stats measure(int rounds, const std::function<void()> &work)
+// What the list screen does with a long list: its index prepared on the pool, then handed to the model
+// if the list is still the provider's.
+QCoro::Task<> prepareAndShow(StockList list, StockListModel &model, StockListNotifier &notifier, int &shownLists)
 {
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    auto prepare = [list] {
+        StockSearchIndex index;
+        index.reset(list);
+        return index;
+    };
+    StockSearchIndex index = co_await onPool(std::move(prepare));
+    const AsyncValue<StockList> &state = notifier.peek();
+    if (!state.hasData() || !state.value().isSharedWith(list))
+        co_return;
+    model.setIndex(std::move(index));
+    ++shownLists;
 }
 
-void print(const char *what, const Stats &stats)
+// Loads the list through stockListProvider() against a loopback server, `rounds` times, and gives the
+// longest event-loop pause of each load (fetch, reading, the provider's state change and, by
+// `showing`, the list prepared for the model).
+Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, Showing showing)
 {
-    std::printf("%-60s median %9.3f ms   best %9.3f ms\n", what, stats.median, stats.best);
+    int shownLists = 0;
+    bench::AnswerServer server(body);
+    AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
+    SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
+    ProviderScope scope;
+    StockListNotifier &notifier = stockListProvider();
+    StockListModel model;
+    QObject watcher;
+    QObject::connect(&notifier, &StateNode::changed, &watcher, [&] {
+        if (!notifier.peek().hasData())
+            return;
+        if (showing == Showing::onWindowThread) {
+            model.setRecords(notifier.peek().value());
+            ++shownLists;
+        } else if (showing == Showing::onPool) {
+            prepareAndShow(notifier.peek().value(), model, notifier, shownLists);
+        }
+    });
+    std::vector<double> stalls;
+    bench::StallMeter meter;
+    for (int round = 0; round < rounds; ++round) {
+        const int shownBefore = shownLists;
+        meter.start();
+        auto load = notifier.load();
+        bench::spinUntil([&] {
+            const AsyncValue<StockList> &state = notifier.peek();
+            return state.hasError() || (state.hasData() && (showing == Showing::none || shownLists > shownBefore));
+        });
+        stalls.push_back(meter.stop());
+        if (!notifier.peek().hasData() || notifier.peek().value().size() != expected
+            || (showing != Showing::none && model.totalCount() != expected)) {
+            std::printf("load failed: %s\n", notifier.peek().hasError() ? qPrintable(errorDisplayText(notifier.peek().error())) : "wrong size");
+            return {};
+        }
+    }
+    return bench::statsOf(stalls);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     AppConfig::setCurrent(AppConfig(QStringLiteral("https://erp.example.com/api"), QStringLiteral("quenzil.example")));
 
     const QByteArray body = generateAnswer();
@@ -90,8 +141,8 @@ int main(int argc, char **argv)
         records = StockApiService::stockListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
     });
     print("answer bytes -> records (handleResponse + fromJson)", whole);
-    std::printf("%-60s median %9.1f MB/s   best %9.1f MB/s\n", "  throughput", megabytes / (whole.median / 1000.0),
-                megabytes / (whole.best / 1000.0));
+    std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), whole.median),
+                bench::mbPerSecond(body.size(), whole.best));
     std::optional<boost::json::value> decoded;
     print("  of which: answer bytes -> JSON value (handleResponse)", measure(5, [&] {
               decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
@@ -101,7 +152,7 @@ int main(int argc, char **argv)
         return 1;
 
     StockSearchIndex index;
-    print("prepare list for the screen (search keys + id order)", measure(5, [&] { index.reset(records); }));
+    print("prepare list for the screen (search keys + id order)", measure(7, [&] { index.reset(records); }));
 
     // Typing a name one letter at a time, a code, a barcode, a unit, then texts matching nothing or all.
     const QStringList keystrokes{"ç", "çe", "çel", "çeli", "çelik", "stk-0420", "8691000", "adet", "raf 3", "zzzz", "a"};
@@ -123,5 +174,11 @@ int main(int argc, char **argv)
         const QByteArray label = "keystroke \"a\", active only, without photo (" + QByteArray::number(shown) + " shown)";
         print(label.constData(), stats);
     }
+
+    // The window's view of a load: the longest pause of its event loop while 100,000 items come from a
+    // loopback server through HttpClient, StockApiService and the list provider.
+    print("longest event-loop pause while the list loads", loadStalls(body, 5, kRecords, Showing::none));
+    print("  the same, the list prepared on the window's thread", loadStalls(body, 5, kRecords, Showing::onWindowThread));
+    print("  the same, prepared on the pool and shown as the screen does", loadStalls(body, 5, kRecords, Showing::onPool));
     return 0;
 }

@@ -1,6 +1,6 @@
 # Installation and the Debian package of the desktop program (included from host/CMakeLists.txt).
 #
-#   cmake --install build --prefix <dir>   lays out <dir>/bin/Lidora, <dir>/bin/data/app.so,
+#   cmake --install build --prefix <dir>   lays out <dir>/bin/Lidora, <dir>/bin/data/app.so, camera.so,
 #                                          <dir>/bin/data/assets/..., the .desktop file and the icons
 #   cpack -G DEB (in the build folder)     builds lidora_<version>_<arch>.deb from the same layout
 #
@@ -14,7 +14,7 @@ set(LIDORA_INSTALL_PROGRAM_DIR "bin" CACHE STRING "Folder (below the prefix) tha
 set(LIDORA_COMPONENT lidora)
 
 install(TARGETS Lidora RUNTIME DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR} COMPONENT ${LIDORA_COMPONENT})
-install(TARGETS app LIBRARY DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR}/data COMPONENT ${LIDORA_COMPONENT})
+install(TARGETS app camera LIBRARY DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR}/data COMPONENT ${LIDORA_COMPONENT})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/
   DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR}/data/assets COMPONENT ${LIDORA_COMPONENT})
 install(FILES ${LIDORA_BUNDLED_FONTS}

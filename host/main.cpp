@@ -7,14 +7,21 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace {
 
 QIcon programIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/lidora/icons/lidora_%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        // Read as PNG, without guessing the format: guessing loads every image format plug-in (and
+        // the SVG module) to ask each whether it reads the file, a cost at every start.
+        QImageReader reader(QStringLiteral(":/lidora/icons/lidora_%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }
 

@@ -8,6 +8,7 @@
 #include "core/widgets/top_bar.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/pages/scanner_view.h"
+#include "fake_camera.h"
 #include "photo_test_support.h"
 #include "test_helpers.h"
 
@@ -20,8 +21,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoFrameFormat>
 
 using namespace lidora;
 
@@ -169,13 +168,10 @@ private Q_SLOTS:
         // The live picture with a stand-in camera frame: cover fit on black, guide frame, hint box.
         ScannerView view;
         view.resize(900, 600);
-        QVideoFrame frame(QVideoFrameFormat(QSize(640, 480), QVideoFrameFormat::Format_BGRX8888));
-        QVERIFY(frame.map(QVideoFrame::WriteOnly));
-        QImage stripes(frame.bits(0), 640, 480, frame.bytesPerLine(0), QImage::Format_RGB32);
+        QImage stripes(640, 480, QImage::Format_RGB32);
         stripes.fill(QColor(90, 110, 90));
         QPainter(&stripes).drawImage(200, 120, BarcodeWriter::render(QStringLiteral("STK-1"), BarcodeWriter::Format::QrCode, {240, 240}));
-        frame.unmap();
-        view.setFrame(frame);
+        view.setFrame(std::make_shared<test::ImageFrame>(stripes));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QLabel *hint = view.hint();

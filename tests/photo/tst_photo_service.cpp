@@ -223,7 +223,7 @@ private Q_SLOTS:
 
     void machineWithoutCameraSaysSo()
     {
-        PhotoService::instance().setCamera(nullptr); // the Qt Multimedia camera
+        PhotoService::instance().setCamera(nullptr); // the capture dialog over the camera module
         if (cameraAvailable())
             QSKIP("this machine has a camera");
         const std::exception_ptr error = test::runForError(PhotoService::instance().pickAndPrepare(PhotoSource::Camera));

@@ -1,7 +1,7 @@
 // The stock list: the filter and order as a table over the search index, and the screen driven with
 // QTest against a fake back-end (first load, search, switch, photo filter and count, empty and error
 // states, keyboard and mouse actions, reload on return, deletion and its failure, rows for screen
-// readers).
+// readers, a long list prepared off the window's thread and a stale one never shown).
 
 #include "core/widgets/card_list_view.h"
 #include "features/cari/presentation/widgets/cari_shared_widgets.h"
@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QThreadPool>
 #include <QToolButton>
 
 using namespace lidora;
@@ -34,8 +35,11 @@ private Q_SLOTS:
     void openAndReloadOnReturn();
     void deleteAsksFirstAndReports();
     void rowsForScreenReaders();
+    void longListIsPreparedOffTheWindowThread();
+    void staleLongListIsNeverShown();
 
 private:
+    void addItems(int count);
     StockListPage *openList();
     CardListView *listView() const;
     QString subtitle() const;
@@ -279,6 +283,88 @@ void TestStockListPage::rowsForScreenReaders()
              QStringLiteral("Vida, STK-0004, Pasif, 10.0 ADET, Satış: 12.50, Alış: 10.00, Barkod: 869, Depo 2, Fotoğrafsız"));
     row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(m_f->location(), QStringLiteral("/stok/4"));
+}
+
+void TestStockListPage::addItems(int count)
+{
+    for (int id = 1; id <= count; ++id) {
+        m_f->stocks->add(test::stockJson(id, QStringLiteral("STK-%1").arg(id, 4, 10, QLatin1Char('0')),
+                                         QStringLiteral("Ürün %1").arg(id), id % 7, id % 3 != 0));
+    }
+}
+
+void TestStockListPage::longListIsPreparedOffTheWindowThread()
+{
+    // Long enough to be prepared on the thread pool: the spinner stays after the list arrived, and the
+    // list shows once it is prepared, filtered like a short one.
+    addItems(6000);
+    StockListNotifier &notifier = stockListProvider();
+    QObject context;
+    std::optional<bool> spinnerWithData;
+    // Looks on the next turn of the event loop after the list arrived: the screen has handled the new
+    // list by then, and a preparation on the pool cannot have come back yet.
+    connect(&notifier, &StateNode::changed, &context, [&] {
+        auto *page = m_f->page<StockListPage>();
+        if (spinnerWithData || !page || !notifier.peek().hasData())
+            return;
+        spinnerWithData = page->findChild<QWidget *>(QStringLiteral("stockListLoading"))->isVisible()
+            && page->model()->totalCount() == 0;
+    }, Qt::QueuedConnection);
+    m_f->open(QStringLiteral("/stok"));
+    auto *page = m_f->page<StockListPage>();
+    QVERIFY(page);
+    auto *loading = page->findChild<QWidget *>(QStringLiteral("stockListLoading"));
+    QVERIFY(test::waitUntil([&] { return page->model()->totalCount() == 6000; }));
+    QCOMPARE(spinnerWithData, std::optional<bool>(true));
+    QVERIFY(!loading->isVisible());
+    QVERIFY(listView()->isVisible());
+    QCOMPARE(subtitle(), QStringLiteral("Toplam 6000 stok gösteriliyor"));
+    QCOMPARE(page->model()->recordAt(0).id, std::optional<qint64>(6000));
+
+    QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("stockSearch")), QStringLiteral("stk-5997"));
+    QCOMPARE(page->model()->rowCount(), 1);
+    QCOMPARE(page->model()->recordAt(0).stockCode, QStringLiteral("STK-5997"));
+    page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->setChecked(true);
+    QCOMPARE(page->model()->rowCount(), 0); // 5997 = 3 x 1999 is passive
+    QCOMPARE(subtitle(), QStringLiteral("Toplam 0 stok gösteriliyor"));
+}
+
+void TestStockListPage::staleLongListIsNeverShown()
+{
+    // A long list is being prepared when a reload starts and brings a short list: the long one, now
+    // stale, must never reach the screen, whichever of the two is ready first.
+    addItems(6000);
+    StockListNotifier &notifier = stockListProvider();
+    QObject context;
+    QList<int> shownTotals;
+    bool reloaded = false;
+    // Connected before the screen: runs first when the long list arrives, and starts the reload on
+    // the next turn of the event loop, before the preparation the screen starts can come back.
+    connect(&notifier, &StateNode::changed, &context, [&] {
+        if (reloaded || !notifier.peek().hasData() || notifier.peek().value().size() != 6000)
+            return;
+        reloaded = true;
+        auto *page = m_f->page<StockListPage>();
+        connect(page->model(), &QAbstractItemModel::modelReset, &context,
+                [&shownTotals, page] { shownTotals << page->model()->totalCount(); });
+        QMetaObject::invokeMethod(&context, [&] {
+            m_f->stocks = std::make_unique<test::FakeStockBackend>(*m_f->server);
+            for (int id = 1; id <= 3; ++id)
+                m_f->stocks->add(test::stockJson(id, QStringLiteral("STK-%1").arg(id), QStringLiteral("Kısa %1").arg(id)));
+            notifier.load();
+        }, Qt::QueuedConnection);
+    });
+    m_f->open(QStringLiteral("/stok"));
+    auto *page = m_f->page<StockListPage>();
+    QVERIFY(page);
+    QVERIFY(test::waitUntil([&] { return reloaded && page->model()->totalCount() == 3; }));
+    // Let the long list's preparation finish and come back, whenever it does.
+    QThreadPool::globalInstance()->waitForDone();
+    QTest::qWait(50);
+    QCOMPARE(page->model()->totalCount(), 3);
+    QVERIFY(!shownTotals.contains(6000));
+    QCOMPARE(subtitle(), QStringLiteral("Toplam 3 stok gösteriliyor"));
+    QVERIFY(listView()->isVisible());
 }
 
 QTEST_MAIN(TestStockListPage)

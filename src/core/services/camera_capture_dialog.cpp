@@ -1,33 +1,31 @@
 #include "core/services/camera_capture_dialog.h"
 
+#include "core/services/camera_backend.h"
 #include "core/services/photo_service.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 
-#include <QCamera>
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
-#include <QImageCapture>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace lidora {
 
 bool cameraAvailable()
 {
-    return !QMediaDevices::videoInputs().isEmpty();
+    CameraBackend *backend = cameraBackend();
+    return backend && backend->hasCamera();
 }
 
 QCoro::Task<std::optional<QString>> captureCameraPicture(QWidget *parent)
 {
-    if (!cameraAvailable())
+    CameraBackend *backend = cameraBackend();
+    if (!backend || !backend->hasCamera())
         throw PhotoPickerError(QStringLiteral("Kamera bulunamadı."));
 
     QPointer<QDialog> dialog = new QDialog(parent ? parent->window() : nullptr);
@@ -36,18 +34,6 @@ QCoro::Task<std::optional<QString>> captureCameraPicture(QWidget *parent)
     dialog->setModal(true);
     dialog->resize(680, 560);
     dialog->setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-
-    auto *camera = new QCamera(QMediaDevices::defaultVideoInput(), dialog);
-    auto *capture = new QImageCapture(dialog);
-    capture->setFileFormat(QImageCapture::JPEG);
-    capture->setQuality(QImageCapture::VeryHighQuality);
-    auto *session = new QMediaCaptureSession(dialog);
-    auto *preview = new QVideoWidget(dialog);
-    preview->setAccessibleName(QStringLiteral("Kamera görüntüsü"));
-    preview->setMinimumSize(480, 360);
-    session->setCamera(camera);
-    session->setImageCapture(capture);
-    session->setVideoOutput(preview);
 
     auto *status = new QLabel(dialog);
     status->setObjectName(QStringLiteral("cameraStatus"));
@@ -62,6 +48,28 @@ QCoro::Task<std::optional<QString>> captureCameraPicture(QWidget *parent)
     shoot->setAutoDefault(true);
     shoot->setEnabled(false);
 
+    auto path = std::make_shared<QString>();
+    const auto showError = [status, shoot](const QString &text) {
+        shoot->setBusy(false);
+        status->setText(text.isEmpty() ? QStringLiteral("Kamera kullanılamıyor.") : text);
+        status->show();
+    };
+    CameraStillCapture::Handlers handlers;
+    handlers.readyChanged = [shoot](bool ready) {
+        if (!shoot->isBusy())
+            shoot->setEnabled(ready);
+    };
+    handlers.saved = [dialog, path](const QString &fileName) {
+        *path = fileName;
+        dialog->accept();
+    };
+    handlers.captureFailed = [showError](const QString &text) { showError(QStringLiteral("Fotoğraf çekilemedi: ") + text); };
+    handlers.cameraFailed = [showError](const QString &text) { showError(QStringLiteral("Kamera açılamadı: ") + text); };
+    const std::unique_ptr<CameraStillCapture> camera = backend->openStillCapture(dialog, std::move(handlers));
+    QWidget *preview = camera->preview();
+    preview->setAccessibleName(QStringLiteral("Kamera görüntüsü"));
+    preview->setMinimumSize(480, 360);
+
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(12);
@@ -73,11 +81,7 @@ QCoro::Task<std::optional<QString>> captureCameraPicture(QWidget *parent)
     buttons->addWidget(shoot);
     layout->addLayout(buttons);
 
-    auto path = std::make_shared<QString>();
-    QObject::connect(capture, &QImageCapture::readyForCaptureChanged, shoot, [shoot](bool ready) {
-        if (!shoot->isBusy())
-            shoot->setEnabled(ready);
-    });
+    CameraStillCapture *capture = camera.get();
     QObject::connect(shoot, &QPushButton::clicked, dialog, [capture, shoot, path] {
         if (shoot->isBusy() || !capture->isReadyForCapture())
             return;
@@ -86,35 +90,22 @@ QCoro::Task<std::optional<QString>> captureCameraPicture(QWidget *parent)
                 + QString::number(QDateTime::currentMSecsSinceEpoch()) + QStringLiteral(".jpg");
         capture->captureToFile(*path);
     });
-    QObject::connect(capture, &QImageCapture::imageSaved, dialog, [dialog, path](int, const QString &fileName) {
-        *path = fileName;
-        dialog->accept();
-    });
-    const auto showError = [status, shoot](const QString &text) {
-        shoot->setBusy(false);
-        status->setText(text.isEmpty() ? QStringLiteral("Kamera kullanılamıyor.") : text);
-        status->show();
-    };
-    QObject::connect(capture, &QImageCapture::errorOccurred, dialog,
-                     [showError](int, QImageCapture::Error, const QString &text) {
-                         showError(QStringLiteral("Fotoğraf çekilemedi: ") + text);
-                     });
-    QObject::connect(camera, &QCamera::errorOccurred, dialog, [showError](QCamera::Error, const QString &text) {
-        showError(QStringLiteral("Kamera açılamadı: ") + text);
-    });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
 
     camera->start();
     dialog->open();
-    // The dialog must outlive the signal that resumes this coroutine: delete it only afterwards.
+    // The dialog must outlive the signal that resumes this coroutine: delete it only afterwards. The
+    // camera goes first (this frame ends before the next turn of the event loop), while its preview
+    // still exists, and nothing reaches the shutter in between.
     const int result = co_await qCoro(dialog.data(), &QDialog::finished);
     if (dialog) {
+        QObject::disconnect(shoot, &QPushButton::clicked, dialog, nullptr);
         camera->stop();
         dialog->deleteLater();
     }
     if (result != QDialog::Accepted || path->isEmpty())
         co_return std::nullopt;
-    co_return *path;
+    co_return std::optional<QString>(*path);
 }
 
 } // namespace lidora

@@ -92,8 +92,9 @@ std::optional<QString> writeJpeg(const QImage &image)
     return file.fileName();
 }
 
-// The Qt Multimedia camera: a capture dialog over the active window, or an error without a camera.
-class QtPhotoCamera final : public PhotoCamera
+// The camera of the camera module: a capture dialog over the active window, or an error without a
+// camera (or without the module).
+class DialogPhotoCamera final : public PhotoCamera
 {
 public:
     QCoro::Task<std::optional<QString>> takePicture(QWidget *parent) override
@@ -128,7 +129,7 @@ void PhotoService::setCamera(std::shared_ptr<PhotoCamera> camera)
 std::shared_ptr<PhotoCamera> PhotoService::camera()
 {
     if (!m_camera)
-        m_camera = std::make_shared<QtPhotoCamera>();
+        m_camera = std::make_shared<DialogPhotoCamera>();
     return m_camera;
 }
 

@@ -52,7 +52,7 @@ public:
     // PhotoPickerError; a picture that cannot be prepared comes back as the picked file, unchanged.
     QCoro::Task<std::optional<QString>> pickAndPrepare(PhotoSource source);
 
-    // Replaces the camera (tests); nullptr restores the Qt Multimedia camera.
+    // Replaces the camera (tests); nullptr restores the capture dialog over the camera module.
     void setCamera(std::shared_ptr<PhotoCamera> camera);
 
     // The preparation itself, synchronous (pickAndPrepare runs it on a worker thread). Returns the

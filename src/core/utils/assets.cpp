@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace lidora {
@@ -33,7 +34,11 @@ QString Assets::path(const QString &relative)
 
 QPixmap Assets::image(const QString &relative)
 {
-    QImageReader reader(path(relative));
+    // Our own files, named by their format: read them as that format. Guessing it would load every
+    // image format plug-in (and the SVG module) to ask each whether it reads the file, at every start.
+    const QString file = path(relative);
+    QImageReader reader(file, QFileInfo(file).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);

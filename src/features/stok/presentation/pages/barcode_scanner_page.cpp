@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "core/platform/plugin_registry.h"
 #include "core/router/router.h"
+#include "core/services/camera_backend.h"
 #include "core/services/camera_capture_dialog.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/barcode_decoder.h"
@@ -14,23 +15,19 @@
 
 #include <QUrl>
 #include <QUrlQuery>
-#include <QCamera>
 #include <QCoroFuture>
 #include <QLabel>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QVBoxLayout>
-#include <QVideoSink>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace lidora {
 
 namespace {
 
-std::optional<QString> decodeVideoFrame(QVideoFrame frame)
+std::optional<QString> decodeCameraFrame(CameraFramePtr frame)
 {
-    return BarcodeDecoder::decode(frame.toImage());
+    return BarcodeDecoder::decode(frame->toImage());
 }
 
 } // namespace
@@ -68,30 +65,26 @@ BarcodeScannerPage::~BarcodeScannerPage()
 
 bool BarcodeScannerPage::cameraActive() const
 {
-    return m_camera && m_camera->isActive();
+    return m_stream && m_stream->isActive();
 }
 
 void BarcodeScannerPage::startCamera()
 {
-    m_camera = new QCamera(QMediaDevices::defaultVideoInput(), this);
-    m_session = new QMediaCaptureSession(this);
-    m_sink = new QVideoSink(this);
-    m_session->setCamera(m_camera);
-    m_session->setVideoSink(m_sink);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, &BarcodeScannerPage::onFrame);
-    connect(m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString &text) {
-        stopCamera();
-        showNoCamera(QStringLiteral("Kamera açılamadı: ") + text);
-    });
-    m_camera->start();
+    CameraBackend *backend = cameraBackend();
+    if (!backend)
+        return;
+    m_stream = backend->openFrameStream(
+        this, [this](CameraFramePtr frame) { onFrame(std::move(frame)); },
+        [this](const QString &text) {
+            stopCamera();
+            showNoCamera(QStringLiteral("Kamera açılamadı: ") + text);
+        });
 }
 
 void BarcodeScannerPage::stopCamera()
 {
-    if (m_camera)
-        m_camera->stop();
-    if (m_sink)
-        disconnect(m_sink, nullptr, this, nullptr);
+    if (m_stream)
+        m_stream->stop();
 }
 
 void BarcodeScannerPage::showNoCamera(const QString &message)
@@ -121,7 +114,7 @@ void BarcodeScannerPage::showNoCamera(const QString &message)
     m_fileButton->setFocus();
 }
 
-void BarcodeScannerPage::onFrame(const QVideoFrame &frame)
+void BarcodeScannerPage::onFrame(CameraFramePtr frame)
 {
     if (m_returned)
         return;
@@ -131,11 +124,11 @@ void BarcodeScannerPage::onFrame(const QVideoFrame &frame)
         decodeFrame(frame);
 }
 
-QCoro::Task<> BarcodeScannerPage::decodeFrame(QVideoFrame frame)
+QCoro::Task<> BarcodeScannerPage::decodeFrame(CameraFramePtr frame)
 {
     m_frameInFlight = true;
     QPointer<BarcodeScannerPage> self(this);
-    const std::optional<QString> code = co_await QtConcurrent::run(&decodeVideoFrame, frame);
+    const std::optional<QString> code = co_await QtConcurrent::run(&decodeCameraFrame, std::move(frame));
     if (!self)
         co_return;
     m_frameInFlight = false;

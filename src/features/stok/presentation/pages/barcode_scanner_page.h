@@ -1,13 +1,11 @@
 #pragma once
 
+#include "core/services/camera_backend.h"
 #include "core/widgets/page.h"
 
 #include <QCoro/QCoroTask>
-#include <QVideoFrame>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoSink;
+#include <memory>
 
 namespace lidora {
 
@@ -41,8 +39,8 @@ private:
     void startCamera();
     void stopCamera();
     void showNoCamera(const QString &message);
-    void onFrame(const QVideoFrame &frame);
-    QCoro::Task<> decodeFrame(QVideoFrame frame);
+    void onFrame(CameraFramePtr frame);
+    QCoro::Task<> decodeFrame(CameraFramePtr frame);
     QCoro::Task<> readFromFile();
     void leave();
 
@@ -52,9 +50,7 @@ private:
     bool m_frameInFlight = false;
     ScannerView *m_view = nullptr;
     BusyButton *m_fileButton = nullptr;
-    QCamera *m_camera = nullptr;
-    QMediaCaptureSession *m_session = nullptr;
-    QVideoSink *m_sink = nullptr;
+    std::unique_ptr<CameraFrameStream> m_stream; // the live camera (module), while there is one
 };
 
 } // namespace lidora

@@ -49,16 +49,16 @@ ScannerView::ScannerView(QWidget *parent)
     m_messageBox->hide();
 }
 
-void ScannerView::setFrame(const QVideoFrame &frame)
+void ScannerView::setFrame(CameraFramePtr frame)
 {
-    m_frame = frame;
+    m_frame = std::move(frame);
     update();
 }
 
 void ScannerView::showMessage(const QString &message)
 {
     m_live = false;
-    m_frame = {};
+    m_frame.reset();
     m_hint->hide();
     m_message->setText(message);
     m_messageBox->setGeometry(rect());
@@ -72,14 +72,13 @@ void ScannerView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Qt::black);
     if (!m_live)
         return;
-    if (m_frame.isValid()) {
-        // Cover fit: the frame fills the area, the overflow is cut off.
-        QVideoFrame::PaintOptions options;
-        options.aspectRatioMode = Qt::KeepAspectRatioByExpanding;
-        QVideoFrame frame = m_frame;
+    if (m_frame && !m_frame->size().isEmpty()) {
+        // Cover fit: the frame fills the area, centred, the overflow is cut off.
+        const QSizeF covered = QSizeF(m_frame->size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(QPointF((width() - covered.width()) / 2.0, (height() - covered.height()) / 2.0), covered);
         painter.save();
         painter.setClipRect(rect());
-        frame.paint(&painter, QRectF(rect()), options);
+        m_frame->paint(painter, target);
         painter.restore();
     }
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QVideoFrame>
+#include "core/services/camera_backend.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -20,7 +21,7 @@ public:
 
     explicit ScannerView(QWidget *parent = nullptr);
 
-    void setFrame(const QVideoFrame &frame);
+    void setFrame(CameraFramePtr frame);
     // Switches to the message column (no camera, or the camera failed) with `message` on top.
     void showMessage(const QString &message);
     QVBoxLayout *messageColumn() const { return m_messageColumn; }
@@ -34,7 +35,7 @@ protected:
 private:
     void placeHint();
 
-    QVideoFrame m_frame;
+    CameraFramePtr m_frame;
     bool m_live = true;
     QLabel *m_hint;
     QWidget *m_messageBox;

@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "core/network/errors.h"
+#include "core/network/read_on_pool.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
@@ -33,6 +34,10 @@
 namespace lidora {
 
 namespace {
+
+// From this many items on, the list is prepared on the thread pool (a few ms of work and more), so the
+// window keeps painting; shorter lists are prepared at once.
+constexpr qsizetype kPrepareOnPoolFrom = 5000;
 
 constexpr int kColumnWidth = 1000; // the same width as the cards
 
@@ -270,7 +275,37 @@ void StockListPage::refresh()
         m_body->setCurrentWidget(m_errorView);
         return;
     }
+    if (!m_model->holds(state.value()) && state.value().size() >= kPrepareOnPoolFrom) {
+        m_summary->setCurrentIndex(0);
+        m_body->setCurrentWidget(m_loadingView);
+        showPrepared(state.value());
+        return;
+    }
     m_model->setRecords(state.value());
+    showList();
+}
+
+QCoro::Task<> StockListPage::showPrepared(QList<StockModel> records)
+{
+    QPointer<StockListPage> self(this);
+    auto prepare = [records] {
+        StockSearchIndex index;
+        index.reset(records);
+        return index;
+    };
+    StockSearchIndex index = co_await onPool(std::move(prepare));
+    if (!self)
+        co_return;
+    // A newer list (or an error, or a reload) arrived meanwhile: its own change shows it.
+    const AsyncValue<StockList> &state = m_notifier.peek();
+    if (state.isLoading() || !state.hasData() || !state.value().isSharedWith(records))
+        co_return;
+    m_model->setIndex(std::move(index));
+    showList();
+}
+
+void StockListPage::showList()
+{
     m_summary->setCurrentWidget(m_filters);
     updateSummary();
 }
@@ -282,7 +317,8 @@ void StockListPage::applyFilter()
     filter.activeOnly = m_activeOnly->isChecked();
     filter.photo = static_cast<StockPhotoFilter>(m_photoFilter->currentValue().toInt());
     m_model->setFilter(filter);
-    if (m_notifier.peek().hasData())
+    // While a long list is being prepared the spinner stays; the count follows once it shows.
+    if (m_notifier.peek().hasData() && m_model->holds(m_notifier.peek().value()))
         updateSummary();
 }
 

@@ -38,6 +38,10 @@ private:
     QWidget *buildControls();
     QWidget *buildEmptyState();
     void refresh();
+    // A long list is prepared (search keys, order) on the thread pool while the spinner stays; it shows
+    // only if it is still the shared list's current value when that is done.
+    QCoro::Task<> showPrepared(QList<StockModel> records);
+    void showList();
     void applyFilter();
     void updateSummary();
     void placeFloatingButton();

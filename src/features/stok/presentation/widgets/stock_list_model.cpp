@@ -1,8 +1,10 @@
 #include "features/stok/presentation/widgets/stock_list_model.h"
 
+#include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace lidora {
 
@@ -99,12 +101,26 @@ StockListModel::StockListModel(QObject *parent)
 void StockListModel::setRecords(const QList<StockModel> &records)
 {
     // The same list object again (a state change without a new fetch): nothing to rebuild.
-    if (records.isSharedWith(m_index.records()) && records.size() == m_index.records().size())
+    if (holds(records))
         return;
     beginResetModel();
     m_index.reset(records);
     m_rows = m_index.filter(m_filter);
     endResetModel();
+}
+
+bool StockListModel::holds(const QList<StockModel> &records) const
+{
+    return records.isSharedWith(m_index.records()) && records.size() == m_index.records().size();
+}
+
+void StockListModel::setIndex(StockSearchIndex index)
+{
+    beginResetModel();
+    StockSearchIndex previous = std::exchange(m_index, std::move(index));
+    m_rows = m_index.filter(m_filter);
+    endResetModel();
+    releaseOnPool(std::move(previous)); // often the last hold on the previous list
 }
 
 void StockListModel::setFilter(const StockListFilter &filter)

@@ -58,6 +58,10 @@ public:
 
     // A new list from the server; the index is rebuilt only when the list really changed.
     void setRecords(const QList<StockModel> &records);
+    // True when `records` is the list already shown (setRecords would do nothing).
+    bool holds(const QList<StockModel> &records) const;
+    // A list whose index was prepared elsewhere (StockSearchIndex::reset on a worker thread).
+    void setIndex(StockSearchIndex index);
     void setFilter(const StockListFilter &filter);
     const StockListFilter &filter() const { return m_filter; }
 
