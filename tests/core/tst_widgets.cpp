@@ -2,6 +2,7 @@
 
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/error_view.h"
 #include "core/widgets/menu_button.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/plain_text_labels.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void menuButtonOpensFromKeyboardAndScreenReader_data();
     void menuButtonOpensFromKeyboardAndScreenReader();
     void outsideTextIsPlain();
+    void errorViewShowsMessageAndRetries();
 };
 
 void TestWidgets::busyButtonIgnoresPressesWhileBusy()
@@ -220,6 +222,38 @@ void TestWidgets::outsideTextIsPlain()
     auto *label = new QLabel(name, &window);
     label->show();
     QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestWidgets::errorViewShowsMessageAndRetries()
+{
+    ErrorView view(QStringLiteral("İş emri yüklenemedi"));
+    view.resize(600, 400);
+    view.show();
+    QSignalSpy retries(&view, &ErrorView::retryRequested);
+    const QString message = QStringLiteral("Exception: <b>Sunucu</b> yanıt vermiyor.");
+    view.setMessage(message);
+
+    QCOMPARE(view.title(), QStringLiteral("İş emri yüklenemedi"));
+    auto *shown = view.findChild<QLabel *>(QStringLiteral("errorMessage"));
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), message);
+    QCOMPARE(view.message(), message);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    auto *retry = view.findChild<BusyButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QCOMPARE(retry, view.retryButton());
+    QCOMPARE(retry->accessibleName(), QStringLiteral("Tekrar Dene"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCOMPARE(retries.count(), 1);
+    retry->setFocus();
+    QTest::keyClick(retry, Qt::Key_Space);
+    QCOMPARE(retries.count(), 2);
+    // A retry already running ignores further presses.
+    retry->setBusy(true, QStringLiteral("Yükleniyor..."));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCOMPARE(retries.count(), 2);
 }
 
 QTEST_MAIN(TestWidgets)

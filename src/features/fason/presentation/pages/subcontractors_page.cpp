@@ -6,8 +6,8 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/bar_chart.h"
-#include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
+#include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/text_field.h"
@@ -40,7 +40,6 @@ namespace {
 
 constexpr int kColumnWidth = 1120;
 constexpr int kChartBars = 8; // the chart shows the subcontractors with the highest rates
-const QColor kPaleRed{0xFE, 0xE2, 0xE2};
 
 QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
 {
@@ -139,7 +138,9 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
                              0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_body->addWidget(loading);
-    m_body->addWidget(buildErrorView());
+    m_errorView = new ErrorView(QStringLiteral("İş emirleri yüklenemedi"), m_body);
+    connect(m_errorView, &ErrorView::retryRequested, this, [] { workOrderListProvider().invalidate(); });
+    m_body->addWidget(m_errorView);
     m_views->addWidget(buildOpenView());
     m_views->addWidget(buildWasteView());
     m_body->addWidget(m_views);
@@ -159,37 +160,6 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     connect(&workOrderListProvider(), &StateNode::changed, this, &SubcontractorsPage::onListChanged);
     onListChanged();
     setFocusProxy(m_search);
-}
-
-QWidget *SubcontractorsPage::buildErrorView()
-{
-    auto *error = new QWidget(m_body);
-    auto *layout = new QVBoxLayout(error);
-    layout->setContentsMargins(32, 24, 32, 24);
-    layout->setSpacing(12);
-    layout->addStretch();
-    auto *icon = new QLabel(error);
-    icon->setFixedSize(72, 72);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), AppColors::error, 38, devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kPaleRed.name()));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *title = textLabel(QStringLiteral("İş emirleri yüklenemedi"),
-                            QStringLiteral("font-size: 18px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), error);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    m_errorMessage = textLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), error);
-    m_errorMessage->setObjectName(QStringLiteral("errorMessage"));
-    m_errorMessage->setAlignment(Qt::AlignCenter);
-    m_errorMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_errorMessage);
-    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, error);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setAccessibleName(QStringLiteral("Tekrar Dene"));
-    connect(retry, &QPushButton::clicked, this, [] { workOrderListProvider().invalidate(); });
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return error;
 }
 
 QWidget *SubcontractorsPage::buildOpenView()
@@ -394,7 +364,7 @@ QString SubcontractorsPage::wasteState() const
 
 QString SubcontractorsPage::errorText() const
 {
-    return m_body->currentIndex() == 1 ? m_errorMessage->text() : QString();
+    return m_body->currentIndex() == 1 ? m_errorView->message() : QString();
 }
 
 QString SubcontractorsPage::openSummary() const
@@ -411,7 +381,7 @@ void SubcontractorsPage::onListChanged()
 {
     const AsyncValue<WorkOrderList> &state = workOrderListProvider().value();
     if (state.hasError()) {
-        m_errorMessage->setText(cleanedErrorText(state.error()));
+        m_errorView->setMessage(cleanedErrorText(state.error()));
         m_body->setCurrentIndex(1);
         return;
     }
