@@ -4,6 +4,7 @@
 #include "core/router/router.h"
 #include "core/widgets/top_bar.h"
 
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -53,6 +54,18 @@ void Page::showEvent(QShowEvent *event)
         const Router &router = AppRouter::router();
         m_topBar->setBackVisible(router.canPop() || router.currentLocation() != QLatin1String("/"));
     }
+}
+
+bool pageStillShown(const QPointer<QWidget> &page)
+{
+    if (!page)
+        return false;
+    if (!AppRouter::exists())
+        return true;
+    QStackedWidget *view = AppRouter::router().view();
+    if (page->parentWidget() != view)
+        return true;
+    return view->indexOf(page) >= 0;
 }
 
 } // namespace lidora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -30,5 +31,9 @@ private:
     QVBoxLayout *m_root;
     QVBoxLayout *m_content;
 };
+
+// True while a screen is on the router's page stack (or was never put on one, as in a test that
+// shows it alone). A page the router has removed is on its way out and must not act any more.
+bool pageStillShown(const QPointer<QWidget> &page);
 
 } // namespace lidora

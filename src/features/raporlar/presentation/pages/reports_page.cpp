@@ -9,7 +9,7 @@
 #include "core/widgets/message_bar.h"
 #include "core/widgets/top_bar.h"
 #include "features/cari/presentation/providers/cari_providers.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/cari/presentation/widgets/cari_type_style.h"
 #include "features/fason/data/fason_figure_service.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"

@@ -10,7 +10,12 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/page.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/toggle_switch.h"
+#include "core/widgets/top_bar.h"
 #include "features/stok/data/models/stock_model.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 
@@ -56,9 +61,9 @@ private:
     QBoxLayout *m_layout;
 };
 
-CariAppField *makeField(const QString &label, const QString &hint, const char *objectName, QWidget *parent, int lines = 1)
+FormField *makeField(const QString &label, const QString &hint, const char *objectName, QWidget *parent, int lines = 1)
 {
-    auto *field = new CariAppField(label, hint, lines, parent);
+    auto *field = new FormField(label, hint, lines, parent);
     field->setObjectName(QLatin1String(objectName));
     return field;
 }
@@ -129,8 +134,8 @@ QWidget *StockFormPage::buildLoadError()
     auto *view = new QWidget(m_views);
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CariTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    auto *bar = new CentredTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
+    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
     layout->addWidget(bar);
     layout->addStretch();
     auto *box = new QWidget(view);
@@ -141,8 +146,8 @@ QWidget *StockFormPage::buildLoadError()
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
     boxLayout->addWidget(icon);
-    boxLayout->addWidget(cariCentredText(QStringLiteral("Stok bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
-    m_errorText = cariCentredText(QString(), 14, 500, AppColors::label, box);
+    boxLayout->addWidget(centredTextLabel(QStringLiteral("Stok bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
+    m_errorText = centredTextLabel(QString(), 14, 500, AppColors::label, box);
     m_errorText->setObjectName(QStringLiteral("loadErrorText"));
     m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     boxLayout->addWidget(m_errorText);
@@ -160,11 +165,11 @@ QWidget *StockFormPage::buildNotFound()
     auto *view = new QWidget(m_views);
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CariTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    auto *bar = new CentredTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
+    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
     connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
     layout->addWidget(bar);
-    auto *text = cariCentredText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
+    auto *text = centredTextLabel(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
     text->setObjectName(QStringLiteral("notFoundText"));
     layout->addWidget(text, 1);
     return view;
@@ -176,9 +181,9 @@ QWidget *StockFormPage::buildForm()
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new CariTopBar(isEdit() ? QStringLiteral("Stok Düzenle") : QStringLiteral("Yeni Stok"),
+    auto *bar = new CentredTopBar(isEdit() ? QStringLiteral("Stok Düzenle") : QStringLiteral("Yeni Stok"),
                                QStringLiteral("Stok Listesine Dön"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
     connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
     layout->addWidget(bar);
 
@@ -188,7 +193,7 @@ QWidget *StockFormPage::buildForm()
     QWidget *columnBox = frame.box;
     QVBoxLayout *column = frame.layout;
 
-    auto *basics = new CariSectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
+    auto *basics = new SectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
     m_code = makeField(QStringLiteral("Stok Kodu"), QStringLiteral("Kod otomatik üretilir"), "codeField", basics);
     m_code->setReadOnly(true);
     m_name = makeField(QStringLiteral("Ürün Adı"), QStringLiteral("Ürün adı giriniz"), "nameField", basics);
@@ -200,11 +205,11 @@ QWidget *StockFormPage::buildForm()
     basics->body()->addWidget(new FieldRow({m_name, m_unit}, basics));
     column->addWidget(basics);
 
-    auto *amounts = new CariSectionCard(QStringLiteral("Miktar ve Fiyat"), columnBox);
+    auto *amounts = new SectionCard(QStringLiteral("Miktar ve Fiyat"), columnBox);
     m_quantity = makeField(QStringLiteral("Miktar"), QStringLiteral("0"), "quantityField", amounts);
     m_purchasePrice = makeField(QStringLiteral("Alış Fiyatı"), QStringLiteral("0"), "purchasePriceField", amounts);
     m_salePrice = makeField(QStringLiteral("Satış Fiyatı"), QStringLiteral("0"), "salePriceField", amounts);
-    for (CariAppField *field : {m_quantity, m_purchasePrice, m_salePrice}) {
+    for (FormField *field : {m_quantity, m_purchasePrice, m_salePrice}) {
         field->setKeyboard(Qt::ImhFormattedNumbersOnly);
         field->setValidator(&StockFormPage::numberValidator);
         field->setText(QStringLiteral("0"));
@@ -212,13 +217,13 @@ QWidget *StockFormPage::buildForm()
     amounts->body()->addWidget(new FieldRow({m_quantity, m_purchasePrice, m_salePrice}, amounts));
     column->addWidget(amounts);
 
-    auto *extra = new CariSectionCard(QStringLiteral("Ek Bilgiler"), columnBox);
+    auto *extra = new SectionCard(QStringLiteral("Ek Bilgiler"), columnBox);
     m_barcode = makeField(QStringLiteral("Barkod"), QStringLiteral("Barkod giriniz"), "barcodeField", extra);
     QToolButton *scan = m_barcode->addTrailingButton(QStringLiteral("qr_code_scanner"), QStringLiteral("Barkod Oku"));
     scan->setObjectName(QStringLiteral("scanButton"));
     connect(scan, &QToolButton::clicked, this, [this] { scanBarcode(); });
     m_description = makeField(QStringLiteral("Açıklama"), QStringLiteral("Ek açıklamalar"), "descriptionField", extra, 4);
-    m_active = new CariSwitchTile(QStringLiteral("Aktif stok"), QStringLiteral("Pasif stoklar listede tutulur ama kapalı görünür."), extra);
+    m_active = new SwitchTile(QStringLiteral("Aktif stok"), QStringLiteral("Pasif stoklar listede tutulur ama kapalı görünür."), extra);
     m_active->setObjectName(QStringLiteral("activeSwitch"));
     m_active->setChecked(true);
     extra->body()->addWidget(m_barcode);
@@ -251,7 +256,7 @@ QWidget *StockFormPage::buildForm()
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_unit->lineEdit()->setFocus(Qt::TabFocusReason); });
     connect(m_unit->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { m_quantity->lineEdit()->setFocus(Qt::TabFocusReason); });
-    for (CariAppField *field : {m_quantity, m_purchasePrice, m_salePrice, m_barcode})
+    for (FormField *field : {m_quantity, m_purchasePrice, m_salePrice, m_barcode})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
     return view;
 }
@@ -318,12 +323,12 @@ QCoro::Task<> StockFormPage::bootstrap()
         StockApiService &service = stockApiServiceProvider();
         if (!isEdit()) {
             const QString code = co_await service.nextStockCode();
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             m_code->setText(code);
         } else {
             const std::optional<StockModel> found = co_await service.fetchStockById(*m_id);
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             if (!found) {
                 m_loading = false;
@@ -336,7 +341,7 @@ QCoro::Task<> StockFormPage::bootstrap()
         m_loading = false;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (!cariPageStillShown(self))
+        if (!pageStillShown(self))
             co_return;
         m_loading = false;
         m_loadError = cleanedErrorText(failure);
@@ -350,8 +355,8 @@ QCoro::Task<> StockFormPage::save()
 {
     if (m_saving || m_views->currentWidget() != m_formView)
         co_return;
-    CariAppField *firstInvalid = nullptr;
-    for (CariAppField *field : {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice}) {
+    FormField *firstInvalid = nullptr;
+    for (FormField *field : {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice}) {
         if (!field->validate() && !firstInvalid)
             firstInvalid = field;
     }
@@ -373,7 +378,7 @@ QCoro::Task<> StockFormPage::save()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setSaving(false);
     if (failure) {
@@ -389,7 +394,7 @@ QCoro::Task<> StockFormPage::scanBarcode()
 {
     QPointer<QWidget> self(this);
     const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku"));
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     const QString code = result.canConvert<QString>() ? result.toString().trimmed() : QString();
     if (code.isEmpty())

@@ -12,7 +12,11 @@
 #include "core/widgets/picture_cache.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/page.h"
+#include "core/widgets/toggle_switch.h"
+#include "core/widgets/top_bar.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_card_delegate.h"
 
@@ -54,8 +58,8 @@ StockListPage::StockListPage(QWidget *parent)
     , m_notifier(stockListProvider())
     , m_model(new StockListModel(this))
 {
-    auto *topBar = new CariTopBar(QStringLiteral("Stok Listesi"), QStringLiteral("Ana Menü"), this);
-    connect(topBar, &CariTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    auto *topBar = new CentredTopBar(QStringLiteral("Stok Listesi"), QStringLiteral("Ana Menü"), this);
+    connect(topBar, &CentredTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     QToolButton *addAction = topBar->addAction(QStringLiteral("add"), QStringLiteral("Yeni Stok"));
     addAction->setObjectName(QStringLiteral("newStockAction"));
     connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(QStringLiteral("/stok/yeni")); });
@@ -74,7 +78,7 @@ StockListPage::StockListPage(QWidget *parent)
     loadingLayout->addStretch();
     m_body->addWidget(m_loadingView);
 
-    m_errorView = cariCentredText(QString(), 14, 600, AppColors::error, m_body);
+    m_errorView = centredTextLabel(QString(), 14, 600, AppColors::error, m_body);
     m_errorView->setObjectName(QStringLiteral("stockListError"));
     m_errorView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorView->setContentsMargins(24, 24, 24, 24);
@@ -155,7 +159,7 @@ QWidget *StockListPage::buildControls()
     m_search = new QLineEdit(controls);
     m_search->setObjectName(QStringLiteral("stockSearch"));
     m_search->setMinimumHeight(48);
-    cariFieldDecoration(m_search, QStringLiteral("Stok ara"), QStringLiteral("Kod, ürün adı, barkod..."));
+    decorateField(m_search, QStringLiteral("Stok ara"), QStringLiteral("Kod, ürün adı, barkod..."));
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition);
     m_clearSearch = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);
     m_clearSearch->setToolTip(QStringLiteral("Temizle"));
@@ -195,14 +199,14 @@ QWidget *StockListPage::buildControls()
     auto *filterLayout = new QHBoxLayout(m_filters);
     filterLayout->setContentsMargins(0, 0, 0, 0);
     filterLayout->setSpacing(16);
-    m_photoFilter = new CariDropdownField(QStringLiteral("Fotoğraf Durumu"), m_filters);
+    m_photoFilter = new DropdownField(QStringLiteral("Fotoğraf Durumu"), m_filters);
     m_photoFilter->setObjectName(QStringLiteral("photoFilter"));
-    QList<CariDropdownField::Entry> entries;
+    QList<DropdownField::Entry> entries;
     for (StockPhotoFilter filter : {StockPhotoFilter::all, StockPhotoFilter::withPhoto, StockPhotoFilter::withoutPhoto})
         entries.append({static_cast<int>(filter), stockPhotoFilterLabel(filter)});
     m_photoFilter->setEntries(entries, static_cast<int>(StockPhotoFilter::all));
     m_photoFilter->setMaximumWidth(320);
-    m_activeOnly = new CariSwitchTile(QStringLiteral("Sadece aktif stoklar"), QString(), m_filters);
+    m_activeOnly = new SwitchTile(QStringLiteral("Sadece aktif stoklar"), QString(), m_filters);
     m_activeOnly->setObjectName(QStringLiteral("activeOnlySwitch"));
     filterLayout->addWidget(m_photoFilter, 1, Qt::AlignBottom);
     filterLayout->addWidget(m_activeOnly, 1, Qt::AlignBottom);
@@ -222,7 +226,7 @@ QWidget *StockListPage::buildControls()
                 m_list->setCurrentIndex(m_model->index(0, 0));
         }
     });
-    connect(m_photoFilter, &CariDropdownField::valueChanged, this, [this] { applyFilter(); });
+    connect(m_photoFilter, &DropdownField::valueChanged, this, [this] { applyFilter(); });
     connect(m_activeOnly->toggle(), &QAbstractButton::toggled, this, [this] { applyFilter(); });
     return controls;
 }
@@ -235,7 +239,7 @@ QWidget *StockListPage::buildEmptyState()
     m_emptyArea->setFrameShape(QFrame::NoFrame);
     m_emptyCanvas = new QWidget(m_emptyArea);
     auto *layout = new QVBoxLayout(m_emptyCanvas);
-    auto *text = cariCentredText(QStringLiteral("Stok kaydı bulunamadı."), 16, 700, AppColors::label, m_emptyCanvas);
+    auto *text = centredTextLabel(QStringLiteral("Stok kaydı bulunamadı."), 16, 700, AppColors::label, m_emptyCanvas);
     text->setObjectName(QStringLiteral("emptyText"));
     layout->addStretch();
     layout->addWidget(text);
@@ -314,7 +318,7 @@ QCoro::Task<> StockListPage::pushAndReload(QString location)
 {
     QPointer<QWidget> self(this);
     co_await AppRouter::router().push(location);
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     co_await m_notifier.load();
 }
@@ -329,7 +333,7 @@ QCoro::Task<> StockListPage::deleteStock(StockModel stock)
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     std::exception_ptr failure;
     try {
@@ -337,7 +341,7 @@ QCoro::Task<> StockListPage::deleteStock(StockModel stock)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     if (failure)
         MessageBar::show(this, QStringLiteral("Silme sırasında hata oluştu: ") + errorDisplayText(failure), MessageBar::Kind::Error);
