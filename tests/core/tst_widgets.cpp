@@ -3,10 +3,12 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/error_view.h"
+#include "core/widgets/labelled_fields.h"
 #include "core/widgets/menu_button.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/plain_text_labels.h"
 #include "core/widgets/quenzil_branding.h"
+#include "core/widgets/search_field.h"
 #include "test_helpers.h"
 
 #include <QAccessible>
@@ -15,6 +17,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -34,6 +38,8 @@ private Q_SLOTS:
     void menuButtonOpensFromKeyboardAndScreenReader();
     void outsideTextIsPlain();
     void errorViewShowsMessageAndRetries();
+    void searchFieldNamesItsButtonsAndClears_data();
+    void searchFieldNamesItsButtonsAndClears();
 };
 
 void TestWidgets::busyButtonIgnoresPressesWhileBusy()
@@ -254,6 +260,55 @@ void TestWidgets::errorViewShowsMessageAndRetries()
     retry->setBusy(true, QStringLiteral("Yükleniyor..."));
     QTest::mouseClick(retry, Qt::LeftButton);
     QCOMPARE(retries.count(), 2);
+}
+
+void TestWidgets::searchFieldNamesItsButtonsAndClears_data()
+{
+    QTest::addColumn<QString>("label"); // empty: the field is not labelled
+    QTest::addColumn<QString>("accessibleName");
+    QTest::newRow("hint names the field") << QString() << QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
+    QTest::newRow("labelled filled field") << QStringLiteral("Cari ara") << QStringLiteral("Cari ara");
+}
+
+void TestWidgets::searchFieldNamesItsButtonsAndClears()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, accessibleName);
+    const QString hint = QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
+    QWidget window;
+    window.resize(500, 120);
+    QLineEdit *field = makeSearchField(hint, &window);
+    if (!label.isEmpty())
+        decorateField(field, label, hint);
+    field->resize(400, field->minimumHeight());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(field->placeholderText(), hint);
+    QCOMPARE(field->accessibleName(), accessibleName);
+    QCOMPARE(field->minimumHeight(), 48);
+
+    auto buttonNames = [field] {
+        QStringList names;
+        for (QToolButton *button : field->findChildren<QToolButton *>()) {
+            if (button->isVisible())
+                names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        }
+        names.sort();
+        return names;
+    };
+    // Empty: only the search icon; with text the clear button shows, and it empties the field.
+    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
+    QSignalSpy changes(field, &QLineEdit::textChanged);
+    QTest::keyClicks(field, QStringLiteral("kapak"));
+    QCOMPARE(buttonNames(), (QStringList{QStringLiteral("Ara"), QStringLiteral("Temizle")}));
+    auto *clear = field->findChild<QAction *>(QStringLiteral("clearSearch"));
+    QVERIFY(clear);
+    QCOMPARE(clear->toolTip(), QStringLiteral("Temizle"));
+    clear->trigger();
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(changes.last().constFirst().toString(), QString());
+    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
 }
 
 QTEST_MAIN(TestWidgets)

@@ -10,6 +10,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/spinner.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_card_list.h"
@@ -163,16 +164,10 @@ QWidget *CariListPage::buildControls()
     searchLayout->setSpacing(6);
     auto *searchLabel = new QLabel(QStringLiteral("Cari ara"), searchBox);
     searchLabel->setProperty("role", QStringLiteral("fieldLabel"));
-    m_search = new QLineEdit(searchBox);
+    const QString hint = QStringLiteral("Kod, firma, yetkili, telefon, şehir...");
+    m_search = makeSearchField(hint, searchBox);
     m_search->setObjectName(QStringLiteral("cariSearch"));
-    m_search->setMinimumHeight(48);
-    decorateField(m_search, QStringLiteral("Cari ara"), QStringLiteral("Kod, firma, yetkili, telefon, şehir..."));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
-    m_clearSearch = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);
-    m_clearSearch->setText(QStringLiteral("Temizle"));
-    m_clearSearch->setToolTip(QStringLiteral("Temizle"));
-    m_clearSearch->setVisible(false);
-    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
+    decorateField(m_search, QStringLiteral("Cari ara"), hint);
     searchLabel->setBuddy(m_search);
     searchLayout->addWidget(searchLabel);
     searchLayout->addWidget(m_search);
@@ -230,10 +225,7 @@ QWidget *CariListPage::buildControls()
     m_summary->setFixedHeight(52);
     layout->addWidget(m_summary);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_clearSearch->setVisible(!text.isEmpty());
-        applyFilter();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, &CariListPage::applyFilter);
     // Enter or Down in the search field moves on to the cards.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_model->rowCount() > 0 && m_body->currentWidget() == m_list) {

@@ -58,7 +58,6 @@ private:
     CariListModel *m_model;
     CentredTopBar *m_topBar;
     QLineEdit *m_search;
-    QAction *m_clearSearch;
     QComboBox *m_typeCombo;
     QStackedWidget *m_summary;
     QProgressBar *m_progress;

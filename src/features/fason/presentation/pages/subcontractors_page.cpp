@@ -9,8 +9,8 @@
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/spinner.h"
-#include "core/widgets/text_field.h"
 #include "core/widgets/top_bar.h"
 #include "features/fason/data/fason_figure_service.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
@@ -173,15 +173,8 @@ QWidget *SubcontractorsPage::buildOpenView()
     auto *controlsLayout = new QVBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     controlsLayout->setSpacing(6);
-    m_search = new QLineEdit(controls);
+    m_search = makeSearchField(QStringLiteral("Fasoncu, stok, iş emri veya işlem ara"), controls);
     m_search->setObjectName(QStringLiteral("searchField"));
-    const QString hint = QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
-    m_search->setPlaceholderText(hint);
-    m_search->setAccessibleName(hint);
-    m_search->setClearButtonEnabled(true);
-    nameClearButton(m_search);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
-    m_search->setMinimumHeight(48);
     controlsLayout->addWidget(m_search);
     m_openSummary = textLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
     m_openSummary->setObjectName(QStringLiteral("openSummary"));

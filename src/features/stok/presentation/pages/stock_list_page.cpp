@@ -10,6 +10,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/picture_cache.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/centred_text.h"
@@ -156,15 +157,10 @@ QWidget *StockListPage::buildControls()
 
     auto *searchLabel = new QLabel(QStringLiteral("Stok ara"), controls);
     searchLabel->setProperty("role", QStringLiteral("fieldLabel"));
-    m_search = new QLineEdit(controls);
+    const QString hint = QStringLiteral("Kod, ürün adı, barkod...");
+    m_search = makeSearchField(hint, controls);
     m_search->setObjectName(QStringLiteral("stockSearch"));
-    m_search->setMinimumHeight(48);
-    decorateField(m_search, QStringLiteral("Stok ara"), QStringLiteral("Kod, ürün adı, barkod..."));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);
-    m_clearSearch->setToolTip(QStringLiteral("Temizle"));
-    m_clearSearch->setVisible(false);
-    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
+    decorateField(m_search, QStringLiteral("Stok ara"), hint);
     searchLabel->setBuddy(m_search);
     layout->addWidget(searchLabel);
     layout->addWidget(m_search);
@@ -214,10 +210,7 @@ QWidget *StockListPage::buildControls()
     m_summary->setFixedHeight(82);
     layout->addWidget(m_summary);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_clearSearch->setVisible(!text.isEmpty());
-        applyFilter();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, &StockListPage::applyFilter);
     // Enter in the search field moves on to the cards.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_model->rowCount() > 0 && m_body->currentWidget() == m_list) {

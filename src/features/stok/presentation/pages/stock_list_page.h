@@ -49,7 +49,6 @@ private:
     StockListNotifier &m_notifier;
     StockListModel *m_model;
     QLineEdit *m_search;
-    QAction *m_clearSearch;
     QStackedWidget *m_summary;
     QProgressBar *m_progress;
     QLabel *m_summaryError;
