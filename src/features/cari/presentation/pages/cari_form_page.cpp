@@ -12,6 +12,7 @@
 #include "core/widgets/spinner.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "core/widgets/centred_text.h"
+#include "core/widgets/form_states.h"
 #include "core/widgets/labelled_fields.h"
 #include "core/widgets/page.h"
 #include "core/widgets/section_card.h"
@@ -153,9 +154,13 @@ CariFormPage::CariFormPage(std::optional<qint64> id, QWidget *parent)
     loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_views->addWidget(m_loadingView);
-    m_errorView = buildLoadError();
+    m_errorView = new FormLoadErrorView(QStringLiteral("Cari Formu"), QStringLiteral("Cari bilgileri yüklenemedi"), m_views);
+    connect(m_errorView, &FormLoadErrorView::backRequested, this, &CariFormPage::cancel);
+    connect(m_errorView, &FormLoadErrorView::retryRequested, this, [this] { bootstrap(); });
     m_views->addWidget(m_errorView);
-    m_notFoundView = buildNotFound();
+    m_notFoundView = new FormNotFoundView(QStringLiteral("Cari Formu"), m_views);
+    connect(m_notFoundView, &FormNotFoundView::backRequested, this, &CariFormPage::cancel);
+    connect(m_notFoundView, &FormNotFoundView::homeRequested, this, &CariFormPage::goHome);
     m_views->addWidget(m_notFoundView);
     m_formView = buildForm();
     m_views->addWidget(m_formView);
@@ -167,52 +172,6 @@ CariFormPage::CariFormPage(std::optional<qint64> id, QWidget *parent)
 
     showCurrentView();
     bootstrap();
-}
-
-QWidget *CariFormPage::buildLoadError()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CentredTopBar(QStringLiteral("Cari Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CentredTopBar::leadingClicked, this, &CariFormPage::cancel);
-    layout->addWidget(bar);
-    layout->addStretch();
-    auto *box = new QWidget(view);
-    box->setMaximumWidth(420);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setSpacing(12);
-    auto *icon = new QLabel(box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
-    boxLayout->addWidget(icon);
-    boxLayout->addWidget(centredTextLabel(QStringLiteral("Cari bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
-    m_errorText = centredTextLabel(QString(), 14, 500, AppColors::label, box);
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    boxLayout->addWidget(m_errorText);
-    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, box);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
-    boxLayout->addWidget(retry, 0, Qt::AlignCenter);
-    layout->addWidget(box, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return view;
-}
-
-QWidget *CariFormPage::buildNotFound()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CentredTopBar(QStringLiteral("Cari Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CentredTopBar::leadingClicked, this, &CariFormPage::cancel);
-    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &CariFormPage::goHome);
-    layout->addWidget(bar);
-    auto *text = centredTextLabel(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
-    text->setObjectName(QStringLiteral("notFoundText"));
-    layout->addWidget(text, 1);
-    return view;
 }
 
 QWidget *CariFormPage::buildForm()
@@ -358,7 +317,7 @@ void CariFormPage::showCurrentView()
     else
         m_views->setCurrentWidget(m_formView);
     if (m_loadError)
-        m_errorText->setText(*m_loadError);
+        m_errorView->setMessage(*m_loadError);
 }
 
 void CariFormPage::setCity(const QString &city, const QString &district)

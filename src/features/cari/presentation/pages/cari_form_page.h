@@ -14,6 +14,8 @@ class QStackedWidget;
 namespace lidora {
 
 class BusyButton;
+class FormLoadErrorView;
+class FormNotFoundView;
 class FormField;
 class DropdownField;
 class SwitchTile;
@@ -50,8 +52,6 @@ public:
 
 private:
     QWidget *buildForm();
-    QWidget *buildLoadError();
-    QWidget *buildNotFound();
     void showCurrentView();
     void setCity(const QString &city, const QString &district);
     void rebuildDistricts();
@@ -77,9 +77,8 @@ private:
 
     QStackedWidget *m_views;
     QWidget *m_loadingView;
-    QWidget *m_errorView;
-    QLabel *m_errorText;
-    QWidget *m_notFoundView;
+    FormLoadErrorView *m_errorView;
+    FormNotFoundView *m_notFoundView;
     QWidget *m_formView;
     CentredTopBar *m_formBar;
     QScrollArea *m_scroll;

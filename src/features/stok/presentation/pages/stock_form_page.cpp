@@ -11,6 +11,7 @@
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/centred_text.h"
+#include "core/widgets/form_states.h"
 #include "core/widgets/labelled_fields.h"
 #include "core/widgets/page.h"
 #include "core/widgets/section_card.h"
@@ -113,9 +114,13 @@ StockFormPage::StockFormPage(std::optional<qint64> id, QWidget *parent)
     loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_views->addWidget(m_loadingView);
-    m_errorView = buildLoadError();
+    m_errorView = new FormLoadErrorView(QStringLiteral("Stok Formu"), QStringLiteral("Stok bilgileri yüklenemedi"), m_views);
+    connect(m_errorView, &FormLoadErrorView::backRequested, this, &StockFormPage::cancel);
+    connect(m_errorView, &FormLoadErrorView::retryRequested, this, [this] { bootstrap(); });
     m_views->addWidget(m_errorView);
-    m_notFoundView = buildNotFound();
+    m_notFoundView = new FormNotFoundView(QStringLiteral("Stok Formu"), m_views);
+    connect(m_notFoundView, &FormNotFoundView::backRequested, this, &StockFormPage::cancel);
+    connect(m_notFoundView, &FormNotFoundView::homeRequested, this, &StockFormPage::goHome);
     m_views->addWidget(m_notFoundView);
     m_formView = buildForm();
     m_views->addWidget(m_formView);
@@ -127,52 +132,6 @@ StockFormPage::StockFormPage(std::optional<qint64> id, QWidget *parent)
 
     showCurrentView();
     bootstrap();
-}
-
-QWidget *StockFormPage::buildLoadError()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CentredTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
-    layout->addWidget(bar);
-    layout->addStretch();
-    auto *box = new QWidget(view);
-    box->setMaximumWidth(420);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setSpacing(12);
-    auto *icon = new QLabel(box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
-    boxLayout->addWidget(icon);
-    boxLayout->addWidget(centredTextLabel(QStringLiteral("Stok bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
-    m_errorText = centredTextLabel(QString(), 14, 500, AppColors::label, box);
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    boxLayout->addWidget(m_errorText);
-    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, box);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
-    boxLayout->addWidget(retry, 0, Qt::AlignCenter);
-    layout->addWidget(box, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return view;
-}
-
-QWidget *StockFormPage::buildNotFound()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CentredTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
-    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
-    layout->addWidget(bar);
-    auto *text = centredTextLabel(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
-    text->setObjectName(QStringLiteral("notFoundText"));
-    layout->addWidget(text, 1);
-    return view;
 }
 
 QWidget *StockFormPage::buildForm()
@@ -272,7 +231,7 @@ void StockFormPage::showCurrentView()
     else
         m_views->setCurrentWidget(m_formView);
     if (m_loadError)
-        m_errorText->setText(*m_loadError);
+        m_errorView->setMessage(*m_loadError);
 }
 
 void StockFormPage::setSaving(bool saving)

@@ -13,6 +13,8 @@ class QStackedWidget;
 namespace lidora {
 
 class BusyButton;
+class FormLoadErrorView;
+class FormNotFoundView;
 class FormField;
 class SwitchTile;
 struct StockModel;
@@ -38,8 +40,6 @@ public:
 
 private:
     QWidget *buildForm();
-    QWidget *buildLoadError();
-    QWidget *buildNotFound();
     void showCurrentView();
     void setSaving(bool saving);
     void fill(const StockModel &stock);
@@ -60,9 +60,8 @@ private:
 
     QStackedWidget *m_views;
     QWidget *m_loadingView;
-    QWidget *m_errorView;
-    QLabel *m_errorText;
-    QWidget *m_notFoundView;
+    FormLoadErrorView *m_errorView;
+    FormNotFoundView *m_notFoundView;
     QWidget *m_formView;
     QScrollArea *m_scroll;
 
