@@ -11,6 +11,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/search_field.h"
 #include "core/widgets/spinner.h"
+#include "core/widgets/tab_strip.h"
 #include "core/widgets/top_bar.h"
 #include "features/fason/data/fason_figure_service.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
@@ -101,29 +102,9 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(topBar);
 
-    m_tabs->setExpanding(false);
-    m_tabs->setDrawBase(false);
-    m_tabs->setAccessibleName(QStringLiteral("Görünüm"));
-    m_tabs->setIconSize(QSize(20, 20));
-    m_tabs->setStyleSheet(QStringLiteral(
-                              "QTabBar::tab { min-width: 150px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
-                              " font-weight: 700; color: %1; background: transparent; border: none;"
-                              " border-bottom: 3px solid transparent; }"
-                              "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
-                              "QTabBar::tab:hover { background: #F1F5F9; }")
-                              .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
     m_tabs->addTab(Icons::icon(QStringLiteral("local_shipping"), AppColors::navy, 20), QStringLiteral("Açık Sevkler"));
     m_tabs->addTab(Icons::icon(QStringLiteral("bar_chart"), AppColors::navy, 20), QStringLiteral("Fire Oranları"));
-    auto *tabStrip = new QWidget(this);
-    tabStrip->setObjectName(QStringLiteral("tabStrip"));
-    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
-    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
-                                .arg(AppColors::divider.name()));
-    auto *stripLayout = new QHBoxLayout(tabStrip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->addStretch(1);
-    stripLayout->addWidget(m_tabs);
-    stripLayout->addStretch(1);
+    QWidget *tabStrip = makeTabStrip(m_tabs, QStringLiteral("Görünüm"), 150, this);
     contentLayout()->addWidget(tabStrip);
 
     // Loading, error, or the two views.

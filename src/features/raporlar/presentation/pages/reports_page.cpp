@@ -7,6 +7,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/tab_strip.h"
 #include "core/widgets/top_bar.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_type_style.h"
@@ -175,17 +176,6 @@ ReportsPage::ReportsPage(QWidget *parent)
     connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(topBar);
 
-    m_tabs->setExpanding(false);
-    m_tabs->setDrawBase(false);
-    m_tabs->setAccessibleName(QStringLiteral("Rapor türü"));
-    m_tabs->setIconSize(QSize(20, 20));
-    m_tabs->setStyleSheet(QStringLiteral(
-                              "QTabBar::tab { min-width: 110px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
-                              " font-weight: 700; color: %1; background: transparent; border: none;"
-                              " border-bottom: 3px solid transparent; }"
-                              "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
-                              "QTabBar::tab:hover { background: #F1F5F9; }")
-                              .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
     QList<ReportTab *> tabs;
     for (const ReportTabEntry &entry : reportTabEntries()) {
         m_tabs->addTab(Icons::icon(entry.icon, AppColors::navy, 20), entry.label);
@@ -196,16 +186,7 @@ ReportsPage::ReportsPage(QWidget *parent)
     m_cari = tabs.at(CariTab);
     m_workOrders = tabs.at(WorkOrderTab);
     m_fason = tabs.at(FasonTab);
-    auto *tabStrip = new QWidget(this);
-    tabStrip->setObjectName(QStringLiteral("tabStrip"));
-    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
-    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
-                                .arg(AppColors::divider.name()));
-    auto *stripLayout = new QHBoxLayout(tabStrip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->addStretch(1);
-    stripLayout->addWidget(m_tabs);
-    stripLayout->addStretch(1);
+    QWidget *tabStrip = makeTabStrip(m_tabs, QStringLiteral("Rapor türü"), 110, this);
     contentLayout()->addWidget(tabStrip);
     contentLayout()->addWidget(m_pages, 1);
 
