@@ -6,6 +6,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/top_bar.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,7 +39,13 @@ FormLoadErrorView::FormLoadErrorView(const QString &formTitle, const QString &ti
     retry->setObjectName(QStringLiteral("retryButton"));
     connect(retry, &QPushButton::clicked, this, &FormLoadErrorView::retryRequested);
     boxLayout->addWidget(retry, 0, Qt::AlignCenter);
-    layout->addWidget(box, 0, Qt::AlignHCenter);
+    // The box takes the width it may (at most 420) between two stretches rather than its narrow size
+    // hint, so its wrapped texts stay on one line where they fit and the button gets its full height.
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(box, 1);
+    row->addStretch();
+    layout->addLayout(row);
     layout->addStretch();
 }
 
