@@ -3,12 +3,14 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/error_view.h"
+#include "core/widgets/form_states.h"
 #include "core/widgets/labelled_fields.h"
 #include "core/widgets/menu_button.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/plain_text_labels.h"
 #include "core/widgets/quenzil_branding.h"
 #include "core/widgets/search_field.h"
+#include "core/widgets/top_bar.h"
 #include "test_helpers.h"
 
 #include <QAccessible>
@@ -40,6 +42,7 @@ private Q_SLOTS:
     void errorViewShowsMessageAndRetries();
     void searchFieldNamesItsButtonsAndClears_data();
     void searchFieldNamesItsButtonsAndClears();
+    void formStatesAnswerAndFit();
 };
 
 void TestWidgets::busyButtonIgnoresPressesWhileBusy()
@@ -309,6 +312,57 @@ void TestWidgets::searchFieldNamesItsButtonsAndClears()
     QVERIFY(field->text().isEmpty());
     QCOMPARE(changes.last().constFirst().toString(), QString());
     QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
+}
+
+void TestWidgets::formStatesAnswerAndFit()
+{
+    FormLoadErrorView error(QStringLiteral("Stok Formu"), QStringLiteral("Stok bilgileri yüklenemedi"));
+    error.resize(1280, 720);
+    error.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&error));
+    QSignalSpy backs(&error, &FormLoadErrorView::backRequested);
+    QSignalSpy retries(&error, &FormLoadErrorView::retryRequested);
+    error.setMessage(QStringLiteral("NetworkError: Connection refused"));
+    QCOMPARE(error.findChild<QLabel *>(QStringLiteral("loadErrorText"))->text(), error.message());
+
+    // The title keeps to one line and the button gets its full height on a wide window.
+    QLabel *title = nullptr;
+    for (QLabel *label : error.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Stok bilgileri yüklenemedi"))
+            title = label;
+    }
+    QVERIFY(title);
+    QVERIFY2(title->height() < 2 * title->fontMetrics().lineSpacing(), qPrintable(QString::number(title->height())));
+    auto *retry = error.findChild<BusyButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QVERIFY2(retry->height() >= retry->sizeHint().height(), qPrintable(QString::number(retry->height())));
+    QVERIFY(retry->geometry().bottom() <= retry->parentWidget()->rect().bottom());
+    // The box with the texts takes its full width rather than the narrow width of its wrapped labels.
+    QCOMPARE(retry->parentWidget()->width(), 420);
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTest::mouseClick(error.findChild<CentredTopBar *>()->leadingButton(), Qt::LeftButton);
+    QCOMPARE(retries.count(), 1);
+    QCOMPARE(backs.count(), 1);
+
+    FormNotFoundView missing(QStringLiteral("Cari Formu"));
+    missing.resize(800, 600);
+    missing.show();
+    QSignalSpy homes(&missing, &FormNotFoundView::homeRequested);
+    QSignalSpy leaves(&missing, &FormNotFoundView::backRequested);
+    CentredTopBar *bar = missing.findChild<CentredTopBar *>();
+    QCOMPARE(bar->title(), QStringLiteral("Cari Formu"));
+    QCOMPARE(missing.findChild<QLabel *>(QStringLiteral("notFoundText"))->text(), QStringLiteral("Kayıt bulunamadı."));
+    QToolButton *home = nullptr;
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QStringLiteral("Ana Menü"))
+            home = button;
+    }
+    QVERIFY(home);
+    QTest::mouseClick(home, Qt::LeftButton);
+    QTest::mouseClick(bar->leadingButton(), Qt::LeftButton);
+    QCOMPARE(homes.count(), 1);
+    QCOMPARE(leaves.count(), 1);
 }
 
 QTEST_MAIN(TestWidgets)
