@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "core/router/router.h"
+#include "core/widgets/busy_button.h"
 #include "core/widgets/top_bar.h"
 
 #include <QStackedWidget>
@@ -66,6 +67,14 @@ bool pageStillShown(const QPointer<QWidget> &page)
     if (page->parentWidget() != view)
         return true;
     return view->indexOf(page) >= 0;
+}
+
+BusyButton *makeHomeButton(QWidget *parent)
+{
+    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, parent);
+    home->setObjectName(QStringLiteral("homeButton"));
+    QObject::connect(home, &QPushButton::clicked, home, [] { AppRouter::router().go(QStringLiteral("/")); });
+    return home;
 }
 
 } // namespace lidora

@@ -189,9 +189,7 @@ QWidget *CariDetailPage::buildContent()
     column->addSpacing(4);
     column->addWidget(new ButtonRow({m_editButton, m_activeButton, m_deleteButton}, columnBox));
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
 

@@ -289,9 +289,7 @@ QWidget *CariFormPage::buildForm()
     buttons->addWidget(m_saveButton, 1);
     column->addSpacing(4);
     column->addLayout(buttons);
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, &CariFormPage::goHome);
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
 

@@ -112,9 +112,7 @@ CariListPage::CariListPage(QWidget *parent)
     m_body->addWidget(buildEmptyState());
     contentLayout()->addWidget(m_body, 1);
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, this);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(this);
     auto *homeRow = column(home, this);
     homeRow->layout()->setContentsMargins(16, 8, 16, 14);
     contentLayout()->addWidget(homeRow);

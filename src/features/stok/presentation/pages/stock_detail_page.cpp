@@ -218,9 +218,7 @@ QWidget *StockDetailPage::buildContent()
     column->addSpacing(4);
     column->addWidget(new WrappingButtonRow({m_editButton, m_activeButton, m_deleteButton, m_movementsButton}, columnBox));
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
     return frame.scroll;
