@@ -5,7 +5,9 @@
 #include "core/widgets/busy_button.h"
 #include "features/cari/presentation/pages/cari_detail_page.h"
 #include "features/cari/presentation/providers/cari_providers.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/status_badge.h"
+#include "core/widgets/top_bar.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -79,7 +81,7 @@ CariDetailPage *TestCariDetailPage::openDetail(const QString &location)
 
 QString TestCariDetailPage::rowValue(const QString &label) const
 {
-    for (CariDetailRow *row : m_f->page<CariDetailPage>()->findChildren<CariDetailRow *>()) {
+    for (DetailRow *row : m_f->page<CariDetailPage>()->findChildren<DetailRow *>()) {
         if (row->label() == label)
             return row->value();
     }
@@ -103,7 +105,7 @@ void TestCariDetailPage::showsEveryField()
     QVERIFY(page);
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("cariName"))->text(), QStringLiteral("Öz Kaynak Makina"));
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("cariSubtitle"))->text(), QStringLiteral("CR-0007 • Fason"));
-    QCOMPARE(page->findChild<CariStatusBadge *>()->text(), QStringLiteral("Aktif"));
+    QCOMPARE(page->findChild<StatusBadge *>()->text(), QStringLiteral("Aktif"));
     const QList<std::pair<QString, QString>> rows{
         {"Cari Kodu", "CR-0007"}, {"Cari Tipi", "Fason"}, {"Yetkili", "Ayşe Işık"}, {"Telefon", "0332 111 22 33"},
         {"E-posta", "info@ozkaynak.com.tr"}, {"Vergi Dairesi", "Meram"}, {"Vergi No", "1234567890"}, {"İl", "Konya"},
@@ -111,7 +113,7 @@ void TestCariDetailPage::showsEveryField()
     for (const auto &[label, value] : rows)
         QCOMPARE(rowValue(label), value);
     QStringList sections;
-    for (CariDetailSection *section : page->findChildren<CariDetailSection *>())
+    for (DetailSection *section : page->findChildren<DetailSection *>())
         sections << section->title();
     QCOMPARE(sections, QStringList({"Temel Bilgiler", "İletişim", "Vergi", "Adres", "Notlar"}));
     QCOMPARE(button("activeButton")->text(), QStringLiteral("Pasif Yap"));
@@ -135,7 +137,7 @@ void TestCariDetailPage::emptyFieldsShowDash()
     // Province and district stay as they are, empty.
     QCOMPARE(rowValue(QStringLiteral("İl")), QString());
     QCOMPARE(rowValue(QStringLiteral("İlçe")), QString());
-    QCOMPARE(page->findChild<CariStatusBadge *>()->text(), QStringLiteral("Pasif"));
+    QCOMPARE(page->findChild<StatusBadge *>()->text(), QStringLiteral("Pasif"));
     QCOMPARE(button("activeButton")->text(), QStringLiteral("Aktif Yap"));
 }
 
@@ -162,7 +164,7 @@ void TestCariDetailPage::states()
     QVERIFY(page);
     QVERIFY(test::waitUntil([&] { return message() == text; }));
     // The normal top bar stays.
-    auto *bar = page->findChild<CariTopBar *>();
+    auto *bar = page->findChild<CentredTopBar *>();
     QCOMPARE(bar->title(), QStringLiteral("Cari Detay"));
     QCOMPARE(bar->leadingButton()->toolTip(), QStringLiteral("Cari Listesine Dön"));
 }
@@ -174,13 +176,13 @@ void TestCariDetailPage::toggleActive()
     m_f->server->clearRequests();
     QTest::mouseClick(button("activeButton"), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return button("activeButton")->text() == QStringLiteral("Aktif Yap"); }));
-    QCOMPARE(page->findChild<CariStatusBadge *>()->text(), QStringLiteral("Pasif"));
+    QCOMPARE(page->findChild<StatusBadge *>()->text(), QStringLiteral("Pasif"));
     QCOMPARE(m_f->server->requests().at(0).path, QStringLiteral("/api/caris/7"));
     QCOMPARE(json::parse(m_f->server->requests().at(0).body).as_object().at("is_active").as_bool(), false);
 
     QTest::mouseClick(button("activeButton"), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return button("activeButton")->text() == QStringLiteral("Pasif Yap"); }));
-    QCOMPARE(page->findChild<CariStatusBadge *>()->text(), QStringLiteral("Aktif"));
+    QCOMPARE(page->findChild<StatusBadge *>()->text(), QStringLiteral("Aktif"));
 }
 
 void TestCariDetailPage::toggleActiveFailure()
@@ -191,7 +193,7 @@ void TestCariDetailPage::toggleActiveFailure()
     QTest::mouseClick(button("activeButton"), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return !m_f->messageText().isEmpty(); }));
     QCOMPARE(m_f->messageText(), QStringLiteral("Cari güncellenemedi. (Kod: 500)"));
-    QCOMPARE(page->findChild<CariStatusBadge *>()->text(), QStringLiteral("Aktif"));
+    QCOMPARE(page->findChild<StatusBadge *>()->text(), QStringLiteral("Aktif"));
     QVERIFY(button("activeButton")->isEnabled());
 }
 
@@ -243,7 +245,7 @@ void TestCariDetailPage::backAndEdit()
     AppRouter::router().pop();
     page = m_f->page<CariDetailPage>();
     QVERIFY(page);
-    QTest::mouseClick(page->findChild<CariTopBar *>()->leadingButton(), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<CentredTopBar *>()->leadingButton(), Qt::LeftButton);
     QCOMPARE(m_f->location(), QStringLiteral("/cari"));
 }
 

@@ -5,7 +5,8 @@
 #include "core/widgets/busy_button.h"
 #include "features/cari/presentation/pages/cari_form_page.h"
 #include "features/cari/presentation/providers/cari_providers.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/toggle_switch.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,9 +41,9 @@ private Q_SLOTS:
 
 private:
     CariFormPage *openForm(const QString &location);
-    CariAppField *field(const char *name) const;
-    CariDropdownField *dropdown(const char *name) const;
-    void choose(CariDropdownField *dropdown, const QString &text);
+    FormField *field(const char *name) const;
+    DropdownField *dropdown(const char *name) const;
+    void choose(DropdownField *dropdown, const QString &text);
     BusyButton *saveButton() const;
 
     std::unique_ptr<test::CariScreenFixture> m_f;
@@ -153,17 +154,17 @@ CariFormPage *TestCariFormPage::openForm(const QString &location)
     return page;
 }
 
-CariAppField *TestCariFormPage::field(const char *name) const
+FormField *TestCariFormPage::field(const char *name) const
 {
-    return m_f->page<CariFormPage>()->findChild<CariAppField *>(QLatin1String(name));
+    return m_f->page<CariFormPage>()->findChild<FormField *>(QLatin1String(name));
 }
 
-CariDropdownField *TestCariFormPage::dropdown(const char *name) const
+DropdownField *TestCariFormPage::dropdown(const char *name) const
 {
-    return m_f->page<CariFormPage>()->findChild<CariDropdownField *>(QLatin1String(name));
+    return m_f->page<CariFormPage>()->findChild<DropdownField *>(QLatin1String(name));
 }
 
-void TestCariFormPage::choose(CariDropdownField *dropdown, const QString &text)
+void TestCariFormPage::choose(DropdownField *dropdown, const QString &text)
 {
     QComboBox *combo = dropdown->comboBox();
     const int index = combo->findText(text);
@@ -212,7 +213,7 @@ void TestCariFormPage::newFormStartsWithNextCodeAndKonya()
     for (int i = 0; i < dropdown("typeField")->comboBox()->count(); ++i)
         kinds << dropdown("typeField")->comboBox()->itemText(i);
     QCOMPARE(kinds, QStringList({"Müşteri", "Tedarikçi", "Personel", "Diğer", "Fason"}));
-    QVERIFY(page->findChild<CariSwitchTile *>(QStringLiteral("activeSwitch"))->isChecked());
+    QVERIFY(page->findChild<SwitchTile *>(QStringLiteral("activeSwitch"))->isChecked());
     m_f->snap(QStringLiteral("cari_form_new_1280"));
 
     // Another province starts at its first district.
@@ -247,7 +248,7 @@ void TestCariFormPage::createFlow()
     choose(dropdown("cityField"), QStringLiteral("Ankara"));
     choose(dropdown("districtField"), QStringLiteral("Çankaya"));
     QTest::keyClicks(field("notesField")->textEdit(), QStringLiteral("Cuma teslim"));
-    QTest::mouseClick(page->findChild<CariSwitchTile *>(QStringLiteral("activeSwitch"))->toggle(), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<SwitchTile *>(QStringLiteral("activeSwitch"))->toggle(), Qt::LeftButton);
     m_f->server->clearRequests();
 
     QTest::mouseClick(saveButton(), Qt::LeftButton);
@@ -296,7 +297,7 @@ void TestCariFormPage::editFlow()
     // An empty province shows Konya; a district outside its list becomes the list's first.
     QCOMPARE(dropdown("cityField")->currentText(), QStringLiteral("Konya"));
     QCOMPARE(dropdown("districtField")->currentText(), QStringLiteral("Ahırlı"));
-    QVERIFY(!page->findChild<CariSwitchTile *>(QStringLiteral("activeSwitch"))->isChecked());
+    QVERIFY(!page->findChild<SwitchTile *>(QStringLiteral("activeSwitch"))->isChecked());
     QCOMPARE(saveButton()->text(), QStringLiteral("Güncelle"));
     m_f->snap(QStringLiteral("cari_form_edit_1280"));
     m_f->window->resize(420, 760);

@@ -6,7 +6,7 @@
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_card_list.h"
 #include "features/cari/presentation/widgets/cari_list_model.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/toggle_switch.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -208,7 +208,7 @@ void TestCariListPage::firstLoadShowsLoadingThenCards()
     QCOMPARE(model->data(model->index(2, 0), CariListModel::IdRole).toLongLong(), 5);
     QCOMPARE(model->data(model->index(1, 0), Qt::AccessibleTextRole).toString(),
              QStringLiteral("CR-0009, Ceylan Kargo, Müşteri, Pasif"));
-    auto *tile = page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"));
+    auto *tile = page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"));
     QVERIFY(tile->isVisible());
     QCOMPARE(tile->subtitle(), QStringLiteral("Toplam 3 kayıt gösteriliyor"));
     m_f->snap(QStringLiteral("cari_list_1280"));
@@ -224,7 +224,7 @@ void TestCariListPage::searchSwitchAndCount()
     auto *page = openList();
     QVERIFY(page);
     auto *search = page->findChild<QLineEdit *>(QStringLiteral("cariSearch"));
-    auto *tile = page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"));
+    auto *tile = page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"));
 
     // Active only with one passive record among three.
     QTest::mouseClick(tile->toggle(), Qt::LeftButton);
@@ -283,7 +283,7 @@ void TestCariListPage::emptyStates()
     QCOMPARE(text->text(), QStringLiteral("Arama ve filtre alanlarını değiştirerek tekrar deneyin."));
     QVERIFY(add->isHidden());
     m_f->snap(QStringLiteral("cari_list_filtered_empty"));
-    QCOMPARE(page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->subtitle(),
+    QCOMPARE(page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"))->subtitle(),
              QStringLiteral("Toplam 0 kayıt gösteriliyor"));
 
     // No records at all.

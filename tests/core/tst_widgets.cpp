@@ -2,10 +2,15 @@
 
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/error_view.h"
+#include "core/widgets/form_states.h"
+#include "core/widgets/labelled_fields.h"
 #include "core/widgets/menu_button.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/plain_text_labels.h"
 #include "core/widgets/quenzil_branding.h"
+#include "core/widgets/search_field.h"
+#include "core/widgets/top_bar.h"
 #include "test_helpers.h"
 
 #include <QAccessible>
@@ -14,6 +19,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +39,10 @@ private Q_SLOTS:
     void menuButtonOpensFromKeyboardAndScreenReader_data();
     void menuButtonOpensFromKeyboardAndScreenReader();
     void outsideTextIsPlain();
+    void errorViewShowsMessageAndRetries();
+    void searchFieldNamesItsButtonsAndClears_data();
+    void searchFieldNamesItsButtonsAndClears();
+    void formStatesAnswerAndFit();
 };
 
 void TestWidgets::busyButtonIgnoresPressesWhileBusy()
@@ -220,6 +231,138 @@ void TestWidgets::outsideTextIsPlain()
     auto *label = new QLabel(name, &window);
     label->show();
     QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestWidgets::errorViewShowsMessageAndRetries()
+{
+    ErrorView view(QStringLiteral("İş emri yüklenemedi"));
+    view.resize(600, 400);
+    view.show();
+    QSignalSpy retries(&view, &ErrorView::retryRequested);
+    const QString message = QStringLiteral("Exception: <b>Sunucu</b> yanıt vermiyor.");
+    view.setMessage(message);
+
+    QCOMPARE(view.title(), QStringLiteral("İş emri yüklenemedi"));
+    auto *shown = view.findChild<QLabel *>(QStringLiteral("errorMessage"));
+    QVERIFY(shown);
+    QCOMPARE(shown->text(), message);
+    QCOMPARE(view.message(), message);
+    QCOMPARE(shown->textFormat(), Qt::PlainText);
+    QVERIFY(shown->textInteractionFlags() & Qt::TextSelectableByMouse);
+
+    auto *retry = view.findChild<BusyButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QCOMPARE(retry, view.retryButton());
+    QCOMPARE(retry->accessibleName(), QStringLiteral("Tekrar Dene"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCOMPARE(retries.count(), 1);
+    retry->setFocus();
+    QTest::keyClick(retry, Qt::Key_Space);
+    QCOMPARE(retries.count(), 2);
+    // A retry already running ignores further presses.
+    retry->setBusy(true, QStringLiteral("Yükleniyor..."));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QCOMPARE(retries.count(), 2);
+}
+
+void TestWidgets::searchFieldNamesItsButtonsAndClears_data()
+{
+    QTest::addColumn<QString>("label"); // empty: the field is not labelled
+    QTest::addColumn<QString>("accessibleName");
+    QTest::newRow("hint names the field") << QString() << QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
+    QTest::newRow("labelled filled field") << QStringLiteral("Cari ara") << QStringLiteral("Cari ara");
+}
+
+void TestWidgets::searchFieldNamesItsButtonsAndClears()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, accessibleName);
+    const QString hint = QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
+    QWidget window;
+    window.resize(500, 120);
+    QLineEdit *field = makeSearchField(hint, &window);
+    if (!label.isEmpty())
+        decorateField(field, label, hint);
+    field->resize(400, field->minimumHeight());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(field->placeholderText(), hint);
+    QCOMPARE(field->accessibleName(), accessibleName);
+    QCOMPARE(field->minimumHeight(), 48);
+
+    auto buttonNames = [field] {
+        QStringList names;
+        for (QToolButton *button : field->findChildren<QToolButton *>()) {
+            if (button->isVisible())
+                names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+        }
+        names.sort();
+        return names;
+    };
+    // Empty: only the search icon; with text the clear button shows, and it empties the field.
+    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
+    QSignalSpy changes(field, &QLineEdit::textChanged);
+    QTest::keyClicks(field, QStringLiteral("kapak"));
+    QCOMPARE(buttonNames(), (QStringList{QStringLiteral("Ara"), QStringLiteral("Temizle")}));
+    auto *clear = field->findChild<QAction *>(QStringLiteral("clearSearch"));
+    QVERIFY(clear);
+    QCOMPARE(clear->toolTip(), QStringLiteral("Temizle"));
+    clear->trigger();
+    QVERIFY(field->text().isEmpty());
+    QCOMPARE(changes.last().constFirst().toString(), QString());
+    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
+}
+
+void TestWidgets::formStatesAnswerAndFit()
+{
+    FormLoadErrorView error(QStringLiteral("Stok Formu"), QStringLiteral("Stok bilgileri yüklenemedi"));
+    error.resize(1280, 720);
+    error.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&error));
+    QSignalSpy backs(&error, &FormLoadErrorView::backRequested);
+    QSignalSpy retries(&error, &FormLoadErrorView::retryRequested);
+    error.setMessage(QStringLiteral("NetworkError: Connection refused"));
+    QCOMPARE(error.findChild<QLabel *>(QStringLiteral("loadErrorText"))->text(), error.message());
+
+    // The title keeps to one line and the button gets its full height on a wide window.
+    QLabel *title = nullptr;
+    for (QLabel *label : error.findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Stok bilgileri yüklenemedi"))
+            title = label;
+    }
+    QVERIFY(title);
+    QVERIFY2(title->height() < 2 * title->fontMetrics().lineSpacing(), qPrintable(QString::number(title->height())));
+    auto *retry = error.findChild<BusyButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry);
+    QVERIFY2(retry->height() >= retry->sizeHint().height(), qPrintable(QString::number(retry->height())));
+    QVERIFY(retry->geometry().bottom() <= retry->parentWidget()->rect().bottom());
+    // The box with the texts takes its full width rather than the narrow width of its wrapped labels.
+    QCOMPARE(retry->parentWidget()->width(), 420);
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTest::mouseClick(error.findChild<CentredTopBar *>()->leadingButton(), Qt::LeftButton);
+    QCOMPARE(retries.count(), 1);
+    QCOMPARE(backs.count(), 1);
+
+    FormNotFoundView missing(QStringLiteral("Cari Formu"));
+    missing.resize(800, 600);
+    missing.show();
+    QSignalSpy homes(&missing, &FormNotFoundView::homeRequested);
+    QSignalSpy leaves(&missing, &FormNotFoundView::backRequested);
+    CentredTopBar *bar = missing.findChild<CentredTopBar *>();
+    QCOMPARE(bar->title(), QStringLiteral("Cari Formu"));
+    QCOMPARE(missing.findChild<QLabel *>(QStringLiteral("notFoundText"))->text(), QStringLiteral("Kayıt bulunamadı."));
+    QToolButton *home = nullptr;
+    for (QToolButton *button : bar->findChildren<QToolButton *>()) {
+        if (button->toolTip() == QStringLiteral("Ana Menü"))
+            home = button;
+    }
+    QVERIFY(home);
+    QTest::mouseClick(home, Qt::LeftButton);
+    QTest::mouseClick(bar->leadingButton(), Qt::LeftButton);
+    QCOMPARE(homes.count(), 1);
+    QCOMPARE(leaves.count(), 1);
 }
 
 QTEST_MAIN(TestWidgets)

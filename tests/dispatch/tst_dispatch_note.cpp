@@ -14,6 +14,7 @@
 #include "features/malzeme/data/services/dispatch_note_service.h"
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "test_helpers.h"
+#include "../malzeme/work_order_detail_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -106,15 +107,12 @@ private slots:
     void failedLookupSavesNothing();
 
 private:
-    WorkOrderDetailPage *openDetail(const QByteArray &json, qint64 id);
+    WorkOrderDetailPage *openDetail(const QByteArray &json, qint64 id) { return test::openWorkOrderDetail(*m_f, json, id); }
     QPushButton *dispatchButton(WorkOrderDetailPage *page, int stepNo) const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FakeHttpServer> m_server;
-    std::unique_ptr<test::ScopedConfig> m_config;
-    std::unique_ptr<test::TestScope> m_scope;
+    std::unique_ptr<test::ScreenFixture> m_f;
     std::shared_ptr<test::RecordingFileSave> m_save;
-    std::unique_ptr<QWidget> m_window;
 };
 
 void TestDispatchNote::initTestCase()
@@ -129,25 +127,18 @@ void TestDispatchNote::initTestCase()
 
 void TestDispatchNote::init()
 {
-    m_server = std::make_unique<FakeHttpServer>();
-    QVERIFY(m_server->listen());
-    m_config = std::make_unique<test::ScopedConfig>(m_server->baseUrl());
+    m_f = std::make_unique<test::ScreenFixture>();
+    QVERIFY(m_f->ready());
     AppConfig config = AppConfig::current();
     config.setFirm(QStringLiteral("Orvessa Metal A.Ş."), QStringLiteral("OSB 4. Cadde No: 12, Bursa"));
     AppConfig::setCurrent(config);
-    m_scope = std::make_unique<test::TestScope>();
-    test::setTestSession();
     m_save = std::make_shared<test::RecordingFileSave>(m_dir.path());
     PluginRegistry::instance().registerFileSave(QStringLiteral("FileSavePlugin"), m_save);
 }
 
 void TestDispatchNote::cleanup()
 {
-    MessageBar::hide(m_window.get());
-    m_window.reset();
-    m_scope.reset();
-    m_config.reset();
-    m_server.reset();
+    m_f.reset();
     PluginRegistry::instance().clear();
 }
 
@@ -268,24 +259,6 @@ void TestDispatchNote::fileNameIsSafe()
     QCOMPARE(DispatchNoteService::fileName(note), name);
 }
 
-WorkOrderDetailPage *TestDispatchNote::openDetail(const QByteArray &json, qint64 id)
-{
-    m_server->on("GET", QStringLiteral("/api/work-orders/%1").arg(id), ScriptedResponse::json(200, json));
-    m_server->on("GET", QStringLiteral("/api/work-orders"), ScriptedResponse::json(200, "[]"));
-    Router &router = AppRouter::router();
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router.view());
-    m_window->resize(1000, 900);
-    m_window->show();
-    router.go(QStringLiteral("/malzeme/%1").arg(id));
-    auto *page = qobject_cast<WorkOrderDetailPage *>(router.currentPage());
-    if (page)
-        test::waitUntil([page] { return page->bodyState() == QLatin1String("order"); });
-    return page;
-}
-
 QPushButton *TestDispatchNote::dispatchButton(WorkOrderDetailPage *page, int stepNo) const
 {
     for (QWidget *card : page->findChildren<QWidget *>(QStringLiteral("stepCard"))) {
@@ -316,7 +289,7 @@ void TestDispatchNote::onlyStepsOnTheWayOfferTheNote()
 
 void TestDispatchNote::buttonLooksUpThePartnerAndSaves()
 {
-    m_server->on("GET", QStringLiteral("/api/caris/31"),
+    m_f->server->on("GET", QStringLiteral("/api/caris/31"),
                  ScriptedResponse::json(200, json::serialize(boost::json::object{{"data", partnerJson()}})));
     WorkOrderDetailPage *page = openDetail(
         test::orderJson(4294967301LL, boost::json::array{test::stepJson(90, 1, 50, true), test::stepJson(91, 2, 48, false)}),
@@ -327,21 +300,21 @@ void TestDispatchNote::buttonLooksUpThePartnerAndSaves()
     QTest::qWait(100);
     if (auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("detailScroll")))
         scroll->ensureWidgetVisible(button, 0, 200);
-    test::snap(m_window.get(), QStringLiteral("detail_dispatch_button"));
+    test::snap(m_f->window.get(), QStringLiteral("detail_dispatch_button"));
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return m_save->calls == 1; }, 20000));
     QVERIFY(m_save->name.startsWith(QStringLiteral("sevk_irsaliyesi_IE-4294967301_adim2_")));
     QCOMPARE(m_save->extension, QStringLiteral(".pdf"));
     QCOMPARE(m_save->mime, QStringLiteral("application/pdf"));
-    QVERIFY(m_server->requests().size() >= 2);
+    QVERIFY(m_f->server->requests().size() >= 2);
     bool lookedUp = false;
-    for (const auto &request : m_server->requests())
+    for (const auto &request : m_f->server->requests())
         lookedUp |= request.method == "GET" && request.path == QLatin1String("/api/caris/31");
     QVERIFY(lookedUp);
 
-    QVERIFY(test::waitUntil([&] { return MessageBar::current(m_window.get()) != nullptr; }));
+    QVERIFY(test::waitUntil([&] { return MessageBar::current(m_f->window.get()) != nullptr; }));
     const QString path = QDir(m_dir.path()).filePath(m_save->name + QStringLiteral(".pdf"));
-    QCOMPARE(MessageBar::current(m_window.get())->text(), QStringLiteral("Sevk irsaliyesi kaydedildi: ") + path);
+    QCOMPARE(MessageBar::current(m_f->window.get())->text(), QStringLiteral("Sevk irsaliyesi kaydedildi: ") + path);
 
     PdfProbe probe(m_save->saved);
     const QString text = flat(probe.text());
@@ -360,7 +333,7 @@ void TestDispatchNote::buttonLooksUpThePartnerAndSaves()
 void TestDispatchNote::cancelledSaveSaysNothing()
 {
     m_save->cancel = true;
-    m_server->on("GET", QStringLiteral("/api/caris/31"), ScriptedResponse::json(404, "{\"message\":\"Bulunamadı\"}"));
+    m_f->server->on("GET", QStringLiteral("/api/caris/31"), ScriptedResponse::json(404, "{\"message\":\"Bulunamadı\"}"));
     WorkOrderDetailPage *page = openDetail(test::orderJson(9, boost::json::array{test::stepJson(91, 1, 48, false)}), 9);
     QVERIFY(page);
     QTest::mouseClick(dispatchButton(page, 1), Qt::LeftButton);
@@ -368,17 +341,17 @@ void TestDispatchNote::cancelledSaveSaysNothing()
     // A deleted account: the note still names the partner from the step.
     QVERIFY(flat(PdfProbe(m_save->saved).text()).contains(QStringLiteral("Yıldız Boya Atölyesi")));
     QTest::qWait(100);
-    QVERIFY(!MessageBar::current(m_window.get()));
+    QVERIFY(!MessageBar::current(m_f->window.get()));
 }
 
 void TestDispatchNote::failedLookupSavesNothing()
 {
-    m_server->on("GET", QStringLiteral("/api/caris/31"), ScriptedResponse::json(500, "{\"message\":\"Veritabanı hatası\"}"));
+    m_f->server->on("GET", QStringLiteral("/api/caris/31"), ScriptedResponse::json(500, "{\"message\":\"Veritabanı hatası\"}"));
     WorkOrderDetailPage *page = openDetail(test::orderJson(9, boost::json::array{test::stepJson(91, 1, 48, false)}), 9);
     QVERIFY(page);
     QTest::mouseClick(dispatchButton(page, 1), Qt::LeftButton);
-    QVERIFY(test::waitUntil([&] { return MessageBar::current(m_window.get()) != nullptr; }));
-    QCOMPARE(MessageBar::current(m_window.get())->text(), QStringLiteral("Sevk irsaliyesi oluşturulamadı: Veritabanı hatası"));
+    QVERIFY(test::waitUntil([&] { return MessageBar::current(m_f->window.get()) != nullptr; }));
+    QCOMPARE(MessageBar::current(m_f->window.get())->text(), QStringLiteral("Sevk irsaliyesi oluşturulamadı: Veritabanı hatası"));
     QCOMPARE(m_save->calls, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 #include "features/malzeme/presentation/widgets/scan_to_receive.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
+#include "screen_fixture.h"
 #include "test_helpers.h"
 
 #include <QAbstractButton>
@@ -73,11 +74,8 @@ private:
     int writes() const;
 
     QTemporaryDir m_dir;
-    std::unique_ptr<FakeHttpServer> m_server;
-    std::unique_ptr<test::ScopedConfig> m_config;
-    std::unique_ptr<test::TestScope> m_scope;
+    std::unique_ptr<test::ScreenFixture> m_f;
     std::shared_ptr<test::FakeFileSelector> m_selector;
-    std::unique_ptr<QWidget> m_window;
     int m_pictures = 0;
 };
 
@@ -91,48 +89,34 @@ void TestScanToReceive::initTestCase()
 
 void TestScanToReceive::init()
 {
-    m_server = std::make_unique<FakeHttpServer>();
-    QVERIFY(m_server->listen());
-    m_config = std::make_unique<test::ScopedConfig>(m_server->baseUrl());
-    m_scope = std::make_unique<test::TestScope>();
-    test::setTestSession();
+    m_f = std::make_unique<test::ScreenFixture>();
+    QVERIFY(m_f->ready());
     m_selector = std::make_shared<test::FakeFileSelector>();
     PluginRegistry::instance().registerFileSelector(QStringLiteral("FileSelectorPlugin"), m_selector);
 
     const QByteArray list = "[]";
-    m_server->on("GET", QStringLiteral("/api/work-orders"), ScriptedResponse::json(200, list));
+    m_f->server->on("GET", QStringLiteral("/api/work-orders"), ScriptedResponse::json(200, list));
     // Step 1 received, step 2 on its way.
-    m_server->on("GET", orderPath(kOrderId),
+    m_f->server->on("GET", orderPath(kOrderId),
                  ScriptedResponse::json(200, test::orderJson(kOrderId, boost::json::array{test::stepJson(90, 1, 50, true),
                                                                                           test::stepJson(91, 2, 48, false)})));
-    m_server->on("GET", orderPath(77),
+    m_f->server->on("GET", orderPath(77),
                  ScriptedResponse::json(200, test::orderJson(77, boost::json::array{test::stepJson(95, 1, 10, false)}, "cancelled")));
-    m_server->on("GET", orderPath(404), ScriptedResponse::json(404, "{\"message\":\"İş emri bulunamadı.\"}"));
-    m_server->on("GET", orderPath(500), ScriptedResponse::json(500, "{\"message\":\"Veritabanı kilitli.\"}"));
-    m_server->on("POST", orderPath(kOrderId) + QStringLiteral("/steps/91/receive"), ScriptedResponse::json(200, "{\"data\":{}}"));
+    m_f->server->on("GET", orderPath(404), ScriptedResponse::json(404, "{\"message\":\"İş emri bulunamadı.\"}"));
+    m_f->server->on("GET", orderPath(500), ScriptedResponse::json(500, "{\"message\":\"Veritabanı kilitli.\"}"));
+    m_f->server->on("POST", orderPath(kOrderId) + QStringLiteral("/steps/91/receive"), ScriptedResponse::json(200, "{\"data\":{}}"));
 }
 
 void TestScanToReceive::cleanup()
 {
-    if (m_window)
-        MessageBar::hide(m_window.get());
-    m_window.reset();
-    m_scope.reset();
-    m_config.reset();
-    m_server.reset();
+    m_f.reset();
     PluginRegistry::instance().clear();
 }
 
 void TestScanToReceive::showWindow(const QString &location)
 {
-    m_window = std::make_unique<QWidget>();
-    m_window->resize(1280, 720);
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(AppRouter::router().view());
-    AppRouter::router().go(location);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_f->open(location);
+    QVERIFY(QTest::qWaitForWindowExposed(m_f->window.get()));
 }
 
 void TestScanToReceive::readCodeOnScanner(const QString &code)
@@ -159,7 +143,7 @@ void TestScanToReceive::scanFromList(const QString &code)
     QToolButton *scan = list->scanButton();
     QVERIFY(scan && scan->isVisible());
     QCOMPARE(scan->accessibleName(), QStringLiteral("QR Kodla Teslim Al"));
-    test::snap(m_window.get(), QStringLiteral("scan_list_action"));
+    test::snap(m_f->window.get(), QStringLiteral("scan_list_action"));
     QTest::mouseClick(scan, Qt::LeftButton);
     readCodeOnScanner(code);
 }
@@ -167,7 +151,7 @@ void TestScanToReceive::scanFromList(const QString &code)
 int TestScanToReceive::writes() const
 {
     int count = 0;
-    for (const auto &request : m_server->requests())
+    for (const auto &request : m_f->server->requests())
         count += request.method != "GET" ? 1 : 0;
     return count;
 }
@@ -185,13 +169,13 @@ void TestScanToReceive::fromTheListOpensTheReceiptOfThatStep()
     QVERIFY(test::waitUntil([detail] { return detail->receiveDialog() && detail->receiveDialog()->isVisible(); }));
     QCOMPARE(detail->receiveDialog()->windowTitle(), QStringLiteral("2. Rota Teslim Al"));
     QCOMPARE(writes(), 0); // opening the dialog writes nothing
-    test::snap(m_window.get(), QStringLiteral("scan_detail_behind_dialog"));
+    test::snap(m_f->window.get(), QStringLiteral("scan_detail_behind_dialog"));
     test::snap(detail->receiveDialog(), QStringLiteral("scan_receive_dialog"));
 
     // Only one dialog, even when the order reloads meanwhile.
     detail->refresh();
     QTest::qWait(200);
-    QCOMPARE(m_window->findChildren<ReceiveStepDialog *>().size(), 1);
+    QCOMPARE(m_f->window->findChildren<ReceiveStepDialog *>().size(), 1);
 }
 
 void TestScanToReceive::refusedCodesChangeNothing_data()
@@ -226,11 +210,11 @@ void TestScanToReceive::refusedCodesChangeNothing()
     QVERIFY(test::waitUntil([list] { return MessageBar::current(list) != nullptr; }));
     QCOMPARE(MessageBar::current(list)->text(), message);
     QCOMPARE(MessageBar::current(list)->kind(), MessageBar::Kind::Error);
-    test::snap(m_window.get(), QStringLiteral("scan_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+    test::snap(m_f->window.get(), QStringLiteral("scan_refused_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
     QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/malzeme")});
-    QVERIFY(m_window->findChildren<ReceiveStepDialog *>().isEmpty());
+    QVERIFY(m_f->window->findChildren<ReceiveStepDialog *>().isEmpty());
     int orderRequests = 0;
-    for (const auto &request : m_server->requests())
+    for (const auto &request : m_f->server->requests())
         orderRequests += request.path.startsWith(QLatin1String("/api/work-orders/")) ? 1 : 0;
     QCOMPARE(orderRequests > 0, asksTheServer);
     QCOMPARE(writes(), 0);
@@ -249,7 +233,7 @@ void TestScanToReceive::goingBackFromTheScannerDoesNothing()
     QVERIFY(test::waitUntil([list] { return AppRouter::router().currentPage() == list; }));
     QTest::qWait(100);
     QVERIFY(!MessageBar::current(list));
-    for (const auto &request : m_server->requests())
+    for (const auto &request : m_f->server->requests())
         QVERIFY2(!request.path.startsWith(QLatin1String("/api/work-orders/")), qPrintable(request.path));
 
     // The action works again afterwards.
@@ -268,7 +252,7 @@ void TestScanToReceive::homeQuickActionReceivesTheStep()
     }
     QVERIFY(receive);
     QCOMPARE(receive->accessibleName(), QStringLiteral("Teslim Al"));
-    test::snap(m_window.get(), QStringLiteral("home_quick_receive"));
+    test::snap(m_f->window.get(), QStringLiteral("home_quick_receive"));
     receive->click();
     readCodeOnScanner(QStringLiteral("lidora:receive?order=%1&step=2").arg(kOrderId));
     if (QTest::currentTestFailed())
@@ -283,7 +267,7 @@ void TestScanToReceive::homeQuickActionReceivesTheStep()
     dialog->quantityField()->setText(QStringLiteral("47,5"));
     dialog->confirmButton()->click();
     QVERIFY(test::waitUntil([&] { return writes() == 1; }));
-    const auto &post = m_server->requests().back();
+    const auto &post = m_f->server->requests().back();
     QCOMPARE(post.method, QByteArray("POST"));
     QCOMPARE(post.path, orderPath(kOrderId) + QStringLiteral("/steps/91/receive"));
     QVERIFY(post.body.contains("47.5"));

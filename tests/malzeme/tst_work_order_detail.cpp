@@ -14,6 +14,7 @@
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
 #include "test_helpers.h"
+#include "work_order_detail_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -126,16 +127,10 @@ private slots:
     void actionButtonsReachableWithTab();
 
 private:
-    WorkOrderDetailPage *openDetail(const QByteArray &json, int id = 5);
-    QDialog *waitForConfirm();
+    WorkOrderDetailPage *openDetail(const QByteArray &json, int id = 5) { return test::openWorkOrderDetail(*m_f, json, id); }
     ReceiveStepDialog *openReceive(WorkOrderDetailPage *page, int stepNo);
-    int requestsTo(const QByteArray &method, const QString &path) const;
-    QByteArray bodyOf(const QByteArray &method, const QString &path) const;
 
-    std::unique_ptr<FakeHttpServer> m_server;
-    std::unique_ptr<test::ScopedConfig> m_config;
-    std::unique_ptr<test::TestScope> m_scope;
-    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<test::ScreenFixture> m_f;
 };
 
 void TestWorkOrderDetail::initTestCase()
@@ -148,48 +143,13 @@ void TestWorkOrderDetail::initTestCase()
 void TestWorkOrderDetail::init()
 {
     PictureCache::instance().clear();
-    m_server = std::make_unique<FakeHttpServer>();
-    QVERIFY(m_server->listen());
-    m_config = std::make_unique<test::ScopedConfig>(m_server->baseUrl());
-    m_scope = std::make_unique<test::TestScope>();
-    test::setTestSession();
+    m_f = std::make_unique<test::ScreenFixture>();
+    QVERIFY(m_f->ready());
 }
 
 void TestWorkOrderDetail::cleanup()
 {
-    MessageBar::hide(m_window.get());
-    m_window.reset();
-    m_scope.reset();
-    m_config.reset();
-    m_server.reset();
-}
-
-WorkOrderDetailPage *TestWorkOrderDetail::openDetail(const QByteArray &json, int id)
-{
-    m_server->on("GET", QStringLiteral("/api/work-orders/%1").arg(id), ScriptedResponse::json(200, json));
-    m_server->on("GET", QStringLiteral("/api/work-orders"), ScriptedResponse::json(200, "[]"));
-    Router &router = AppRouter::router();
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(router.view());
-    m_window->resize(1000, 900);
-    m_window->show();
-    router.go(QStringLiteral("/malzeme/%1").arg(id));
-    auto *page = qobject_cast<WorkOrderDetailPage *>(router.currentPage());
-    if (page)
-        test::waitUntil([page] { return page->bodyState() != QLatin1String("loading"); });
-    return page;
-}
-
-QDialog *TestWorkOrderDetail::waitForConfirm()
-{
-    QDialog *dialog = nullptr;
-    test::waitUntil([&] {
-        dialog = m_window->findChild<QDialog *>(QStringLiteral("confirmDialog"));
-        return dialog && dialog->isVisible();
-    });
-    return dialog;
+    m_f.reset();
 }
 
 ReceiveStepDialog *TestWorkOrderDetail::openReceive(WorkOrderDetailPage *page, int stepNo)
@@ -205,23 +165,6 @@ ReceiveStepDialog *TestWorkOrderDetail::openReceive(WorkOrderDetailPage *page, i
         return page->receiveDialog();
     }
     return nullptr;
-}
-
-int TestWorkOrderDetail::requestsTo(const QByteArray &method, const QString &path) const
-{
-    int count = 0;
-    for (const auto &request : m_server->requests())
-        count += request.method == method && request.path == path ? 1 : 0;
-    return count;
-}
-
-QByteArray TestWorkOrderDetail::bodyOf(const QByteArray &method, const QString &path) const
-{
-    for (const auto &request : m_server->requests()) {
-        if (request.method == method && request.path == path)
-            return request.body;
-    }
-    return {};
 }
 
 void TestWorkOrderDetail::formatQuantity_data()
@@ -447,21 +390,16 @@ void TestWorkOrderDetail::informationAndStepTexts()
 
 void TestWorkOrderDetail::failedLoadShowsErrorViewAndRetries()
 {
-    m_server->on("GET", QStringLiteral("/api/work-orders/5"),
-                 ScriptedResponse::json(500, R"({"message":"Sunucu meşgul."})"));
-    Router &router = AppRouter::router();
-    m_window = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_window.get());
-    layout->addWidget(router.view());
-    m_window->show();
-    router.go(QStringLiteral("/malzeme/5"));
-    auto *page = qobject_cast<WorkOrderDetailPage *>(router.currentPage());
+    m_f->server->on("GET", QStringLiteral("/api/work-orders/5"),
+                    ScriptedResponse::json(500, R"({"message":"Sunucu meşgul."})"));
+    m_f->open(QStringLiteral("/malzeme/5"));
+    auto *page = qobject_cast<WorkOrderDetailPage *>(AppRouter::router().currentPage());
     QVERIFY(page);
     QVERIFY(test::waitUntil([page] { return page->bodyState() == QLatin1String("error"); }));
     QCOMPARE(page->errorText(), QStringLiteral("Sunucu meşgul."));
-    QCOMPARE(requestsTo("GET", "/api/work-orders/5"), 11); // the load and ten retries
+    QCOMPARE(m_f->requestsTo("GET", "/api/work-orders/5"), 11); // the load and ten retries
 
-    m_server->on("GET", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(200, orderJson("active", {})));
+    m_f->server->on("GET", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(200, orderJson("active", {})));
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("retryButton")), Qt::LeftButton);
     QVERIFY(test::waitUntil([page] { return page->bodyState() == QLatin1String("order"); }));
     QCOMPARE(page->order()->code, QStringLiteral("IE-0005"));
@@ -522,7 +460,7 @@ void TestWorkOrderDetail::receiveDialogBounds()
 
 void TestWorkOrderDetail::receiveFromTheKeyboard()
 {
-    m_server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"), ScriptedResponse::json(200, R"({"data":{}})"));
+    m_f->server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"), ScriptedResponse::json(200, R"({"data":{}})"));
     WorkOrderDetailPage *page = openDetail(orderJson("active", {stepJson(11, 1, 10, "sent")}));
     QVERIFY(page);
     ReceiveStepDialog *dialog = openReceive(page, 1);
@@ -538,14 +476,14 @@ void TestWorkOrderDetail::receiveFromTheKeyboard()
     QTest::keyClick(field, Qt::Key_Tab);
     QVERIFY(dialog->noteEdit()->hasFocus());
     QTest::keyClicks(dialog->noteEdit(), QStringLiteral("  Kontrol edildi  "));
-    m_server->on("GET", QStringLiteral("/api/work-orders/5"),
-                 ScriptedResponse::json(200, orderJson("active", {stepJson(11, 1, 10, "received", 7.5, 2.5)})));
-    const int detailLoads = requestsTo("GET", "/api/work-orders/5");
+    m_f->server->on("GET", QStringLiteral("/api/work-orders/5"),
+                    ScriptedResponse::json(200, orderJson("active", {stepJson(11, 1, 10, "received", 7.5, 2.5)})));
+    const int detailLoads = m_f->requestsTo("GET", "/api/work-orders/5");
     QTest::keyClick(field, Qt::Key_Return);
 
     QVERIFY(test::waitUntil([&] { return !page->receiveDialog(); }));
-    QCOMPARE(requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 1);
-    QCOMPARE(bodyOf("POST", "/api/work-orders/5/steps/11/receive"),
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 1);
+    QCOMPARE(m_f->bodyOf("POST", "/api/work-orders/5/steps/11/receive"),
              QByteArray(R"({"received_quantity":7.5,"waste_quantity":2.5,"note":"Kontrol edildi"})"));
     QVERIFY(test::waitUntil([&] { return MessageBar::current(page) != nullptr; }));
     QCOMPARE(MessageBar::current(page)->text(), QStringLiteral("Teslim alma kaydedildi."));
@@ -553,14 +491,14 @@ void TestWorkOrderDetail::receiveFromTheKeyboard()
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("order") && page->order()->steps.first().receivedQuantity; }));
     // The action's invalidation and the screen's refresh after the dialog closed: at most two reloads.
     QTest::qWait(50);
-    const int reloads = requestsTo("GET", "/api/work-orders/5") - detailLoads;
+    const int reloads = m_f->requestsTo("GET", "/api/work-orders/5") - detailLoads;
     QVERIFY2(reloads >= 1 && reloads <= 2, qPrintable(QString::number(reloads)));
     QCOMPARE(buttonTexts(page), (QStringList{"Yeni Rota Ekle", "İşi Tamamla", "İptal Et", "İş Emrini Sil"}));
 }
 
 void TestWorkOrderDetail::zeroReceivedIsWholeWaste()
 {
-    m_server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"), ScriptedResponse::json(204, ""));
+    m_f->server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"), ScriptedResponse::json(204, ""));
     WorkOrderDetailPage *page = openDetail(orderJson("active", {stepJson(11, 1, 10, "sent")}));
     QVERIFY(page);
     ReceiveStepDialog *dialog = openReceive(page, 1);
@@ -569,15 +507,15 @@ void TestWorkOrderDetail::zeroReceivedIsWholeWaste()
     QVERIFY(dialog->confirmButton()->isEnabled());
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return !page->receiveDialog(); }));
-    QCOMPARE(requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 1);
-    QCOMPARE(bodyOf("POST", "/api/work-orders/5/steps/11/receive"),
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 1);
+    QCOMPARE(m_f->bodyOf("POST", "/api/work-orders/5/steps/11/receive"),
              QByteArray(R"({"received_quantity":0.0,"waste_quantity":10.0,"note":""})"));
 }
 
 void TestWorkOrderDetail::failedReceiptKeepsTheDialog()
 {
-    m_server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"),
-                 ScriptedResponse::json(422, R"({"message":"Rota zaten teslim alınmış."})"));
+    m_f->server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"),
+                    ScriptedResponse::json(422, R"({"message":"Rota zaten teslim alınmış."})"));
     WorkOrderDetailPage *page = openDetail(orderJson("active", {stepJson(11, 1, 10, "sent")}));
     QVERIFY(page);
     ReceiveStepDialog *dialog = openReceive(page, 1);
@@ -609,24 +547,24 @@ void TestWorkOrderDetail::closingCancelsTheReceipt()
     dialog->reject(); // what Escape does in a dialog
     QVERIFY(test::waitUntil([&] { return !page->receiveDialog(); }));
     QCOMPARE(AppRouter::router().currentPage(), page); // the screen stays
-    QCOMPARE(requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 0);
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 0);
     QVERIFY(!MessageBar::current(page));
 }
 
 void TestWorkOrderDetail::completeAsksThenReloads()
 {
-    m_server->on("POST", QStringLiteral("/api/work-orders/5/complete"), ScriptedResponse::json(200, "{}"));
+    m_f->server->on("POST", QStringLiteral("/api/work-orders/5/complete"), ScriptedResponse::json(200, "{}"));
     WorkOrderDetailPage *page = openDetail(orderJson("active", {stepJson(11, 1, 10, "received", 9, 1)}));
     QVERIFY(page);
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("completeButton")), Qt::LeftButton);
-    QDialog *dialog = waitForConfirm();
+    QDialog *dialog = m_f->waitForConfirm();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("İş emri tamamlansın mı?"));
-    m_server->on("GET", QStringLiteral("/api/work-orders/5"),
-                 ScriptedResponse::json(200, orderJson("completed", {stepJson(11, 1, 10, "received", 9, 1)})));
+    m_f->server->on("GET", QStringLiteral("/api/work-orders/5"),
+                    ScriptedResponse::json(200, orderJson("completed", {stepJson(11, 1, 10, "received", 9, 1)})));
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmAccept")), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return page->order() && page->order()->status == QLatin1String("completed"); }));
-    QCOMPARE(requestsTo("POST", "/api/work-orders/5/complete"), 1);
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/complete"), 1);
     QCOMPARE(MessageBar::current(page)->text(), QStringLiteral("İş emri tamamlandı."));
     QCOMPARE(buttonTexts(page), QStringList{"İş Emrini Sil"});
 }
@@ -636,38 +574,38 @@ void TestWorkOrderDetail::cancelAnsweredNoSendsNothing()
     WorkOrderDetailPage *page = openDetail(orderJson("active", {}));
     QVERIFY(page);
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
-    QDialog *dialog = waitForConfirm();
+    QDialog *dialog = m_f->waitForConfirm();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("İş emri iptal edilsin mi?"));
     dialog->reject(); // closing without a button (Escape) counts as "Vazgeç"
     QCOMPARE(AppRouter::router().currentPage(), page);
     QTest::qWait(50);
-    QCOMPARE(requestsTo("POST", "/api/work-orders/5/cancel"), 0);
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/cancel"), 0);
 
     // Completing is refused on the screen with the reason when no step came back.
     page->confirmComplete();
     QCOMPARE(MessageBar::current(page)->text(), QStringLiteral("Önce ilk rota oluşturulmalı."));
-    QVERIFY(!m_window->findChild<QDialog *>(QStringLiteral("confirmDialog")) ||
-            !m_window->findChild<QDialog *>(QStringLiteral("confirmDialog"))->isVisible());
+    QVERIFY(!m_f->window->findChild<QDialog *>(QStringLiteral("confirmDialog")) ||
+            !m_f->window->findChild<QDialog *>(QStringLiteral("confirmDialog"))->isVisible());
 }
 
 void TestWorkOrderDetail::deleteGoesToListWithoutFetchingAgain()
 {
-    m_server->on("DELETE", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(200, "{}"));
+    m_f->server->on("DELETE", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(200, "{}"));
     WorkOrderDetailPage *page = openDetail(orderJson("completed", {}));
     QVERIFY(page);
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("deleteButton")), Qt::LeftButton);
-    QDialog *dialog = waitForConfirm();
+    QDialog *dialog = m_f->waitForConfirm();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("İş emri silinsin mi?"));
     // From now on the order is gone on the server.
-    m_server->on("GET", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(404, R"({"message":"Bulunamadı."})"));
-    m_server->clearRequests();
+    m_f->server->on("GET", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(404, R"({"message":"Bulunamadı."})"));
+    m_f->server->clearRequests();
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmAccept")), Qt::LeftButton);
     QVERIFY(test::waitUntil([] { return AppRouter::router().currentLocation() == QLatin1String("/malzeme"); }));
     QTest::qWait(300); // test retry delays are a few milliseconds: retries would show by now
-    QCOMPARE(requestsTo("DELETE", "/api/work-orders/5"), 1);
-    QCOMPARE(requestsTo("GET", "/api/work-orders/5"), 0);
+    QCOMPARE(m_f->requestsTo("DELETE", "/api/work-orders/5"), 1);
+    QCOMPARE(m_f->requestsTo("GET", "/api/work-orders/5"), 0);
     QVERIFY(workOrderDetailProvider().get(5).isStale());
     QVERIFY(!workOrderDetailProvider().get(5).isObserved());
     QVERIFY(MessageBar::current(AppRouter::router().currentPage()));
@@ -676,11 +614,11 @@ void TestWorkOrderDetail::deleteGoesToListWithoutFetchingAgain()
 
 void TestWorkOrderDetail::failedDeleteKeepsWatching()
 {
-    m_server->on("DELETE", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(401, R"({"message":"Yetkisiz."})"));
+    m_f->server->on("DELETE", QStringLiteral("/api/work-orders/5"), ScriptedResponse::json(401, R"({"message":"Yetkisiz."})"));
     WorkOrderDetailPage *page = openDetail(orderJson("active", {}));
     QVERIFY(page);
     page->confirmDelete();
-    QDialog *dialog = waitForConfirm();
+    QDialog *dialog = m_f->waitForConfirm();
     QVERIFY(dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("confirmAccept")), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return MessageBar::current(page) != nullptr; }));
@@ -688,9 +626,9 @@ void TestWorkOrderDetail::failedDeleteKeepsWatching()
     QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/malzeme/5"));
     // Still watching: a refresh reloads it.
     QVERIFY(workOrderDetailProvider().get(5).isObserved());
-    const int before = requestsTo("GET", "/api/work-orders/5");
+    const int before = m_f->requestsTo("GET", "/api/work-orders/5");
     QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("refreshButton")), Qt::LeftButton);
-    QVERIFY(test::waitUntil([&] { return requestsTo("GET", "/api/work-orders/5") == before + 1; }));
+    QVERIFY(test::waitUntil([&] { return m_f->requestsTo("GET", "/api/work-orders/5") == before + 1; }));
 }
 
 void TestWorkOrderDetail::actionButtonsReachableWithTab()

@@ -5,7 +5,8 @@
 #include "core/services/photo_service.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/modal_overlay.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/status_badge.h"
 #include "features/stok/presentation/pages/stock_detail_page.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_photo_widgets.h"
@@ -114,7 +115,7 @@ StockDetailPage *TestStockDetailPage::openDetail(qint64 id)
 
 QString TestStockDetailPage::rowValue(const QString &label) const
 {
-    for (CariDetailRow *row : m_f->page<StockDetailPage>()->findChildren<CariDetailRow *>()) {
+    for (DetailRow *row : m_f->page<StockDetailPage>()->findChildren<DetailRow *>()) {
         if (row->label() == label)
             return row->value();
     }
@@ -142,7 +143,7 @@ void TestStockDetailPage::showsTheItem()
     QCOMPARE(rowValue(QStringLiteral("Satış Fiyatı")), QStringLiteral("12.50"));
     QCOMPARE(rowValue(QStringLiteral("Barkod")), QStringLiteral("869"));
     QCOMPARE(rowValue(QStringLiteral("Not")), QStringLiteral("Depo 2"));
-    QVERIFY(page->findChild<CariStatusBadge *>()->isActiveBadge());
+    QVERIFY(page->findChild<StatusBadge *>()->isActiveBadge());
     QCOMPARE(button("activeButton")->text(), QStringLiteral("Pasif Yap"));
     // No photo: the stand-in and "Fotoğraf Ekle", no removal.
     QVERIFY(page->findChild<StockNoPhotoBox *>());
@@ -288,7 +289,7 @@ void TestStockDetailPage::activationToggles()
     openDetail(2);
     QTest::mouseClick(button("activeButton"), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return button("activeButton")->text() == QLatin1String("Aktif Yap"); }));
-    QVERIFY(!m_f->page<StockDetailPage>()->findChild<CariStatusBadge *>()->isActiveBadge());
+    QVERIFY(!m_f->page<StockDetailPage>()->findChild<StatusBadge *>()->isActiveBadge());
     const auto &update = *std::find_if(m_f->server->requests().begin(), m_f->server->requests().end(),
                                        [](const auto &r) { return r.method == "POST"; });
     QCOMPARE(update.path, QStringLiteral("/api/stocks/2"));

@@ -3,7 +3,8 @@
 // error and retry, the barcode scan's result, and leaving a form opened on its own).
 
 #include "core/widgets/busy_button.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/toggle_switch.h"
 #include "features/stok/presentation/pages/stock_form_page.h"
 #include "stock_screen_fixture.h"
 
@@ -39,7 +40,7 @@ private Q_SLOTS:
 
 private:
     StockFormPage *openForm(const QString &location);
-    CariAppField *field(const char *name) const;
+    FormField *field(const char *name) const;
     BusyButton *saveButton() const;
 
     std::unique_ptr<test::StockScreenFixture> m_f;
@@ -69,9 +70,9 @@ StockFormPage *TestStockFormPage::openForm(const QString &location)
     return page;
 }
 
-CariAppField *TestStockFormPage::field(const char *name) const
+FormField *TestStockFormPage::field(const char *name) const
 {
-    return m_f->page<StockFormPage>()->findChild<CariAppField *>(QLatin1String(name));
+    return m_f->page<StockFormPage>()->findChild<FormField *>(QLatin1String(name));
 }
 
 BusyButton *TestStockFormPage::saveButton() const
@@ -156,7 +157,7 @@ void TestStockFormPage::editShowsStoredValuesAndSavesCode()
     QCOMPARE(field("purchasePriceField")->text(), QStringLiteral("10.0"));
     QCOMPARE(field("salePriceField")->text(), QStringLiteral("12.5"));
     QCOMPARE(field("barcodeField")->text(), QStringLiteral("555"));
-    QVERIFY(!m_f->page<StockFormPage>()->findChild<CariSwitchTile *>(QStringLiteral("activeSwitch"))->isChecked());
+    QVERIFY(!m_f->page<StockFormPage>()->findChild<SwitchTile *>(QStringLiteral("activeSwitch"))->isChecked());
     QCOMPARE(saveButton()->text(), QStringLiteral("Güncelle"));
     field("nameField")->setText(QStringLiteral("Pul M8"));
     QTest::mouseClick(saveButton(), Qt::LeftButton);

@@ -4,7 +4,8 @@
 // readers, a long list prepared off the window's thread and a stale one never shown).
 
 #include "core/widgets/card_list_view.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/toggle_switch.h"
 #include "features/stok/presentation/pages/stock_list_page.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_card_delegate.h"
@@ -110,7 +111,7 @@ CardListView *TestStockListPage::listView() const
 
 QString TestStockListPage::subtitle() const
 {
-    return m_f->page<StockListPage>()->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->subtitle();
+    return m_f->page<StockListPage>()->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"))->subtitle();
 }
 
 void TestStockListPage::filter_data()
@@ -176,9 +177,9 @@ void TestStockListPage::cardsSearchSwitchAndCount()
     search->clear();
     QTest::keyClicks(search, QStringLiteral("stk-000"));
     QCOMPARE(page->model()->rowCount(), 3);
-    page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->setChecked(true);
+    page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"))->setChecked(true);
     QCOMPARE(subtitle(), QStringLiteral("Toplam 2 stok gösteriliyor"));
-    auto *photoFilter = page->findChild<CariDropdownField *>(QStringLiteral("photoFilter"));
+    auto *photoFilter = page->findChild<DropdownField *>(QStringLiteral("photoFilter"));
     photoFilter->comboBox()->setCurrentIndex(2); // Fotoğrafsız, chosen as the user does
     Q_EMIT photoFilter->comboBox()->activated(2);
     QCOMPARE(subtitle(), QStringLiteral("Toplam 1 stok gösteriliyor"));

@@ -1,7 +1,7 @@
 // Stock movements: the dialog's refusals as a table, the keyed movement lists and the action service
 // (refreshes only after success), and the screen driven with QTest against a fake back-end.
 
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/labelled_fields.h"
 #include "features/stok/presentation/pages/stock_movements_page.h"
 #include "features/stok/presentation/providers/stock_movement_providers.h"
 #include "features/stok/presentation/providers/stock_providers.h"

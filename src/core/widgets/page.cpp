@@ -2,8 +2,10 @@
 
 #include "app/router/app_router.h"
 #include "core/router/router.h"
+#include "core/widgets/busy_button.h"
 #include "core/widgets/top_bar.h"
 
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -53,6 +55,26 @@ void Page::showEvent(QShowEvent *event)
         const Router &router = AppRouter::router();
         m_topBar->setBackVisible(router.canPop() || router.currentLocation() != QLatin1String("/"));
     }
+}
+
+bool pageStillShown(const QPointer<QWidget> &page)
+{
+    if (!page)
+        return false;
+    if (!AppRouter::exists())
+        return true;
+    QStackedWidget *view = AppRouter::router().view();
+    if (page->parentWidget() != view)
+        return true;
+    return view->indexOf(page) >= 0;
+}
+
+BusyButton *makeHomeButton(QWidget *parent)
+{
+    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, parent);
+    home->setObjectName(QStringLiteral("homeButton"));
+    QObject::connect(home, &QPushButton::clicked, home, [] { AppRouter::router().go(QStringLiteral("/")); });
+    return home;
 }
 
 } // namespace lidora

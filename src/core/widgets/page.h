@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
 
 namespace lidora {
 
+class BusyButton;
 class TopBar;
 
 // Base of every screen: page background, an optional top bar whose back arrow pops the router, and a
@@ -30,5 +32,12 @@ private:
     QVBoxLayout *m_root;
     QVBoxLayout *m_content;
 };
+
+// True while a screen is on the router's page stack (or was never put on one, as in a test that
+// shows it alone). A page the router has removed is on its way out and must not act any more.
+bool pageStillShown(const QPointer<QWidget> &page);
+
+// The outlined "Ana Menüye Dön" button at the foot of a screen; it opens the home screen.
+BusyButton *makeHomeButton(QWidget *parent);
 
 } // namespace lidora

@@ -108,4 +108,10 @@ void TopBar::balance()
     m_right->setFixedWidth(side);
 }
 
+CentredTopBar::CentredTopBar(const QString &title, const QString &leadingTooltip, QWidget *parent)
+    : TopBar(title, parent, TitleAlignment::Centre, leadingTooltip)
+{
+    connect(this, &TopBar::backRequested, this, &CentredTopBar::leadingClicked);
+}
+
 } // namespace lidora

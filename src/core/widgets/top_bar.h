@@ -48,4 +48,17 @@ private:
 // An icon-only button with a tooltip that is also its accessible name.
 QToolButton *makeIconButton(const QString &iconName, const QString &tooltip, QWidget *parent, int iconSize = 22);
 
+// A top bar whose leading icon button has its own tooltip and action (back, cancel, close), with the
+// title centred over the whole bar and icon actions at the end.
+class CentredTopBar : public TopBar
+{
+    Q_OBJECT
+public:
+    CentredTopBar(const QString &title, const QString &leadingTooltip, QWidget *parent = nullptr);
+    QToolButton *leadingButton() const { return backButton(); }
+
+Q_SIGNALS:
+    void leadingClicked();
+};
+
 } // namespace lidora

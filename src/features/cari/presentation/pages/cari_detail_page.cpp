@@ -11,7 +11,11 @@
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/cari/presentation/providers/cari_providers.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/page.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/status_badge.h"
+#include "core/widgets/top_bar.h"
+#include "features/cari/presentation/widgets/cari_type_style.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -83,8 +87,8 @@ CariDetailPage::CariDetailPage(qint64 id, QWidget *parent)
     , m_id(id)
     , m_notifier(cariListProvider())
 {
-    auto *bar = new CariTopBar(QStringLiteral("Cari Detay"), QStringLiteral("Cari Listesine Dön"), this);
-    connect(bar, &CariTopBar::leadingClicked, this, &CariDetailPage::goCariList);
+    auto *bar = new CentredTopBar(QStringLiteral("Cari Detay"), QStringLiteral("Cari Listesine Dön"), this);
+    connect(bar, &CentredTopBar::leadingClicked, this, &CariDetailPage::goCariList);
     QToolButton *home = bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü"));
     connect(home, &QToolButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(bar);
@@ -149,28 +153,28 @@ QWidget *CariDetailPage::buildContent()
                                   .arg(AppColors::label.name()));
     texts->addWidget(m_name);
     texts->addWidget(m_subtitle);
-    m_badge = new CariStatusBadge(true, head);
+    m_badge = new StatusBadge(true, head);
     headLayout->addWidget(m_tile, 0, Qt::AlignVCenter);
     headLayout->addLayout(texts, 1);
     headLayout->addWidget(m_badge, 0, Qt::AlignVCenter);
     column->addWidget(head);
 
-    m_codeRow = new CariDetailRow(QStringLiteral("Cari Kodu"), QString());
-    m_typeRow = new CariDetailRow(QStringLiteral("Cari Tipi"), QString());
-    m_authorizedRow = new CariDetailRow(QStringLiteral("Yetkili"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Temel Bilgiler"), {m_codeRow, m_typeRow, m_authorizedRow}, columnBox));
-    m_phoneRow = new CariDetailRow(QStringLiteral("Telefon"), QString());
-    m_emailRow = new CariDetailRow(QStringLiteral("E-posta"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("İletişim"), {m_phoneRow, m_emailRow}, columnBox));
-    m_taxOfficeRow = new CariDetailRow(QStringLiteral("Vergi Dairesi"), QString());
-    m_taxNumberRow = new CariDetailRow(QStringLiteral("Vergi No"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Vergi"), {m_taxOfficeRow, m_taxNumberRow}, columnBox));
-    m_cityRow = new CariDetailRow(QStringLiteral("İl"), QString());
-    m_districtRow = new CariDetailRow(QStringLiteral("İlçe"), QString());
-    m_addressRow = new CariDetailRow(QStringLiteral("Adres"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Adres"), {m_cityRow, m_districtRow, m_addressRow}, columnBox));
-    m_notesRow = new CariDetailRow(QStringLiteral("Açıklama"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Notlar"), {m_notesRow}, columnBox));
+    m_codeRow = new DetailRow(QStringLiteral("Cari Kodu"), QString());
+    m_typeRow = new DetailRow(QStringLiteral("Cari Tipi"), QString());
+    m_authorizedRow = new DetailRow(QStringLiteral("Yetkili"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Temel Bilgiler"), {m_codeRow, m_typeRow, m_authorizedRow}, columnBox));
+    m_phoneRow = new DetailRow(QStringLiteral("Telefon"), QString());
+    m_emailRow = new DetailRow(QStringLiteral("E-posta"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("İletişim"), {m_phoneRow, m_emailRow}, columnBox));
+    m_taxOfficeRow = new DetailRow(QStringLiteral("Vergi Dairesi"), QString());
+    m_taxNumberRow = new DetailRow(QStringLiteral("Vergi No"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Vergi"), {m_taxOfficeRow, m_taxNumberRow}, columnBox));
+    m_cityRow = new DetailRow(QStringLiteral("İl"), QString());
+    m_districtRow = new DetailRow(QStringLiteral("İlçe"), QString());
+    m_addressRow = new DetailRow(QStringLiteral("Adres"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Adres"), {m_cityRow, m_districtRow, m_addressRow}, columnBox));
+    m_notesRow = new DetailRow(QStringLiteral("Açıklama"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Notlar"), {m_notesRow}, columnBox));
 
     m_editButton = new BusyButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), BusyButton::Variant::Filled, columnBox);
     m_editButton->setObjectName(QStringLiteral("editButton"));
@@ -185,9 +189,7 @@ QWidget *CariDetailPage::buildContent()
     column->addSpacing(4);
     column->addWidget(new ButtonRow({m_editButton, m_activeButton, m_deleteButton}, columnBox));
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
 
@@ -285,7 +287,7 @@ QCoro::Task<> CariDetailPage::toggleActive()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setBusy(false);
     if (failure)
@@ -306,7 +308,7 @@ QCoro::Task<> CariDetailPage::confirmDelete()
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     setBusy(true);
     std::exception_ptr failure;
@@ -315,7 +317,7 @@ QCoro::Task<> CariDetailPage::confirmDelete()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setBusy(false);
     if (failure) {

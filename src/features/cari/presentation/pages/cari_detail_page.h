@@ -13,10 +13,10 @@ class QStackedWidget;
 namespace lidora {
 
 class BusyButton;
-class CariDetailRow;
+class DetailRow;
 class CariListNotifier;
-class CariStatusBadge;
-class CariTopBar;
+class StatusBadge;
+class CentredTopBar;
 
 // One current account, read-only, at "/cari/{id}". Everything it shows comes from the shared list,
 // so it follows every reload of that list. Offers editing, switching the active flag and deletion;
@@ -53,18 +53,18 @@ private:
     QLabel *m_tile;
     QLabel *m_name;
     QLabel *m_subtitle;
-    CariStatusBadge *m_badge;
-    CariDetailRow *m_codeRow;
-    CariDetailRow *m_typeRow;
-    CariDetailRow *m_authorizedRow;
-    CariDetailRow *m_phoneRow;
-    CariDetailRow *m_emailRow;
-    CariDetailRow *m_taxOfficeRow;
-    CariDetailRow *m_taxNumberRow;
-    CariDetailRow *m_cityRow;
-    CariDetailRow *m_districtRow;
-    CariDetailRow *m_addressRow;
-    CariDetailRow *m_notesRow;
+    StatusBadge *m_badge;
+    DetailRow *m_codeRow;
+    DetailRow *m_typeRow;
+    DetailRow *m_authorizedRow;
+    DetailRow *m_phoneRow;
+    DetailRow *m_emailRow;
+    DetailRow *m_taxOfficeRow;
+    DetailRow *m_taxNumberRow;
+    DetailRow *m_cityRow;
+    DetailRow *m_districtRow;
+    DetailRow *m_addressRow;
+    DetailRow *m_notesRow;
     BusyButton *m_editButton;
     BusyButton *m_activeButton;
     BusyButton *m_deleteButton;

@@ -11,7 +11,13 @@
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
 #include "features/cari/presentation/providers/cari_providers.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/form_states.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/page.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/toggle_switch.h"
+#include "core/widgets/top_bar.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -57,9 +63,9 @@ private:
     QBoxLayout *m_layout;
 };
 
-QList<CariDropdownField::Entry> entriesOf(const QStringList &names)
+QList<DropdownField::Entry> entriesOf(const QStringList &names)
 {
-    QList<CariDropdownField::Entry> entries;
+    QList<DropdownField::Entry> entries;
     entries.reserve(names.size());
     for (const QString &name : names)
         entries.append({name, name});
@@ -148,9 +154,13 @@ CariFormPage::CariFormPage(std::optional<qint64> id, QWidget *parent)
     loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_views->addWidget(m_loadingView);
-    m_errorView = buildLoadError();
+    m_errorView = new FormLoadErrorView(QStringLiteral("Cari Formu"), QStringLiteral("Cari bilgileri yüklenemedi"), m_views);
+    connect(m_errorView, &FormLoadErrorView::backRequested, this, &CariFormPage::cancel);
+    connect(m_errorView, &FormLoadErrorView::retryRequested, this, [this] { bootstrap(); });
     m_views->addWidget(m_errorView);
-    m_notFoundView = buildNotFound();
+    m_notFoundView = new FormNotFoundView(QStringLiteral("Cari Formu"), m_views);
+    connect(m_notFoundView, &FormNotFoundView::backRequested, this, &CariFormPage::cancel);
+    connect(m_notFoundView, &FormNotFoundView::homeRequested, this, &CariFormPage::goHome);
     m_views->addWidget(m_notFoundView);
     m_formView = buildForm();
     m_views->addWidget(m_formView);
@@ -164,61 +174,15 @@ CariFormPage::CariFormPage(std::optional<qint64> id, QWidget *parent)
     bootstrap();
 }
 
-QWidget *CariFormPage::buildLoadError()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CariTopBar(QStringLiteral("Cari Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
-    layout->addWidget(bar);
-    layout->addStretch();
-    auto *box = new QWidget(view);
-    box->setMaximumWidth(420);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setSpacing(12);
-    auto *icon = new QLabel(box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
-    boxLayout->addWidget(icon);
-    boxLayout->addWidget(cariCentredText(QStringLiteral("Cari bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
-    m_errorText = cariCentredText(QString(), 14, 500, AppColors::label, box);
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    boxLayout->addWidget(m_errorText);
-    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, box);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
-    boxLayout->addWidget(retry, 0, Qt::AlignCenter);
-    layout->addWidget(box, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return view;
-}
-
-QWidget *CariFormPage::buildNotFound()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CariTopBar(QStringLiteral("Cari Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
-    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &CariFormPage::goHome);
-    layout->addWidget(bar);
-    auto *text = cariCentredText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
-    text->setObjectName(QStringLiteral("notFoundText"));
-    layout->addWidget(text, 1);
-    return view;
-}
-
 QWidget *CariFormPage::buildForm()
 {
     auto *view = new QWidget(m_views);
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_formBar = new CariTopBar(isEdit() ? QStringLiteral("Cari Düzenle") : QStringLiteral("Yeni Cari"),
+    m_formBar = new CentredTopBar(isEdit() ? QStringLiteral("Cari Düzenle") : QStringLiteral("Yeni Cari"),
                                QStringLiteral("Cari Listesine Dön"), view);
-    connect(m_formBar, &CariTopBar::leadingClicked, this, &CariFormPage::cancel);
+    connect(m_formBar, &CentredTopBar::leadingClicked, this, &CariFormPage::cancel);
     connect(m_formBar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this,
             &CariFormPage::goHome);
     layout->addWidget(m_formBar);
@@ -231,34 +195,34 @@ QWidget *CariFormPage::buildForm()
     QVBoxLayout *column = frame.layout;
 
     // Temel Bilgiler
-    auto *basics = new CariSectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
-    m_code = new CariAppField(QStringLiteral("Cari Kodu"), QStringLiteral("Kod otomatik üretilir"), 1, basics);
+    auto *basics = new SectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
+    m_code = new FormField(QStringLiteral("Cari Kodu"), QStringLiteral("Kod otomatik üretilir"), 1, basics);
     m_code->setObjectName(QStringLiteral("codeField"));
     m_code->setReadOnly(true);
-    m_typeField = new CariDropdownField(QStringLiteral("Cari Tipi"), basics);
+    m_typeField = new DropdownField(QStringLiteral("Cari Tipi"), basics);
     m_typeField->setObjectName(QStringLiteral("typeField"));
-    QList<CariDropdownField::Entry> types;
+    QList<DropdownField::Entry> types;
     for (CariType type : allCariTypes())
         types.append({static_cast<int>(type), cariTypeLabel(type)});
     m_typeField->setEntries(types, static_cast<int>(m_type));
-    connect(m_typeField, &CariDropdownField::valueChanged, this,
+    connect(m_typeField, &DropdownField::valueChanged, this,
             [this](const QVariant &value) { m_type = static_cast<CariType>(value.toInt()); });
-    m_company = new CariAppField(QStringLiteral("Firma Adı"), QStringLiteral("Firma adı giriniz"), 1, basics);
+    m_company = new FormField(QStringLiteral("Firma Adı"), QStringLiteral("Firma adı giriniz"), 1, basics);
     m_company->setObjectName(QStringLiteral("companyField"));
     m_company->setValidator(&CariFormPage::companyValidator);
-    m_authorized = new CariAppField(QStringLiteral("Yetkili Adı"), QStringLiteral("Yetkili kişi"), 1, basics);
+    m_authorized = new FormField(QStringLiteral("Yetkili Adı"), QStringLiteral("Yetkili kişi"), 1, basics);
     m_authorized->setObjectName(QStringLiteral("authorizedField"));
     basics->body()->addWidget(new FieldPair(m_code, m_typeField, basics));
     basics->body()->addWidget(new FieldPair(m_company, m_authorized, basics));
     column->addWidget(basics);
 
     // İletişim
-    auto *contact = new CariSectionCard(QStringLiteral("İletişim"), columnBox);
-    m_phone = new CariAppField(QStringLiteral("Telefon"), QStringLiteral("05xx xxx xx xx"), 1, contact);
+    auto *contact = new SectionCard(QStringLiteral("İletişim"), columnBox);
+    m_phone = new FormField(QStringLiteral("Telefon"), QStringLiteral("05xx xxx xx xx"), 1, contact);
     m_phone->setObjectName(QStringLiteral("phoneField"));
     m_phone->setKeyboard(Qt::ImhDialableCharactersOnly);
     m_phone->setValidator(&CariFormPage::phoneValidator);
-    m_email = new CariAppField(QStringLiteral("E-posta"), QStringLiteral("ornek@firma.com"), 1, contact);
+    m_email = new FormField(QStringLiteral("E-posta"), QStringLiteral("ornek@firma.com"), 1, contact);
     m_email->setObjectName(QStringLiteral("emailField"));
     m_email->setKeyboard(Qt::ImhEmailCharactersOnly | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
     m_email->setValidator(&CariFormPage::emailValidator);
@@ -269,10 +233,10 @@ QWidget *CariFormPage::buildForm()
     column->addWidget(contact);
 
     // Vergi Bilgileri
-    auto *tax = new CariSectionCard(QStringLiteral("Vergi Bilgileri"), columnBox);
-    m_taxOffice = new CariAppField(QStringLiteral("Vergi Dairesi"), QStringLiteral("Vergi dairesi"), 1, tax);
+    auto *tax = new SectionCard(QStringLiteral("Vergi Bilgileri"), columnBox);
+    m_taxOffice = new FormField(QStringLiteral("Vergi Dairesi"), QStringLiteral("Vergi dairesi"), 1, tax);
     m_taxOffice->setObjectName(QStringLiteral("taxOfficeField"));
-    m_taxNumber = new CariAppField(QStringLiteral("Vergi No"), QStringLiteral("Vergi numarası"), 1, tax);
+    m_taxNumber = new FormField(QStringLiteral("Vergi No"), QStringLiteral("Vergi numarası"), 1, tax);
     m_taxNumber->setObjectName(QStringLiteral("taxNumberField"));
     m_taxNumber->setKeyboard(Qt::ImhDigitsOnly);
     m_taxNumber->setValidator(&CariFormPage::taxNumberValidator);
@@ -280,32 +244,32 @@ QWidget *CariFormPage::buildForm()
     column->addWidget(tax);
 
     // İl / İlçe
-    auto *place = new CariSectionCard(QStringLiteral("İl / İlçe"), columnBox);
-    m_cityField = new CariDropdownField(QStringLiteral("İl"), place);
+    auto *place = new SectionCard(QStringLiteral("İl / İlçe"), columnBox);
+    m_cityField = new DropdownField(QStringLiteral("İl"), place);
     m_cityField->setObjectName(QStringLiteral("cityField"));
     m_cityField->setEntries(entriesOf(CityDistrictData::cities()), m_city);
-    connect(m_cityField, &CariDropdownField::valueChanged, this, [this](const QVariant &value) {
+    connect(m_cityField, &DropdownField::valueChanged, this, [this](const QVariant &value) {
         // A new province starts at its first district.
         const QString city = value.toString();
         setCity(city, CityDistrictData::districtsForCity(city).value(0));
     });
-    m_districtField = new CariDropdownField(QStringLiteral("İlçe"), place);
+    m_districtField = new DropdownField(QStringLiteral("İlçe"), place);
     m_districtField->setObjectName(QStringLiteral("districtField"));
-    connect(m_districtField, &CariDropdownField::valueChanged, this,
+    connect(m_districtField, &DropdownField::valueChanged, this,
             [this](const QVariant &value) { m_district = value.toString(); });
     place->body()->addWidget(new FieldPair(m_cityField, m_districtField, place));
-    m_address = new CariAppField(QStringLiteral("Adres"), QStringLiteral("Açık adres"), 3, place);
+    m_address = new FormField(QStringLiteral("Adres"), QStringLiteral("Açık adres"), 3, place);
     m_address->setObjectName(QStringLiteral("addressField"));
     place->body()->addWidget(m_address);
     column->addWidget(place);
     rebuildDistricts();
 
     // Notlar ve Durum
-    auto *notes = new CariSectionCard(QStringLiteral("Notlar ve Durum"), columnBox);
-    m_notes = new CariAppField(QStringLiteral("Notlar"), QStringLiteral("Ek açıklamalar"), 4, notes);
+    auto *notes = new SectionCard(QStringLiteral("Notlar ve Durum"), columnBox);
+    m_notes = new FormField(QStringLiteral("Notlar"), QStringLiteral("Ek açıklamalar"), 4, notes);
     m_notes->setObjectName(QStringLiteral("notesField"));
     notes->body()->addWidget(m_notes);
-    m_active = new CariSwitchTile(QStringLiteral("Aktif kayıt"), QStringLiteral("Pasif kayıtlar listede tutulur ama kapalı görünür."), notes);
+    m_active = new SwitchTile(QStringLiteral("Aktif kayıt"), QStringLiteral("Pasif kayıtlar listede tutulur ama kapalı görünür."), notes);
     m_active->setObjectName(QStringLiteral("activeSwitch"));
     m_active->setChecked(true);
     notes->body()->addWidget(m_active);
@@ -325,16 +289,14 @@ QWidget *CariFormPage::buildForm()
     buttons->addWidget(m_saveButton, 1);
     column->addSpacing(4);
     column->addLayout(buttons);
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, &CariFormPage::goHome);
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
 
     layout->addWidget(scroll, 1);
 
     // Enter in a one-line field saves; in the e-mail field it moves on to the next field.
-    for (CariAppField *field : {m_company, m_authorized, m_phone, m_taxOffice, m_taxNumber}) {
+    for (FormField *field : {m_company, m_authorized, m_phone, m_taxOffice, m_taxNumber}) {
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
     }
     connect(m_email->lineEdit(), &QLineEdit::returnPressed, this,
@@ -353,7 +315,7 @@ void CariFormPage::showCurrentView()
     else
         m_views->setCurrentWidget(m_formView);
     if (m_loadError)
-        m_errorText->setText(*m_loadError);
+        m_errorView->setMessage(*m_loadError);
 }
 
 void CariFormPage::setCity(const QString &city, const QString &district)
@@ -393,14 +355,14 @@ QCoro::Task<> CariFormPage::bootstrap()
         CariApiService &service = cariApiServiceProvider();
         if (!isEdit()) {
             const QString code = co_await service.nextCariCode();
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             m_code->setText(code);
             const QString konya = QStringLiteral("Konya");
             setCity(konya, CityDistrictData::districtsForCity(konya).value(0));
         } else {
             const std::optional<CariModel> found = co_await service.fetchCariById(*m_id);
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             if (!found) {
                 m_loading = false;
@@ -428,7 +390,7 @@ QCoro::Task<> CariFormPage::bootstrap()
         m_loading = false;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (!cariPageStillShown(self))
+        if (!pageStillShown(self))
             co_return;
         m_loading = false;
         m_loadError = cleanedErrorText(failure);
@@ -447,8 +409,8 @@ QCoro::Task<> CariFormPage::save()
     setSaving(true);
 
     bool valid = true;
-    CariAppField *firstInvalid = nullptr;
-    for (CariAppField *field : {m_company, m_phone, m_email, m_taxNumber}) {
+    FormField *firstInvalid = nullptr;
+    for (FormField *field : {m_company, m_phone, m_email, m_taxNumber}) {
         if (!field->validate()) {
             valid = false;
             if (!firstInvalid)
@@ -469,7 +431,7 @@ QCoro::Task<> CariFormPage::save()
         if (!isEdit()) {
             // Codes taken since the form opened are skipped: compute it again from a fresh list.
             code = co_await cariApiServiceProvider().nextCariCode();
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             m_code->setText(code);
         } else {
@@ -495,14 +457,14 @@ QCoro::Task<> CariFormPage::save()
         CariListNotifier &notifier = cariListProvider();
         if (!isEdit()) {
             const qint64 newId = co_await notifier.create(cari);
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             setSaving(false);
             MessageBar::show(this, QStringLiteral("Yeni cari kaydedildi."), MessageBar::Kind::Success, 4000);
             AppRouter::router().go(QStringLiteral("/cari/") + QString::number(newId));
         } else {
             co_await notifier.edit(cari);
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             setSaving(false);
             MessageBar::show(this, QStringLiteral("Cari güncellendi."), MessageBar::Kind::Success, 4000);
@@ -510,7 +472,7 @@ QCoro::Task<> CariFormPage::save()
         }
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (!cariPageStillShown(self))
+        if (!pageStillShown(self))
             co_return;
         setSaving(false);
         MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);

@@ -14,10 +14,12 @@ class QStackedWidget;
 namespace lidora {
 
 class BusyButton;
-class CariAppField;
-class CariDropdownField;
-class CariSwitchTile;
-class CariTopBar;
+class FormLoadErrorView;
+class FormNotFoundView;
+class FormField;
+class DropdownField;
+class SwitchTile;
+class CentredTopBar;
 
 // Creates (no id, "/cari/yeni") or edits ("/cari/{id}/duzenle") one current account. Loads what it
 // needs itself, validates only on save, writes through the shared list and then goes to the record's
@@ -50,8 +52,6 @@ public:
 
 private:
     QWidget *buildForm();
-    QWidget *buildLoadError();
-    QWidget *buildNotFound();
     void showCurrentView();
     void setCity(const QString &city, const QString &district);
     void rebuildDistricts();
@@ -77,26 +77,25 @@ private:
 
     QStackedWidget *m_views;
     QWidget *m_loadingView;
-    QWidget *m_errorView;
-    QLabel *m_errorText;
-    QWidget *m_notFoundView;
+    FormLoadErrorView *m_errorView;
+    FormNotFoundView *m_notFoundView;
     QWidget *m_formView;
-    CariTopBar *m_formBar;
+    CentredTopBar *m_formBar;
     QScrollArea *m_scroll;
 
-    CariAppField *m_code;
-    CariDropdownField *m_typeField;
-    CariAppField *m_company;
-    CariAppField *m_authorized;
-    CariAppField *m_phone;
-    CariAppField *m_email;
-    CariAppField *m_taxOffice;
-    CariAppField *m_taxNumber;
-    CariDropdownField *m_cityField;
-    CariDropdownField *m_districtField;
-    CariAppField *m_address;
-    CariAppField *m_notes;
-    CariSwitchTile *m_active;
+    FormField *m_code;
+    DropdownField *m_typeField;
+    FormField *m_company;
+    FormField *m_authorized;
+    FormField *m_phone;
+    FormField *m_email;
+    FormField *m_taxOffice;
+    FormField *m_taxNumber;
+    DropdownField *m_cityField;
+    DropdownField *m_districtField;
+    FormField *m_address;
+    FormField *m_notes;
+    SwitchTile *m_active;
     BusyButton *m_cancelButton;
     BusyButton *m_saveButton;
 };

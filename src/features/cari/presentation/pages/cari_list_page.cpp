@@ -10,10 +10,16 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/pull_to_refresh.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/spinner.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_card_list.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/page.h"
+#include "core/widgets/toggle_switch.h"
+#include "core/widgets/top_bar.h"
+#include "features/cari/presentation/widgets/cari_type_style.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -62,8 +68,8 @@ CariListPage::CariListPage(QWidget *parent)
     , m_model(new CariListModel(this))
 {
     setObjectName(QStringLiteral("page"));
-    m_topBar = new CariTopBar(QStringLiteral("Cari Listesi"), QStringLiteral("Ana Menü"), this);
-    connect(m_topBar, &CariTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    m_topBar = new CentredTopBar(QStringLiteral("Cari Listesi"), QStringLiteral("Ana Menü"), this);
+    connect(m_topBar, &CentredTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     QToolButton *addAction = m_topBar->addAction(QStringLiteral("add"), QStringLiteral("Yeni Cari"));
     addAction->setObjectName(QStringLiteral("newCariAction"));
     connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(QStringLiteral("/cari/yeni")); });
@@ -84,7 +90,7 @@ CariListPage::CariListPage(QWidget *parent)
     loadingLayout->addStretch();
     m_body->addWidget(m_loadingView);
 
-    m_errorView = cariCentredText(QString(), 14, 600, AppColors::error, m_body);
+    m_errorView = centredTextLabel(QString(), 14, 600, AppColors::error, m_body);
     m_errorView->setObjectName(QStringLiteral("cariListError"));
     m_errorView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorView->setContentsMargins(24, 24, 24, 24);
@@ -106,9 +112,7 @@ CariListPage::CariListPage(QWidget *parent)
     m_body->addWidget(buildEmptyState());
     contentLayout()->addWidget(m_body, 1);
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, this);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(this);
     auto *homeRow = column(home, this);
     homeRow->layout()->setContentsMargins(16, 8, 16, 14);
     contentLayout()->addWidget(homeRow);
@@ -158,16 +162,10 @@ QWidget *CariListPage::buildControls()
     searchLayout->setSpacing(6);
     auto *searchLabel = new QLabel(QStringLiteral("Cari ara"), searchBox);
     searchLabel->setProperty("role", QStringLiteral("fieldLabel"));
-    m_search = new QLineEdit(searchBox);
+    const QString hint = QStringLiteral("Kod, firma, yetkili, telefon, şehir...");
+    m_search = makeSearchField(hint, searchBox);
     m_search->setObjectName(QStringLiteral("cariSearch"));
-    m_search->setMinimumHeight(48);
-    cariFieldDecoration(m_search, QStringLiteral("Cari ara"), QStringLiteral("Kod, firma, yetkili, telefon, şehir..."));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
-    m_clearSearch = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);
-    m_clearSearch->setText(QStringLiteral("Temizle"));
-    m_clearSearch->setToolTip(QStringLiteral("Temizle"));
-    m_clearSearch->setVisible(false);
-    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
+    decorateField(m_search, QStringLiteral("Cari ara"), hint);
     searchLabel->setBuddy(m_search);
     searchLayout->addWidget(searchLabel);
     searchLayout->addWidget(m_search);
@@ -182,8 +180,8 @@ QWidget *CariListPage::buildControls()
     m_typeCombo = new QComboBox(typeBox);
     m_typeCombo->setObjectName(QStringLiteral("cariTypeFilter"));
     m_typeCombo->setMinimumHeight(48);
-    cariFieldDecoration(m_typeCombo, QStringLiteral("Cari Tipi"));
-    cariAddDropdownArrow(m_typeCombo);
+    decorateField(m_typeCombo, QStringLiteral("Cari Tipi"));
+    addDropdownArrow(m_typeCombo);
     m_typeCombo->addItem(QStringLiteral("Tümü"), QVariant());
     for (CariType type : allCariTypes())
         m_typeCombo->addItem(Icons::icon(cariTypeStyle(type).icon, cariTypeStyle(type).color, 18), cariTypeLabel(type),
@@ -219,16 +217,13 @@ QWidget *CariListPage::buildControls()
     m_summaryError->setTextFormat(Qt::PlainText);
     m_summaryError->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(AppColors::error.name()));
     m_summary->addWidget(m_summaryError);
-    m_activeOnly = new CariSwitchTile(QStringLiteral("Sadece aktif kayıtlar"), QString(), m_summary);
+    m_activeOnly = new SwitchTile(QStringLiteral("Sadece aktif kayıtlar"), QString(), m_summary);
     m_activeOnly->setObjectName(QStringLiteral("activeOnlySwitch"));
     m_summary->addWidget(m_activeOnly);
     m_summary->setFixedHeight(52);
     layout->addWidget(m_summary);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_clearSearch->setVisible(!text.isEmpty());
-        applyFilter();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, &CariListPage::applyFilter);
     // Enter or Down in the search field moves on to the cards.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_model->rowCount() > 0 && m_body->currentWidget() == m_list) {
@@ -255,9 +250,9 @@ QWidget *CariListPage::buildEmptyState()
     layout->addStretch();
     m_emptyIcon = new QLabel(m_emptyCanvas);
     m_emptyIcon->setAlignment(Qt::AlignCenter);
-    m_emptyTitle = cariCentredText(QString(), 18, 800, AppColors::ink, m_emptyCanvas);
+    m_emptyTitle = centredTextLabel(QString(), 18, 800, AppColors::ink, m_emptyCanvas);
     m_emptyTitle->setObjectName(QStringLiteral("emptyTitle"));
-    m_emptyText = cariCentredText(QString(), 14, 500, AppColors::label, m_emptyCanvas);
+    m_emptyText = centredTextLabel(QString(), 14, 500, AppColors::label, m_emptyCanvas);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     m_emptyAdd = new BusyButton(QStringLiteral("Yeni Cari Ekle"), QStringLiteral("add"), BusyButton::Variant::Filled, m_emptyCanvas);
     m_emptyAdd->setObjectName(QStringLiteral("emptyAddButton"));
@@ -388,7 +383,7 @@ QCoro::Task<> CariListPage::pushAndReload(QString location)
 {
     QPointer<QWidget> self(this);
     co_await AppRouter::router().push(location);
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     co_await m_notifier.load();
 }
@@ -410,7 +405,7 @@ QCoro::Task<> CariListPage::confirmDelete(CariModel cari)
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     std::exception_ptr failure;
     try {
@@ -418,7 +413,7 @@ QCoro::Task<> CariListPage::confirmDelete(CariModel cari)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     if (failure)
         MessageBar::show(this, QStringLiteral("Silme sırasında hata oluştu: ") + errorDisplayText(failure), MessageBar::Kind::Error);

@@ -18,8 +18,8 @@ namespace lidora {
 
 class BusyButton;
 class CariListView;
-class CariSwitchTile;
-class CariTopBar;
+class SwitchTile;
+class CentredTopBar;
 class CariListNotifier;
 
 // The list of current accounts at "/cari": search, kind filter, the active-only switch with the count
@@ -56,14 +56,13 @@ private:
 
     CariListNotifier &m_notifier;
     CariListModel *m_model;
-    CariTopBar *m_topBar;
+    CentredTopBar *m_topBar;
     QLineEdit *m_search;
-    QAction *m_clearSearch;
     QComboBox *m_typeCombo;
     QStackedWidget *m_summary;
     QProgressBar *m_progress;
     QLabel *m_summaryError;
-    CariSwitchTile *m_activeOnly;
+    SwitchTile *m_activeOnly;
     QStackedWidget *m_body;
     QWidget *m_loadingView;
     QLabel *m_errorView;

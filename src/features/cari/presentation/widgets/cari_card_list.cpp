@@ -3,7 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/icons.h"
 #include "features/cari/presentation/widgets/cari_list_model.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/cari/presentation/widgets/cari_type_style.h"
 
 #include <QAbstractItemView>
 #include <QContextMenuEvent>

@@ -6,11 +6,12 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/bar_chart.h"
-#include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
+#include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/spinner.h"
-#include "core/widgets/text_field.h"
+#include "core/widgets/tab_strip.h"
 #include "core/widgets/top_bar.h"
 #include "features/fason/data/fason_figure_service.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
@@ -40,7 +41,6 @@ namespace {
 
 constexpr int kColumnWidth = 1120;
 constexpr int kChartBars = 8; // the chart shows the subcontractors with the highest rates
-const QColor kPaleRed{0xFE, 0xE2, 0xE2};
 
 QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
 {
@@ -102,29 +102,9 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(topBar);
 
-    m_tabs->setExpanding(false);
-    m_tabs->setDrawBase(false);
-    m_tabs->setAccessibleName(QStringLiteral("Görünüm"));
-    m_tabs->setIconSize(QSize(20, 20));
-    m_tabs->setStyleSheet(QStringLiteral(
-                              "QTabBar::tab { min-width: 150px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
-                              " font-weight: 700; color: %1; background: transparent; border: none;"
-                              " border-bottom: 3px solid transparent; }"
-                              "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
-                              "QTabBar::tab:hover { background: #F1F5F9; }")
-                              .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
     m_tabs->addTab(Icons::icon(QStringLiteral("local_shipping"), AppColors::navy, 20), QStringLiteral("Açık Sevkler"));
     m_tabs->addTab(Icons::icon(QStringLiteral("bar_chart"), AppColors::navy, 20), QStringLiteral("Fire Oranları"));
-    auto *tabStrip = new QWidget(this);
-    tabStrip->setObjectName(QStringLiteral("tabStrip"));
-    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
-    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
-                                .arg(AppColors::divider.name()));
-    auto *stripLayout = new QHBoxLayout(tabStrip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->addStretch(1);
-    stripLayout->addWidget(m_tabs);
-    stripLayout->addStretch(1);
+    QWidget *tabStrip = makeTabStrip(m_tabs, QStringLiteral("Görünüm"), 150, this);
     contentLayout()->addWidget(tabStrip);
 
     // Loading, error, or the two views.
@@ -139,7 +119,9 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
                              0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_body->addWidget(loading);
-    m_body->addWidget(buildErrorView());
+    m_errorView = new ErrorView(QStringLiteral("İş emirleri yüklenemedi"), m_body);
+    connect(m_errorView, &ErrorView::retryRequested, this, [] { workOrderListProvider().invalidate(); });
+    m_body->addWidget(m_errorView);
     m_views->addWidget(buildOpenView());
     m_views->addWidget(buildWasteView());
     m_body->addWidget(m_views);
@@ -161,37 +143,6 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     setFocusProxy(m_search);
 }
 
-QWidget *SubcontractorsPage::buildErrorView()
-{
-    auto *error = new QWidget(m_body);
-    auto *layout = new QVBoxLayout(error);
-    layout->setContentsMargins(32, 24, 32, 24);
-    layout->setSpacing(12);
-    layout->addStretch();
-    auto *icon = new QLabel(error);
-    icon->setFixedSize(72, 72);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), AppColors::error, 38, devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kPaleRed.name()));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *title = textLabel(QStringLiteral("İş emirleri yüklenemedi"),
-                            QStringLiteral("font-size: 18px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), error);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    m_errorMessage = textLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), error);
-    m_errorMessage->setObjectName(QStringLiteral("errorMessage"));
-    m_errorMessage->setAlignment(Qt::AlignCenter);
-    m_errorMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(m_errorMessage);
-    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, error);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    retry->setAccessibleName(QStringLiteral("Tekrar Dene"));
-    connect(retry, &QPushButton::clicked, this, [] { workOrderListProvider().invalidate(); });
-    layout->addWidget(retry, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return error;
-}
-
 QWidget *SubcontractorsPage::buildOpenView()
 {
     auto *view = new QWidget(m_views);
@@ -203,15 +154,8 @@ QWidget *SubcontractorsPage::buildOpenView()
     auto *controlsLayout = new QVBoxLayout(controls);
     controlsLayout->setContentsMargins(0, 0, 0, 0);
     controlsLayout->setSpacing(6);
-    m_search = new QLineEdit(controls);
+    m_search = makeSearchField(QStringLiteral("Fasoncu, stok, iş emri veya işlem ara"), controls);
     m_search->setObjectName(QStringLiteral("searchField"));
-    const QString hint = QStringLiteral("Fasoncu, stok, iş emri veya işlem ara");
-    m_search->setPlaceholderText(hint);
-    m_search->setAccessibleName(hint);
-    m_search->setClearButtonEnabled(true);
-    nameClearButton(m_search);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
-    m_search->setMinimumHeight(48);
     controlsLayout->addWidget(m_search);
     m_openSummary = textLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
     m_openSummary->setObjectName(QStringLiteral("openSummary"));
@@ -394,7 +338,7 @@ QString SubcontractorsPage::wasteState() const
 
 QString SubcontractorsPage::errorText() const
 {
-    return m_body->currentIndex() == 1 ? m_errorMessage->text() : QString();
+    return m_body->currentIndex() == 1 ? m_errorView->message() : QString();
 }
 
 QString SubcontractorsPage::openSummary() const
@@ -411,7 +355,7 @@ void SubcontractorsPage::onListChanged()
 {
     const AsyncValue<WorkOrderList> &state = workOrderListProvider().value();
     if (state.hasError()) {
-        m_errorMessage->setText(cleanedErrorText(state.error()));
+        m_errorView->setMessage(cleanedErrorText(state.error()));
         m_body->setCurrentIndex(1);
         return;
     }

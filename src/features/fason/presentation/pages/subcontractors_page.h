@@ -16,6 +16,7 @@ namespace lidora {
 
 class BarChart;
 class CardListView;
+class ErrorView;
 
 namespace fason {
 class OpenStepDelegate;
@@ -68,7 +69,6 @@ Q_SIGNALS:
 private:
     QWidget *buildOpenView();
     QWidget *buildWasteView();
-    QWidget *buildErrorView();
     void onListChanged();
     void onRangeChanged();
     void showOpenFigures(fason::OpenFigures figures);
@@ -82,7 +82,7 @@ private:
     QTabBar *m_tabs;
     QStackedWidget *m_body;
     QStackedWidget *m_views;
-    QLabel *m_errorMessage = nullptr;
+    ErrorView *m_errorView = nullptr;
 
     QLineEdit *m_search = nullptr;
     QLabel *m_openSummary = nullptr;

@@ -7,6 +7,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/centered_column.h"
 #include "core/widgets/confirm_dialog.h"
+#include "core/widgets/error_view.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/safe_network_image.h"
@@ -361,33 +362,9 @@ WorkOrderDetailPage::WorkOrderDetailPage(qint64 workOrderId, std::optional<qint6
     loadingLayout->addStretch();
     m_body->addWidget(loading);
 
-    // The error view: icon, title, the cleaned error text and "Tekrar Dene".
-    auto *error = new QWidget(m_body);
-    auto *errorLayout = new QVBoxLayout(error);
-    errorLayout->setContentsMargins(32, 24, 32, 24);
-    errorLayout->setSpacing(12);
-    errorLayout->addStretch();
-    auto *errorIcon = new QLabel(error);
-    errorIcon->setFixedSize(72, 72);
-    errorIcon->setAlignment(Qt::AlignCenter);
-    errorIcon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), AppColors::error, 38, devicePixelRatioF()));
-    errorIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kPaleRed.name()));
-    errorLayout->addWidget(errorIcon, 0, Qt::AlignHCenter);
-    auto *errorTitle = textLabel(QStringLiteral("İş emri yüklenemedi"),
-                                 QStringLiteral("font-size: 18px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), error);
-    errorTitle->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(errorTitle);
-    m_errorMessage = textLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), error);
-    m_errorMessage->setObjectName(QStringLiteral("errorMessage"));
-    m_errorMessage->setAlignment(Qt::AlignCenter);
-    m_errorMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorLayout->addWidget(m_errorMessage);
-    auto *retryButton = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, error);
-    retryButton->setObjectName(QStringLiteral("retryButton"));
-    connect(retryButton, &QPushButton::clicked, this, &WorkOrderDetailPage::retry);
-    errorLayout->addWidget(retryButton, 0, Qt::AlignHCenter);
-    errorLayout->addStretch();
-    m_body->addWidget(error);
+    m_errorView = new ErrorView(QStringLiteral("İş emri yüklenemedi"), m_body);
+    connect(m_errorView, &ErrorView::retryRequested, this, &WorkOrderDetailPage::retry);
+    m_body->addWidget(m_errorView);
     contentLayout()->addWidget(m_body, 1);
 
     watch();
@@ -420,7 +397,7 @@ void WorkOrderDetailPage::onDetailChanged()
     }
     if (state.hasError()) {
         m_order.reset();
-        m_errorMessage->setText(errorMessage(state.error()));
+        m_errorView->setMessage(errorMessage(state.error()));
         m_body->setCurrentIndex(1);
         return;
     }
@@ -590,7 +567,7 @@ QString WorkOrderDetailPage::bodyState() const
 
 QString WorkOrderDetailPage::errorText() const
 {
-    return m_body->currentIndex() == 1 ? m_errorMessage->text() : QString();
+    return m_body->currentIndex() == 1 ? m_errorView->message() : QString();
 }
 
 void WorkOrderDetailPage::refresh()

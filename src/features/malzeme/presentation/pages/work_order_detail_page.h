@@ -18,6 +18,7 @@ class QToolButton;
 namespace lidora {
 
 class BusyButton;
+class ErrorView;
 class ReceiveStepDialog;
 template <typename T>
 class AsyncProvider;
@@ -79,7 +80,7 @@ private:
     QMetaObject::Connection m_watch;
     QToolButton *m_refreshButton;
     QStackedWidget *m_body;
-    QLabel *m_errorMessage;
+    ErrorView *m_errorView;
     QScrollArea *m_scroll = nullptr;
     QPointer<ReceiveStepDialog> m_receiveDialog;
     int m_pulled = 0;

@@ -6,9 +6,9 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/card_list_view.h"
-#include "core/widgets/text_field.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/picture_cache.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/spinner.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
@@ -116,15 +116,8 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     auto *filtersLayout = new QVBoxLayout(filters);
     filtersLayout->setContentsMargins(16, 0, 16, 0);
     filtersLayout->setSpacing(10);
-    m_search = new QLineEdit(filters);
+    m_search = makeSearchField(QStringLiteral("İş emri, stok, barkod, firma veya açıklama ara"), filters);
     m_search->setObjectName(QStringLiteral("searchField"));
-    const QString hint = QStringLiteral("İş emri, stok, barkod, firma veya açıklama ara");
-    m_search->setPlaceholderText(hint);
-    m_search->setAccessibleName(hint);
-    m_search->setClearButtonEnabled(true);
-    nameClearButton(m_search);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(QStringLiteral("Ara"));
-    m_search->setMinimumHeight(50);
     filtersLayout->addWidget(m_search);
 
     auto *chipRow = new QHBoxLayout;

@@ -1,46 +1,15 @@
 #include "features/malzeme/presentation/widgets/form_fields.h"
 
-#include "core/theme/app_colors.h"
-#include "core/widgets/icons.h"
+#include "core/widgets/labelled_fields.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QVBoxLayout>
 
 namespace lidora {
-
-namespace {
-
-// Keeps the arrow icon at the end of the drop-down.
-class ArrowPlacer : public QObject
-{
-public:
-    ArrowPlacer(QComboBox *combo, QLabel *arrow)
-        : QObject(combo)
-        , m_combo(combo)
-        , m_arrow(arrow)
-    {
-        combo->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            m_arrow->move(m_combo->width() - m_arrow->width() - 12, (m_combo->height() - m_arrow->height()) / 2);
-        return false;
-    }
-
-private:
-    QComboBox *m_combo;
-    QLabel *m_arrow;
-};
-
-} // namespace
 
 ChoiceField::ChoiceField(const QString &label, const QString &placeholder, QWidget *parent)
     : QWidget(parent)
@@ -61,12 +30,7 @@ ChoiceField::ChoiceField(const QString &label, const QString &placeholder, QWidg
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(12);
     m_combo->view()->setTextElideMode(Qt::ElideRight);
-    auto *arrow = new QLabel(m_combo);
-    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-    arrow->setPixmap(Icons::pixmap(QStringLiteral("expand_more"), AppColors::label, 22, 2.0));
-    arrow->setFixedSize(22, 22);
-    arrow->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
-    new ArrowPlacer(m_combo, arrow);
+    addDropdownArrow(m_combo);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

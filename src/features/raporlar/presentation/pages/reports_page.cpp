@@ -7,9 +7,10 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
+#include "core/widgets/tab_strip.h"
 #include "core/widgets/top_bar.h"
 #include "features/cari/presentation/providers/cari_providers.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "features/cari/presentation/widgets/cari_type_style.h"
 #include "features/fason/data/fason_figure_service.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
@@ -37,55 +38,68 @@ const QList<QPair<QString, QString>> kRecordStatus{
     {QStringLiteral("Pasif"), QStringLiteral("passive")},
 };
 
-ReportTabSpec cariSpec()
+// What sets one report tab apart. The texts that only name the records follow from the tab's label.
+struct ReportTabEntry
+{
+    QString label; // the tab's text
+    QString icon;  // on the tab and on the intro card
+    QColor color;  // the intro card's gradient
+    QString title;
+    QString description;
+    QString searchHint;
+    QString emptyText;
+    QList<ReportDropdown> dropdowns;
+};
+
+// The reports in the order of the tab bar (ReportsPage::Tab).
+QList<ReportTabEntry> reportTabEntries()
 {
     QList<QPair<QString, QString>> kinds{{QStringLiteral("Tümü"), QString()}};
     for (CariType type : allCariTypes())
         kinds << qMakePair(cariTypeLabel(type), cariTypeName(type));
-    ReportTabSpec spec;
-    spec.loadingText = QStringLiteral("Cari kayıtları hazırlanıyor");
-    spec.errorText = QStringLiteral("Cari kayıtları alınamadı.");
-    spec.searchHint = QStringLiteral("Cari kodu, firma, yetkili, telefon veya şehir ara");
-    spec.emptyText = QStringLiteral("Filtreye uygun cari bulunamadı.");
-    spec.introTitle = QStringLiteral("Cari Listesi");
-    spec.introText = QStringLiteral("Firma, cari tipi, yetkili, telefon, şehir ve aktiflik durumuna göre PDF listesi oluşturur.");
-    spec.introIcon = QStringLiteral("people");
-    spec.introColor = QColor(0x25, 0x63, 0xEB);
-    spec.dropdowns = {{QStringLiteral("Cari Tipi"), kinds, 0}, {QStringLiteral("Kayıt Durumu"), kRecordStatus, 0}};
-    return spec;
+    return {
+        {QStringLiteral("Stok"), QStringLiteral("inventory_2"), QColor(0x05, 0x96, 0x69), QStringLiteral("Resimli Stok Listesi"),
+         QStringLiteral("Stok kodu, ürün adı, barkod, miktar, fiyat, durum ve ürün görseliyle PDF oluşturur."),
+         QStringLiteral("Stok kodu, ürün adı veya barkod ara"), QStringLiteral("Filtreye uygun stok bulunamadı."),
+         {{QStringLiteral("Kayıt Durumu"), kRecordStatus, 0},
+          {QStringLiteral("Görsel Durumu"),
+           {{QStringLiteral("Tümü"), QStringLiteral("all")},
+            {QStringLiteral("Görselli"), QStringLiteral("with_photo")},
+            {QStringLiteral("Görselsiz"), QStringLiteral("without_photo")}},
+           0}}},
+        {QStringLiteral("Cari"), QStringLiteral("people"), QColor(0x25, 0x63, 0xEB), QStringLiteral("Cari Listesi"),
+         QStringLiteral("Firma, cari tipi, yetkili, telefon, şehir ve aktiflik durumuna göre PDF listesi oluşturur."),
+         QStringLiteral("Cari kodu, firma, yetkili, telefon veya şehir ara"), QStringLiteral("Filtreye uygun cari bulunamadı."),
+         {{QStringLiteral("Cari Tipi"), kinds, 0}, {QStringLiteral("Kayıt Durumu"), kRecordStatus, 0}}},
+        {QStringLiteral("Malzeme"), QStringLiteral("precision_manufacturing"), QColor(0xD9, 0x77, 0x06),
+         QStringLiteral("Malzeme ve İş Emri Raporu"),
+         QStringLiteral("Devam eden veya tamamlanan iş emirlerini; rota, gönderilen, teslim alınan ve fire detaylarıyla indirir."),
+         QStringLiteral("İş emri, stok, barkod, cari veya açıklama ara"), QStringLiteral("Filtreye uygun iş emri bulunamadı."),
+         {{QStringLiteral("İş Emri Durumu"),
+           {{QStringLiteral("Tümü"), QStringLiteral("all")},
+            {QStringLiteral("Devam Ediyor"), QStringLiteral("active")},
+            {QStringLiteral("Tamamlandı"), QStringLiteral("completed")},
+            {QStringLiteral("İptal"), QStringLiteral("cancelled")}},
+           1}}},
+        {QStringLiteral("Fason"), QStringLiteral("factory"), QColor(0xEA, 0x58, 0x0C), QStringLiteral("Fason Fire Raporu"),
+         QStringLiteral("Fasoncu ve işlem bazında gönderilen, teslim alınan ve fire miktarlarını fire oranlarıyla indirir."),
+         QStringLiteral("Fasoncu veya işlem ara"), QStringLiteral("Seçilen aralıkta teslim alınan fason sevki yok."),
+         {}},
+    };
 }
 
-ReportTabSpec workOrderSpec()
+ReportTabSpec tabSpec(const ReportTabEntry &entry)
 {
     ReportTabSpec spec;
-    spec.loadingText = QStringLiteral("Malzeme kayıtları hazırlanıyor");
-    spec.errorText = QStringLiteral("Malzeme kayıtları alınamadı.");
-    spec.searchHint = QStringLiteral("İş emri, stok, barkod, cari veya açıklama ara");
-    spec.emptyText = QStringLiteral("Filtreye uygun iş emri bulunamadı.");
-    spec.introTitle = QStringLiteral("Malzeme ve İş Emri Raporu");
-    spec.introText = QStringLiteral("Devam eden veya tamamlanan iş emirlerini; rota, gönderilen, teslim alınan ve fire detaylarıyla indirir.");
-    spec.introIcon = QStringLiteral("precision_manufacturing");
-    spec.introColor = QColor(0xD9, 0x77, 0x06);
-    spec.dropdowns = {{QStringLiteral("İş Emri Durumu"),
-                       {{QStringLiteral("Tümü"), QStringLiteral("all")},
-                        {QStringLiteral("Devam Ediyor"), QStringLiteral("active")},
-                        {QStringLiteral("Tamamlandı"), QStringLiteral("completed")},
-                        {QStringLiteral("İptal"), QStringLiteral("cancelled")}},
-                       1}};
-    return spec;
-}
-
-ReportTabSpec fasonSpec()
-{
-    ReportTabSpec spec;
-    spec.loadingText = QStringLiteral("Fason kayıtları hazırlanıyor");
-    spec.errorText = QStringLiteral("Fason kayıtları alınamadı.");
-    spec.searchHint = QStringLiteral("Fasoncu veya işlem ara");
-    spec.emptyText = QStringLiteral("Seçilen aralıkta teslim alınan fason sevki yok.");
-    spec.introTitle = QStringLiteral("Fason Fire Raporu");
-    spec.introText = QStringLiteral("Fasoncu ve işlem bazında gönderilen, teslim alınan ve fire miktarlarını fire oranlarıyla indirir.");
-    spec.introIcon = QStringLiteral("factory");
-    spec.introColor = QColor(0xEA, 0x58, 0x0C);
+    spec.loadingText = entry.label + QStringLiteral(" kayıtları hazırlanıyor");
+    spec.errorText = entry.label + QStringLiteral(" kayıtları alınamadı.");
+    spec.searchHint = entry.searchHint;
+    spec.emptyText = entry.emptyText;
+    spec.introTitle = entry.title;
+    spec.introText = entry.description;
+    spec.introIcon = entry.icon;
+    spec.introColor = entry.color;
+    spec.dropdowns = entry.dropdowns;
     return spec;
 }
 
@@ -149,36 +163,12 @@ QString workOrderIcon(const QString &status)
     return QStringLiteral("question_mark");
 }
 
-ReportTabSpec stockSpec()
-{
-    ReportTabSpec spec;
-    spec.loadingText = QStringLiteral("Stok kayıtları hazırlanıyor");
-    spec.errorText = QStringLiteral("Stok kayıtları alınamadı.");
-    spec.searchHint = QStringLiteral("Stok kodu, ürün adı veya barkod ara");
-    spec.emptyText = QStringLiteral("Filtreye uygun stok bulunamadı.");
-    spec.introTitle = QStringLiteral("Resimli Stok Listesi");
-    spec.introText = QStringLiteral("Stok kodu, ürün adı, barkod, miktar, fiyat, durum ve ürün görseliyle PDF oluşturur.");
-    spec.introIcon = QStringLiteral("inventory_2");
-    spec.introColor = QColor(0x05, 0x96, 0x69);
-    spec.dropdowns = {{QStringLiteral("Kayıt Durumu"), kRecordStatus, 0},
-                      {QStringLiteral("Görsel Durumu"),
-                       {{QStringLiteral("Tümü"), QStringLiteral("all")},
-                        {QStringLiteral("Görselli"), QStringLiteral("with_photo")},
-                        {QStringLiteral("Görselsiz"), QStringLiteral("without_photo")}},
-                       0}};
-    return spec;
-}
-
 } // namespace
 
 ReportsPage::ReportsPage(QWidget *parent)
     : Page(parent)
     , m_tabs(new QTabBar(this))
     , m_pages(new QStackedWidget(this))
-    , m_stock(nullptr)
-    , m_cari(new ReportTab(cariSpec(), m_pages))
-    , m_workOrders(new ReportTab(workOrderSpec(), m_pages))
-    , m_fason(new ReportTab(fasonSpec(), m_pages))
 {
     setPageBackground(AppColors::pageBackground);
     auto *topBar = new TopBar(QStringLiteral("Raporlar"), this, TopBar::TitleAlignment::Centre, QStringLiteral("Ana Menü"));
@@ -186,72 +176,33 @@ ReportsPage::ReportsPage(QWidget *parent)
     connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(topBar);
 
-    m_tabs->setExpanding(false);
-    m_tabs->setDrawBase(false);
-    m_tabs->setAccessibleName(QStringLiteral("Rapor türü"));
-    m_tabs->setIconSize(QSize(20, 20));
-    m_tabs->setStyleSheet(QStringLiteral(
-                              "QTabBar::tab { min-width: 110px; min-height: 30px; padding: 10px 16px; font-size: 15px;"
-                              " font-weight: 700; color: %1; background: transparent; border: none;"
-                              " border-bottom: 3px solid transparent; }"
-                              "QTabBar::tab:selected { color: %2; border-bottom: 3px solid %3; }"
-                              "QTabBar::tab:hover { background: #F1F5F9; }")
-                              .arg(AppColors::label.name(), AppColors::navy.name(), AppColors::orange.name()));
-    m_tabs->addTab(Icons::icon(QStringLiteral("inventory_2"), AppColors::navy, 20), QStringLiteral("Stok"));
-    m_tabs->addTab(Icons::icon(QStringLiteral("people"), AppColors::navy, 20), QStringLiteral("Cari"));
-    m_tabs->addTab(Icons::icon(QStringLiteral("precision_manufacturing"), AppColors::navy, 20), QStringLiteral("Malzeme"));
-    m_tabs->addTab(Icons::icon(QStringLiteral("factory"), AppColors::navy, 20), QStringLiteral("Fason"));
-    auto *tabStrip = new QWidget(this);
-    tabStrip->setObjectName(QStringLiteral("tabStrip"));
-    tabStrip->setAttribute(Qt::WA_StyledBackground, true);
-    tabStrip->setStyleSheet(QStringLiteral("QWidget#tabStrip { background: white; border-bottom: 1px solid %1; }")
-                                .arg(AppColors::divider.name()));
-    auto *stripLayout = new QHBoxLayout(tabStrip);
-    stripLayout->setContentsMargins(0, 0, 0, 0);
-    stripLayout->addStretch(1);
-    stripLayout->addWidget(m_tabs);
-    stripLayout->addStretch(1);
+    QList<ReportTab *> tabs;
+    for (const ReportTabEntry &entry : reportTabEntries()) {
+        m_tabs->addTab(Icons::icon(entry.icon, AppColors::navy, 20), entry.label);
+        tabs << new ReportTab(tabSpec(entry), m_pages);
+        m_pages->addWidget(tabs.constLast());
+    }
+    m_stock = tabs.at(StockTab);
+    m_cari = tabs.at(CariTab);
+    m_workOrders = tabs.at(WorkOrderTab);
+    m_fason = tabs.at(FasonTab);
+    QWidget *tabStrip = makeTabStrip(m_tabs, QStringLiteral("Rapor türü"), 110, this);
     contentLayout()->addWidget(tabStrip);
     contentLayout()->addWidget(m_pages, 1);
 
-    m_stock = createStockTab();
-    m_pages->addWidget(m_stock);
-    m_pages->addWidget(m_cari);
-    m_pages->addWidget(m_workOrders);
-    m_pages->addWidget(m_fason);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
 
-    connect(m_cari, &ReportTab::filtersChanged, this, &ReportsPage::refreshCari);
-    connect(m_cari, &ReportTab::retryRequested, this, [] { cariListProvider().load(); });
-    connect(m_cari, &ReportTab::downloadRequested, this, &ReportsPage::downloadCariReport);
-    connect(m_cari, &ReportTab::pickRangeRequested, this, [this] {
-        std::function<void()> refresh = [this] { refreshCari(); };
-        pickRange(m_cari, std::move(refresh));
-    });
-    connect(m_workOrders, &ReportTab::filtersChanged, this, &ReportsPage::refreshWorkOrders);
-    connect(m_workOrders, &ReportTab::retryRequested, this, [] { workOrderListProvider().invalidate(); });
-    connect(m_workOrders, &ReportTab::downloadRequested, this, &ReportsPage::downloadWorkOrderReport);
-    connect(m_workOrders, &ReportTab::pickRangeRequested, this,
-            [this] {
-        std::function<void()> refresh = [this] { refreshWorkOrders(); };
-        pickRange(m_workOrders, std::move(refresh));
-    });
-
+    wireTab(m_cari, &cariListProvider(), &ReportsPage::refreshCari, &ReportsPage::downloadCariReport,
+            [] { cariListProvider().load(); });
+    wireTab(m_workOrders, &workOrderListProvider(), &ReportsPage::refreshWorkOrders, &ReportsPage::downloadWorkOrderReport,
+            [] { workOrderListProvider().invalidate(); });
     // The waste report covers the last 30 days until another range is chosen.
     const QDate today = QDate::currentDate();
     m_fason->setRange(DateRange{today.addDays(-29), today});
-    connect(m_fason, &ReportTab::filtersChanged, this, &ReportsPage::refreshFason);
-    connect(m_fason, &ReportTab::retryRequested, this, [] { workOrderListProvider().invalidate(); });
-    connect(m_fason, &ReportTab::downloadRequested, this, &ReportsPage::downloadFasonReport);
-    connect(m_fason, &ReportTab::pickRangeRequested, this, [this] {
-        std::function<void()> refresh = [this] { refreshFason(); };
-        pickRange(m_fason, std::move(refresh));
-    });
-
-    watch(&cariListProvider(), m_cari, &ReportsPage::refreshCari);
-    watch(&workOrderListProvider(), m_workOrders, &ReportsPage::refreshWorkOrders);
-    watch(&workOrderListProvider(), m_fason, &ReportsPage::refreshFason);
-    wireStockTab();
+    wireTab(m_fason, &workOrderListProvider(), &ReportsPage::refreshFason, &ReportsPage::downloadFasonReport,
+            [] { workOrderListProvider().invalidate(); });
+    wireTab(m_stock, &stockListProvider(), &ReportsPage::refreshStock, &ReportsPage::downloadStockReport,
+            [] { stockListProvider().load(); });
 }
 
 ReportsPage::~ReportsPage() = default;
@@ -271,27 +222,19 @@ ReportTab *ReportsPage::tab(Tab which) const
     return nullptr;
 }
 
-void ReportsPage::watch(StateNode *node, ReportTab *, void (ReportsPage::*refresh)())
+void ReportsPage::wireTab(ReportTab *tab, StateNode *source, void (ReportsPage::*refresh)(), void (ReportsPage::*download)(),
+                          std::function<void()> retry)
 {
-    connect(node, &StateNode::changed, this, refresh);
-    (this->*refresh)();
-}
-
-ReportTab *ReportsPage::createStockTab()
-{
-    return new ReportTab(stockSpec(), m_pages);
-}
-
-void ReportsPage::wireStockTab()
-{
-    connect(m_stock, &ReportTab::filtersChanged, this, &ReportsPage::refreshStock);
-    connect(m_stock, &ReportTab::retryRequested, this, [] { stockListProvider().load(); });
-    connect(m_stock, &ReportTab::downloadRequested, this, &ReportsPage::downloadStockReport);
-    connect(m_stock, &ReportTab::pickRangeRequested, this, [this] {
-        std::function<void()> refresh = [this] { refreshStock(); };
-        pickRange(m_stock, std::move(refresh));
+    connect(tab, &ReportTab::filtersChanged, this, refresh);
+    connect(tab, &ReportTab::retryRequested, this, std::move(retry));
+    connect(tab, &ReportTab::downloadRequested, this, download);
+    connect(tab, &ReportTab::pickRangeRequested, this, [this, tab, refresh] {
+        std::function<void()> again = [this, refresh] { (this->*refresh)(); };
+        pickRange(tab, std::move(again));
     });
-    watch(&stockListProvider(), m_stock, &ReportsPage::refreshStock);
+    // Watch first, then read: the read starts the list's first load.
+    connect(source, &StateNode::changed, this, refresh);
+    (this->*refresh)();
 }
 
 void ReportsPage::refreshStock()

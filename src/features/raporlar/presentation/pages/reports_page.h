@@ -37,8 +37,9 @@ public:
     ReportPdfService &service() { return m_service; }
 
 private:
-    ReportTab *createStockTab();
-    void wireStockTab();
+    // Connects a tab's requests to the screen and keeps it in step with its shared list.
+    void wireTab(ReportTab *tab, StateNode *source, void (ReportsPage::*refresh)(), void (ReportsPage::*download)(),
+                 std::function<void()> retry);
     void refreshStock();
     void refreshCari();
     void refreshWorkOrders();
@@ -46,7 +47,6 @@ private:
     QCoro::Task<> computeFason(WorkOrderList orders, FasonReportFilter filter);
     static QCoro::Task<std::optional<QString>> produceFasonReport(ReportPdfService &service, WorkOrderList orders,
                                                                   FasonReportFilter filter);
-    void watch(StateNode *node, ReportTab *tab, void (ReportsPage::*refresh)());
     QCoro::Task<> pickRange(ReportTab *tab, std::function<void()> refresh);
     QCoro::Task<> runReport(QString key, std::function<QCoro::Task<std::optional<QString>>()> produce);
     void downloadStockReport();
@@ -57,10 +57,10 @@ private:
 
     QTabBar *m_tabs;
     QStackedWidget *m_pages;
-    ReportTab *m_stock;
-    ReportTab *m_cari;
-    ReportTab *m_workOrders;
-    ReportTab *m_fason;
+    ReportTab *m_stock = nullptr;
+    ReportTab *m_cari = nullptr;
+    ReportTab *m_workOrders = nullptr;
+    ReportTab *m_fason = nullptr;
     quint64 m_fasonGeneration = 0;
     ReportPdfService m_service;
     QString m_running;

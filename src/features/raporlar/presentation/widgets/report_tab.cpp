@@ -7,7 +7,7 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/safe_network_image.h"
 #include "core/widgets/spinner.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/labelled_fields.h"
 #include "features/raporlar/data/services/report_format.h"
 
 #include <QBoxLayout>
@@ -173,7 +173,7 @@ QWidget *ReportTab::makeFilters()
     body->addLayout(title);
 
     m_search = new QLineEdit(card);
-    cariFieldDecoration(m_search, m_spec.searchHint, m_spec.searchHint);
+    decorateField(m_search, m_spec.searchHint, m_spec.searchHint);
     m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::label, 20), QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, &ReportTab::filtersChanged);
@@ -194,8 +194,8 @@ QWidget *ReportTab::makeFilters()
         for (const auto &entry : spec.entries)
             combo->addItem(entry.first, entry.second);
         combo->setCurrentIndex(spec.initial);
-        cariFieldDecoration(combo, spec.label);
-        cariAddDropdownArrow(combo);
+        decorateField(combo, spec.label);
+        addDropdownArrow(combo);
         label->setBuddy(combo);
         connect(combo, &QComboBox::currentIndexChanged, this, &ReportTab::filtersChanged);
         boxLayout->addWidget(combo);

@@ -14,7 +14,10 @@
 #include "core/widgets/photo_picker_sheet.h"
 #include "core/widgets/picture_cache.h"
 #include "core/widgets/spinner.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/page.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/status_badge.h"
+#include "core/widgets/top_bar.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_photo_widgets.h"
 
@@ -97,8 +100,8 @@ StockDetailPage::StockDetailPage(qint64 id, QWidget *parent)
     , m_id(id)
     , m_notifier(stockListProvider())
 {
-    auto *bar = new CariTopBar(QStringLiteral("Stok Detay"), QStringLiteral("Stok Listesine Dön"), this);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockDetailPage::goStockList);
+    auto *bar = new CentredTopBar(QStringLiteral("Stok Detay"), QStringLiteral("Stok Listesine Dön"), this);
+    connect(bar, &CentredTopBar::leadingClicked, this, &StockDetailPage::goStockList);
     QToolButton *home = bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü"));
     connect(home, &QToolButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     contentLayout()->addWidget(bar);
@@ -160,7 +163,7 @@ QWidget *StockDetailPage::buildContent()
                               .arg(AppColors::label.name()));
     texts->addWidget(m_name);
     texts->addWidget(m_code);
-    m_badge = new CariStatusBadge(true, head);
+    m_badge = new StatusBadge(true, head);
     headLayout->addWidget(tile, 0, Qt::AlignVCenter);
     headLayout->addLayout(texts, 1);
     headLayout->addWidget(m_badge, 0, Qt::AlignVCenter);
@@ -185,17 +188,17 @@ QWidget *StockDetailPage::buildContent()
     photoLayout->addWidget(m_deletePhotoButton);
     column->addWidget(photoCard);
 
-    m_codeRow = new CariDetailRow(QStringLiteral("Stok Kodu"), QString());
-    m_nameRow = new CariDetailRow(QStringLiteral("Ürün Adı"), QString());
-    m_unitRow = new CariDetailRow(QStringLiteral("Birim"), QString());
-    m_barcodeRow = new CariDetailRow(QStringLiteral("Barkod"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Temel Bilgiler"), {m_codeRow, m_nameRow, m_unitRow, m_barcodeRow}, columnBox));
-    m_quantityRow = new CariDetailRow(QStringLiteral("Miktar"), QString());
-    m_purchaseRow = new CariDetailRow(QStringLiteral("Alış Fiyatı"), QString());
-    m_saleRow = new CariDetailRow(QStringLiteral("Satış Fiyatı"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Miktar ve Fiyat"), {m_quantityRow, m_purchaseRow, m_saleRow}, columnBox));
-    m_noteRow = new CariDetailRow(QStringLiteral("Not"), QString());
-    column->addWidget(new CariDetailSection(QStringLiteral("Açıklama"), {m_noteRow}, columnBox));
+    m_codeRow = new DetailRow(QStringLiteral("Stok Kodu"), QString());
+    m_nameRow = new DetailRow(QStringLiteral("Ürün Adı"), QString());
+    m_unitRow = new DetailRow(QStringLiteral("Birim"), QString());
+    m_barcodeRow = new DetailRow(QStringLiteral("Barkod"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Temel Bilgiler"), {m_codeRow, m_nameRow, m_unitRow, m_barcodeRow}, columnBox));
+    m_quantityRow = new DetailRow(QStringLiteral("Miktar"), QString());
+    m_purchaseRow = new DetailRow(QStringLiteral("Alış Fiyatı"), QString());
+    m_saleRow = new DetailRow(QStringLiteral("Satış Fiyatı"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Miktar ve Fiyat"), {m_quantityRow, m_purchaseRow, m_saleRow}, columnBox));
+    m_noteRow = new DetailRow(QStringLiteral("Not"), QString());
+    column->addWidget(new DetailSection(QStringLiteral("Açıklama"), {m_noteRow}, columnBox));
 
     m_editButton = new BusyButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), BusyButton::Variant::Filled, columnBox);
     m_editButton->setObjectName(QStringLiteral("editButton"));
@@ -215,9 +218,7 @@ QWidget *StockDetailPage::buildContent()
     column->addSpacing(4);
     column->addWidget(new WrappingButtonRow({m_editButton, m_activeButton, m_deleteButton, m_movementsButton}, columnBox));
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
     return frame.scroll;
@@ -328,11 +329,11 @@ QCoro::Task<> StockDetailPage::pickAndUploadPhoto()
     QPointer<UploadProgressDialog> progress;
     try {
         const std::optional<PhotoSource> source = co_await showPhotoSourceSheet(this);
-        if (source && cariPageStillShown(self)) {
+        if (source && pageStillShown(self)) {
             const std::optional<QString> file = co_await PhotoService::instance().pickAndPrepare(*source);
-            if (file && cariPageStillShown(self)) {
+            if (file && pageStillShown(self)) {
                 const bool confirmed = co_await confirmLocalPhoto(this, *file, QStringLiteral("Stok Fotoğrafı"), QStringLiteral("Yükle"));
-                if (confirmed && cariPageStillShown(self)) {
+                if (confirmed && pageStillShown(self)) {
                     progress = new UploadProgressDialog(this);
                     progress->open();
                     const QString previous = m_item->hasPhoto() ? m_item->photoUrl : QString();
@@ -349,7 +350,7 @@ QCoro::Task<> StockDetailPage::pickAndUploadPhoto()
     }
     if (progress)
         progress->finish();
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setBusy(false);
     if (failure) {
@@ -375,7 +376,7 @@ QCoro::Task<> StockDetailPage::confirmDeletePhoto()
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     setBusy(true);
     std::exception_ptr failure;
@@ -384,7 +385,7 @@ QCoro::Task<> StockDetailPage::confirmDeletePhoto()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setBusy(false);
     if (failure)
@@ -406,7 +407,7 @@ QCoro::Task<> StockDetailPage::confirmDelete()
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     setBusy(true);
     std::exception_ptr failure;
@@ -415,7 +416,7 @@ QCoro::Task<> StockDetailPage::confirmDelete()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setBusy(false);
     if (failure) {
@@ -438,7 +439,7 @@ QCoro::Task<> StockDetailPage::toggleActive()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setBusy(false);
     if (failure)

@@ -14,8 +14,8 @@ class QVBoxLayout;
 namespace lidora {
 
 class BusyButton;
-class CariDetailRow;
-class CariStatusBadge;
+class DetailRow;
+class StatusBadge;
 class StockListNotifier;
 
 // One stock item at "/stok/{id}". It keeps no copy of the item: it shows the item of the shared stock
@@ -57,19 +57,19 @@ private:
 
     QLabel *m_name;
     QLabel *m_code;
-    CariStatusBadge *m_badge;
+    StatusBadge *m_badge;
     QVBoxLayout *m_photoSlot;
     QWidget *m_photo = nullptr;
     BusyButton *m_photoButton;
     BusyButton *m_deletePhotoButton;
-    CariDetailRow *m_codeRow;
-    CariDetailRow *m_nameRow;
-    CariDetailRow *m_unitRow;
-    CariDetailRow *m_barcodeRow;
-    CariDetailRow *m_quantityRow;
-    CariDetailRow *m_purchaseRow;
-    CariDetailRow *m_saleRow;
-    CariDetailRow *m_noteRow;
+    DetailRow *m_codeRow;
+    DetailRow *m_nameRow;
+    DetailRow *m_unitRow;
+    DetailRow *m_barcodeRow;
+    DetailRow *m_quantityRow;
+    DetailRow *m_purchaseRow;
+    DetailRow *m_saleRow;
+    DetailRow *m_noteRow;
     BusyButton *m_editButton;
     BusyButton *m_activeButton;
     BusyButton *m_deleteButton;

@@ -10,7 +10,13 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/form_states.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/page.h"
+#include "core/widgets/section_card.h"
+#include "core/widgets/toggle_switch.h"
+#include "core/widgets/top_bar.h"
 #include "features/stok/data/models/stock_model.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 
@@ -56,9 +62,9 @@ private:
     QBoxLayout *m_layout;
 };
 
-CariAppField *makeField(const QString &label, const QString &hint, const char *objectName, QWidget *parent, int lines = 1)
+FormField *makeField(const QString &label, const QString &hint, const char *objectName, QWidget *parent, int lines = 1)
 {
-    auto *field = new CariAppField(label, hint, lines, parent);
+    auto *field = new FormField(label, hint, lines, parent);
     field->setObjectName(QLatin1String(objectName));
     return field;
 }
@@ -108,9 +114,13 @@ StockFormPage::StockFormPage(std::optional<qint64> id, QWidget *parent)
     loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_views->addWidget(m_loadingView);
-    m_errorView = buildLoadError();
+    m_errorView = new FormLoadErrorView(QStringLiteral("Stok Formu"), QStringLiteral("Stok bilgileri yüklenemedi"), m_views);
+    connect(m_errorView, &FormLoadErrorView::backRequested, this, &StockFormPage::cancel);
+    connect(m_errorView, &FormLoadErrorView::retryRequested, this, [this] { bootstrap(); });
     m_views->addWidget(m_errorView);
-    m_notFoundView = buildNotFound();
+    m_notFoundView = new FormNotFoundView(QStringLiteral("Stok Formu"), m_views);
+    connect(m_notFoundView, &FormNotFoundView::backRequested, this, &StockFormPage::cancel);
+    connect(m_notFoundView, &FormNotFoundView::homeRequested, this, &StockFormPage::goHome);
     m_views->addWidget(m_notFoundView);
     m_formView = buildForm();
     m_views->addWidget(m_formView);
@@ -124,61 +134,15 @@ StockFormPage::StockFormPage(std::optional<qint64> id, QWidget *parent)
     bootstrap();
 }
 
-QWidget *StockFormPage::buildLoadError()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CariTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
-    layout->addWidget(bar);
-    layout->addStretch();
-    auto *box = new QWidget(view);
-    box->setMaximumWidth(420);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setSpacing(12);
-    auto *icon = new QLabel(box);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(Icons::pixmap(QStringLiteral("cloud_off"), AppColors::error, 56, 2.0));
-    boxLayout->addWidget(icon);
-    boxLayout->addWidget(cariCentredText(QStringLiteral("Stok bilgileri yüklenemedi"), 18, 800, AppColors::ink, box));
-    m_errorText = cariCentredText(QString(), 14, 500, AppColors::label, box);
-    m_errorText->setObjectName(QStringLiteral("loadErrorText"));
-    m_errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    boxLayout->addWidget(m_errorText);
-    auto *retry = new BusyButton(QStringLiteral("Tekrar Dene"), QStringLiteral("refresh"), BusyButton::Variant::Filled, box);
-    retry->setObjectName(QStringLiteral("retryButton"));
-    connect(retry, &QPushButton::clicked, this, [this] { bootstrap(); });
-    boxLayout->addWidget(retry, 0, Qt::AlignCenter);
-    layout->addWidget(box, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    return view;
-}
-
-QWidget *StockFormPage::buildNotFound()
-{
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new CariTopBar(QStringLiteral("Stok Formu"), QStringLiteral("Geri"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
-    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
-    layout->addWidget(bar);
-    auto *text = cariCentredText(QStringLiteral("Kayıt bulunamadı."), 16, 700, AppColors::label, view);
-    text->setObjectName(QStringLiteral("notFoundText"));
-    layout->addWidget(text, 1);
-    return view;
-}
-
 QWidget *StockFormPage::buildForm()
 {
     auto *view = new QWidget(m_views);
     auto *layout = new QVBoxLayout(view);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto *bar = new CariTopBar(isEdit() ? QStringLiteral("Stok Düzenle") : QStringLiteral("Yeni Stok"),
+    auto *bar = new CentredTopBar(isEdit() ? QStringLiteral("Stok Düzenle") : QStringLiteral("Yeni Stok"),
                                QStringLiteral("Stok Listesine Dön"), view);
-    connect(bar, &CariTopBar::leadingClicked, this, &StockFormPage::cancel);
+    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
     connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
     layout->addWidget(bar);
 
@@ -188,7 +152,7 @@ QWidget *StockFormPage::buildForm()
     QWidget *columnBox = frame.box;
     QVBoxLayout *column = frame.layout;
 
-    auto *basics = new CariSectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
+    auto *basics = new SectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
     m_code = makeField(QStringLiteral("Stok Kodu"), QStringLiteral("Kod otomatik üretilir"), "codeField", basics);
     m_code->setReadOnly(true);
     m_name = makeField(QStringLiteral("Ürün Adı"), QStringLiteral("Ürün adı giriniz"), "nameField", basics);
@@ -200,11 +164,11 @@ QWidget *StockFormPage::buildForm()
     basics->body()->addWidget(new FieldRow({m_name, m_unit}, basics));
     column->addWidget(basics);
 
-    auto *amounts = new CariSectionCard(QStringLiteral("Miktar ve Fiyat"), columnBox);
+    auto *amounts = new SectionCard(QStringLiteral("Miktar ve Fiyat"), columnBox);
     m_quantity = makeField(QStringLiteral("Miktar"), QStringLiteral("0"), "quantityField", amounts);
     m_purchasePrice = makeField(QStringLiteral("Alış Fiyatı"), QStringLiteral("0"), "purchasePriceField", amounts);
     m_salePrice = makeField(QStringLiteral("Satış Fiyatı"), QStringLiteral("0"), "salePriceField", amounts);
-    for (CariAppField *field : {m_quantity, m_purchasePrice, m_salePrice}) {
+    for (FormField *field : {m_quantity, m_purchasePrice, m_salePrice}) {
         field->setKeyboard(Qt::ImhFormattedNumbersOnly);
         field->setValidator(&StockFormPage::numberValidator);
         field->setText(QStringLiteral("0"));
@@ -212,13 +176,13 @@ QWidget *StockFormPage::buildForm()
     amounts->body()->addWidget(new FieldRow({m_quantity, m_purchasePrice, m_salePrice}, amounts));
     column->addWidget(amounts);
 
-    auto *extra = new CariSectionCard(QStringLiteral("Ek Bilgiler"), columnBox);
+    auto *extra = new SectionCard(QStringLiteral("Ek Bilgiler"), columnBox);
     m_barcode = makeField(QStringLiteral("Barkod"), QStringLiteral("Barkod giriniz"), "barcodeField", extra);
     QToolButton *scan = m_barcode->addTrailingButton(QStringLiteral("qr_code_scanner"), QStringLiteral("Barkod Oku"));
     scan->setObjectName(QStringLiteral("scanButton"));
     connect(scan, &QToolButton::clicked, this, [this] { scanBarcode(); });
     m_description = makeField(QStringLiteral("Açıklama"), QStringLiteral("Ek açıklamalar"), "descriptionField", extra, 4);
-    m_active = new CariSwitchTile(QStringLiteral("Aktif stok"), QStringLiteral("Pasif stoklar listede tutulur ama kapalı görünür."), extra);
+    m_active = new SwitchTile(QStringLiteral("Aktif stok"), QStringLiteral("Pasif stoklar listede tutulur ama kapalı görünür."), extra);
     m_active->setObjectName(QStringLiteral("activeSwitch"));
     m_active->setChecked(true);
     extra->body()->addWidget(m_barcode);
@@ -239,9 +203,7 @@ QWidget *StockFormPage::buildForm()
     buttons->addWidget(m_saveButton, 1);
     column->addSpacing(4);
     column->addLayout(buttons);
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, columnBox);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, &StockFormPage::goHome);
+    BusyButton *home = makeHomeButton(columnBox);
     column->addWidget(home);
     column->addStretch();
 
@@ -251,7 +213,7 @@ QWidget *StockFormPage::buildForm()
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_unit->lineEdit()->setFocus(Qt::TabFocusReason); });
     connect(m_unit->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { m_quantity->lineEdit()->setFocus(Qt::TabFocusReason); });
-    for (CariAppField *field : {m_quantity, m_purchasePrice, m_salePrice, m_barcode})
+    for (FormField *field : {m_quantity, m_purchasePrice, m_salePrice, m_barcode})
         connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
     return view;
 }
@@ -267,7 +229,7 @@ void StockFormPage::showCurrentView()
     else
         m_views->setCurrentWidget(m_formView);
     if (m_loadError)
-        m_errorText->setText(*m_loadError);
+        m_errorView->setMessage(*m_loadError);
 }
 
 void StockFormPage::setSaving(bool saving)
@@ -318,12 +280,12 @@ QCoro::Task<> StockFormPage::bootstrap()
         StockApiService &service = stockApiServiceProvider();
         if (!isEdit()) {
             const QString code = co_await service.nextStockCode();
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             m_code->setText(code);
         } else {
             const std::optional<StockModel> found = co_await service.fetchStockById(*m_id);
-            if (!cariPageStillShown(self))
+            if (!pageStillShown(self))
                 co_return;
             if (!found) {
                 m_loading = false;
@@ -336,7 +298,7 @@ QCoro::Task<> StockFormPage::bootstrap()
         m_loading = false;
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
-        if (!cariPageStillShown(self))
+        if (!pageStillShown(self))
             co_return;
         m_loading = false;
         m_loadError = cleanedErrorText(failure);
@@ -350,8 +312,8 @@ QCoro::Task<> StockFormPage::save()
 {
     if (m_saving || m_views->currentWidget() != m_formView)
         co_return;
-    CariAppField *firstInvalid = nullptr;
-    for (CariAppField *field : {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice}) {
+    FormField *firstInvalid = nullptr;
+    for (FormField *field : {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice}) {
         if (!field->validate() && !firstInvalid)
             firstInvalid = field;
     }
@@ -373,7 +335,7 @@ QCoro::Task<> StockFormPage::save()
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     setSaving(false);
     if (failure) {
@@ -389,7 +351,7 @@ QCoro::Task<> StockFormPage::scanBarcode()
 {
     QPointer<QWidget> self(this);
     const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku"));
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     const QString code = result.canConvert<QString>() ? result.toString().trimmed() : QString();
     if (code.isEmpty())

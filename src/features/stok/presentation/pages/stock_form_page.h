@@ -13,8 +13,10 @@ class QStackedWidget;
 namespace lidora {
 
 class BusyButton;
-class CariAppField;
-class CariSwitchTile;
+class FormLoadErrorView;
+class FormNotFoundView;
+class FormField;
+class SwitchTile;
 struct StockModel;
 
 // Creates (no id, "/stok/yeni") or edits ("/stok/{id}/duzenle") one stock item. A new item shows the
@@ -38,8 +40,6 @@ public:
 
 private:
     QWidget *buildForm();
-    QWidget *buildLoadError();
-    QWidget *buildNotFound();
     void showCurrentView();
     void setSaving(bool saving);
     void fill(const StockModel &stock);
@@ -60,21 +60,20 @@ private:
 
     QStackedWidget *m_views;
     QWidget *m_loadingView;
-    QWidget *m_errorView;
-    QLabel *m_errorText;
-    QWidget *m_notFoundView;
+    FormLoadErrorView *m_errorView;
+    FormNotFoundView *m_notFoundView;
     QWidget *m_formView;
     QScrollArea *m_scroll;
 
-    CariAppField *m_code;
-    CariAppField *m_name;
-    CariAppField *m_unit;
-    CariAppField *m_quantity;
-    CariAppField *m_purchasePrice;
-    CariAppField *m_salePrice;
-    CariAppField *m_barcode;
-    CariAppField *m_description;
-    CariSwitchTile *m_active;
+    FormField *m_code;
+    FormField *m_name;
+    FormField *m_unit;
+    FormField *m_quantity;
+    FormField *m_purchasePrice;
+    FormField *m_salePrice;
+    FormField *m_barcode;
+    FormField *m_description;
+    SwitchTile *m_active;
     BusyButton *m_cancelButton;
     BusyButton *m_saveButton;
 };

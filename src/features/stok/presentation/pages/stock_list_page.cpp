@@ -11,9 +11,14 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/picture_cache.h"
+#include "core/widgets/search_field.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/spinner.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/labelled_fields.h"
+#include "core/widgets/page.h"
+#include "core/widgets/toggle_switch.h"
+#include "core/widgets/top_bar.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_card_delegate.h"
 
@@ -59,8 +64,8 @@ StockListPage::StockListPage(QWidget *parent)
     , m_notifier(stockListProvider())
     , m_model(new StockListModel(this))
 {
-    auto *topBar = new CariTopBar(QStringLiteral("Stok Listesi"), QStringLiteral("Ana Menü"), this);
-    connect(topBar, &CariTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    auto *topBar = new CentredTopBar(QStringLiteral("Stok Listesi"), QStringLiteral("Ana Menü"), this);
+    connect(topBar, &CentredTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
     QToolButton *addAction = topBar->addAction(QStringLiteral("add"), QStringLiteral("Yeni Stok"));
     addAction->setObjectName(QStringLiteral("newStockAction"));
     connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(QStringLiteral("/stok/yeni")); });
@@ -79,7 +84,7 @@ StockListPage::StockListPage(QWidget *parent)
     loadingLayout->addStretch();
     m_body->addWidget(m_loadingView);
 
-    m_errorView = cariCentredText(QString(), 14, 600, AppColors::error, m_body);
+    m_errorView = centredTextLabel(QString(), 14, 600, AppColors::error, m_body);
     m_errorView->setObjectName(QStringLiteral("stockListError"));
     m_errorView->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_errorView->setContentsMargins(24, 24, 24, 24);
@@ -112,9 +117,7 @@ StockListPage::StockListPage(QWidget *parent)
     m_body->addWidget(buildEmptyState());
     contentLayout()->addWidget(m_body, 1);
 
-    auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, this);
-    home->setObjectName(QStringLiteral("homeButton"));
-    connect(home, &QPushButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    BusyButton *home = makeHomeButton(this);
     auto *homeRow = column(home, this);
     homeRow->layout()->setContentsMargins(16, 8, 16, 14);
     contentLayout()->addWidget(homeRow);
@@ -157,15 +160,10 @@ QWidget *StockListPage::buildControls()
 
     auto *searchLabel = new QLabel(QStringLiteral("Stok ara"), controls);
     searchLabel->setProperty("role", QStringLiteral("fieldLabel"));
-    m_search = new QLineEdit(controls);
+    const QString hint = QStringLiteral("Kod, ürün adı, barkod...");
+    m_search = makeSearchField(hint, controls);
     m_search->setObjectName(QStringLiteral("stockSearch"));
-    m_search->setMinimumHeight(48);
-    cariFieldDecoration(m_search, QStringLiteral("Stok ara"), QStringLiteral("Kod, ürün adı, barkod..."));
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition);
-    m_clearSearch = m_search->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);
-    m_clearSearch->setToolTip(QStringLiteral("Temizle"));
-    m_clearSearch->setVisible(false);
-    connect(m_clearSearch, &QAction::triggered, this, [this] { m_search->clear(); });
+    decorateField(m_search, QStringLiteral("Stok ara"), hint);
     searchLabel->setBuddy(m_search);
     layout->addWidget(searchLabel);
     layout->addWidget(m_search);
@@ -200,14 +198,14 @@ QWidget *StockListPage::buildControls()
     auto *filterLayout = new QHBoxLayout(m_filters);
     filterLayout->setContentsMargins(0, 0, 0, 0);
     filterLayout->setSpacing(16);
-    m_photoFilter = new CariDropdownField(QStringLiteral("Fotoğraf Durumu"), m_filters);
+    m_photoFilter = new DropdownField(QStringLiteral("Fotoğraf Durumu"), m_filters);
     m_photoFilter->setObjectName(QStringLiteral("photoFilter"));
-    QList<CariDropdownField::Entry> entries;
+    QList<DropdownField::Entry> entries;
     for (StockPhotoFilter filter : {StockPhotoFilter::all, StockPhotoFilter::withPhoto, StockPhotoFilter::withoutPhoto})
         entries.append({static_cast<int>(filter), stockPhotoFilterLabel(filter)});
     m_photoFilter->setEntries(entries, static_cast<int>(StockPhotoFilter::all));
     m_photoFilter->setMaximumWidth(320);
-    m_activeOnly = new CariSwitchTile(QStringLiteral("Sadece aktif stoklar"), QString(), m_filters);
+    m_activeOnly = new SwitchTile(QStringLiteral("Sadece aktif stoklar"), QString(), m_filters);
     m_activeOnly->setObjectName(QStringLiteral("activeOnlySwitch"));
     filterLayout->addWidget(m_photoFilter, 1, Qt::AlignBottom);
     filterLayout->addWidget(m_activeOnly, 1, Qt::AlignBottom);
@@ -215,10 +213,7 @@ QWidget *StockListPage::buildControls()
     m_summary->setFixedHeight(82);
     layout->addWidget(m_summary);
 
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_clearSearch->setVisible(!text.isEmpty());
-        applyFilter();
-    });
+    connect(m_search, &QLineEdit::textChanged, this, &StockListPage::applyFilter);
     // Enter in the search field moves on to the cards.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (m_model->rowCount() > 0 && m_body->currentWidget() == m_list) {
@@ -227,7 +222,7 @@ QWidget *StockListPage::buildControls()
                 m_list->setCurrentIndex(m_model->index(0, 0));
         }
     });
-    connect(m_photoFilter, &CariDropdownField::valueChanged, this, [this] { applyFilter(); });
+    connect(m_photoFilter, &DropdownField::valueChanged, this, [this] { applyFilter(); });
     connect(m_activeOnly->toggle(), &QAbstractButton::toggled, this, [this] { applyFilter(); });
     return controls;
 }
@@ -240,7 +235,7 @@ QWidget *StockListPage::buildEmptyState()
     m_emptyArea->setFrameShape(QFrame::NoFrame);
     m_emptyCanvas = new QWidget(m_emptyArea);
     auto *layout = new QVBoxLayout(m_emptyCanvas);
-    auto *text = cariCentredText(QStringLiteral("Stok kaydı bulunamadı."), 16, 700, AppColors::label, m_emptyCanvas);
+    auto *text = centredTextLabel(QStringLiteral("Stok kaydı bulunamadı."), 16, 700, AppColors::label, m_emptyCanvas);
     text->setObjectName(QStringLiteral("emptyText"));
     layout->addStretch();
     layout->addWidget(text);
@@ -350,7 +345,7 @@ QCoro::Task<> StockListPage::pushAndReload(QString location)
 {
     QPointer<QWidget> self(this);
     co_await AppRouter::router().push(location);
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     co_await m_notifier.load();
 }
@@ -365,7 +360,7 @@ QCoro::Task<> StockListPage::deleteStock(StockModel stock)
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     std::exception_ptr failure;
     try {
@@ -373,7 +368,7 @@ QCoro::Task<> StockListPage::deleteStock(StockModel stock)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     if (failure)
         MessageBar::show(this, QStringLiteral("Silme sırasında hata oluştu: ") + errorDisplayText(failure), MessageBar::Kind::Error);

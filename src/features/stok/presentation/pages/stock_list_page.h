@@ -15,8 +15,8 @@ class QStackedWidget;
 namespace lidora {
 
 class CardListView;
-class CariDropdownField;
-class CariSwitchTile;
+class DropdownField;
+class SwitchTile;
 class StockListNotifier;
 
 // The stock list at "/stok": search (code, name, unit, barcode, description), the photo filter, the
@@ -53,13 +53,12 @@ private:
     StockListNotifier &m_notifier;
     StockListModel *m_model;
     QLineEdit *m_search;
-    QAction *m_clearSearch;
     QStackedWidget *m_summary;
     QProgressBar *m_progress;
     QLabel *m_summaryError;
     QWidget *m_filters;
-    CariDropdownField *m_photoFilter;
-    CariSwitchTile *m_activeOnly;
+    DropdownField *m_photoFilter;
+    SwitchTile *m_activeOnly;
     QStackedWidget *m_body;
     QWidget *m_loadingView;
     QLabel *m_errorView;

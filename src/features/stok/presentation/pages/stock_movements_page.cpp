@@ -7,7 +7,8 @@
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/top_bar.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/centred_text.h"
+#include "core/widgets/page.h"
 #include "features/stok/presentation/providers/stock_movement_providers.h"
 #include "features/stok/presentation/widgets/stock_movement_dialog.h"
 #include "features/stok/presentation/widgets/stock_movement_list.h"
@@ -65,7 +66,7 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     loadingLayout->addWidget(new Spinner(32, AppColors::orange, m_loadingView), 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_body->addWidget(m_loadingView);
-    m_message = cariCentredText(QString(), 15, 600, AppColors::label, m_body);
+    m_message = centredTextLabel(QString(), 15, 600, AppColors::label, m_body);
     m_message->setObjectName(QStringLiteral("movementsMessage"));
     m_body->addWidget(m_message);
 
@@ -150,7 +151,7 @@ QCoro::Task<> StockMovementsPage::openMovementDialog(QString type)
         co_return;
     QPointer<QWidget> self(this);
     const std::optional<StockMovementInput> input = co_await StockMovementDialog::ask(this, type);
-    if (!input || !cariPageStillShown(self))
+    if (!input || !pageStillShown(self))
         co_return;
     const std::variant<double, QString> quantity = readMovementQuantity(type, input->quantityText);
     if (const QString *refusal = std::get_if<QString>(&quantity)) {
@@ -165,7 +166,7 @@ QCoro::Task<> StockMovementsPage::openMovementDialog(QString type)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     m_busy = false;
     if (failure) {
@@ -187,7 +188,7 @@ QCoro::Task<> StockMovementsPage::confirmDeleteMovement(qint64 movementId)
     question.confirmIcon = QStringLiteral("delete_outline");
     question.destructive = true;
     const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !cariPageStillShown(self))
+    if (!confirmed || !pageStillShown(self))
         co_return;
     m_busy = true;
     std::exception_ptr failure;
@@ -196,7 +197,7 @@ QCoro::Task<> StockMovementsPage::confirmDeleteMovement(qint64 movementId)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!cariPageStillShown(self))
+    if (!pageStillShown(self))
         co_return;
     m_busy = false;
     if (failure) {

@@ -3,7 +3,7 @@
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
-#include "features/cari/presentation/widgets/cari_shared_widgets.h"
+#include "core/widgets/labelled_fields.h"
 #include "features/stok/data/models/stock_movement_model.h"
 
 #include <QCoro/QCoroSignal>
@@ -43,14 +43,14 @@ StockMovementDialog::StockMovementDialog(const QString &type, QWidget *parent)
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(AppColors::ink.name()));
     layout->addWidget(heading);
 
-    m_quantity = new CariAppField(count ? QStringLiteral("Yeni Stok Miktarı") : QStringLiteral("Miktar"),
+    m_quantity = new FormField(count ? QStringLiteral("Yeni Stok Miktarı") : QStringLiteral("Miktar"),
                                   count ? QStringLiteral("Örn: 125") : QStringLiteral("Örn: 10"), 1, this);
     m_quantity->setObjectName(QStringLiteral("movementQuantity"));
     m_quantity->setKeyboard(Qt::ImhFormattedNumbersOnly);
     const QString descriptionHint = count                          ? QStringLiteral("Örn: Sayım sonucu 125")
                                     : type == QLatin1String("in") ? QStringLiteral("Örn: Depoya giriş")
                                                                    : QStringLiteral("Örn: Üretime çıkış");
-    m_description = new CariAppField(QStringLiteral("Açıklama"), descriptionHint, 1, this);
+    m_description = new FormField(QStringLiteral("Açıklama"), descriptionHint, 1, this);
     m_description->setObjectName(QStringLiteral("movementDescription"));
     layout->addWidget(m_quantity);
     layout->addWidget(m_description);

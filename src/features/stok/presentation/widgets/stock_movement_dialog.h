@@ -9,7 +9,7 @@
 
 namespace lidora {
 
-class CariAppField;
+class FormField;
 
 // What the user typed into a movement dialog, before it is checked.
 struct StockMovementInput
@@ -32,8 +32,8 @@ class StockMovementDialog : public QDialog
 public:
     StockMovementDialog(const QString &type, QWidget *parent = nullptr);
 
-    CariAppField *quantityField() const { return m_quantity; }
-    CariAppField *descriptionField() const { return m_description; }
+    FormField *quantityField() const { return m_quantity; }
+    FormField *descriptionField() const { return m_description; }
     StockMovementInput input() const;
 
     // Opens the dialog (without a nested event loop) and waits: the input on "Kaydet", nothing when
@@ -41,8 +41,8 @@ public:
     static QCoro::Task<std::optional<StockMovementInput>> ask(QWidget *screen, QString type);
 
 private:
-    CariAppField *m_quantity;
-    CariAppField *m_description;
+    FormField *m_quantity;
+    FormField *m_description;
 };
 
 } // namespace lidora
