@@ -325,7 +325,7 @@ void TestStockListPage::longListIsPreparedOffTheWindowThread()
     QTest::keyClicks(page->findChild<QLineEdit *>(QStringLiteral("stockSearch")), QStringLiteral("stk-5997"));
     QCOMPARE(page->model()->rowCount(), 1);
     QCOMPARE(page->model()->recordAt(0).stockCode, QStringLiteral("STK-5997"));
-    page->findChild<CariSwitchTile *>(QStringLiteral("activeOnlySwitch"))->setChecked(true);
+    page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"))->setChecked(true);
     QCOMPARE(page->model()->rowCount(), 0); // 5997 = 3 x 1999 is passive
     QCOMPARE(subtitle(), QStringLiteral("Toplam 0 stok gösteriliyor"));
 }
