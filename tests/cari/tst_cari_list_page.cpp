@@ -28,6 +28,8 @@ private Q_SLOTS:
 
     void filter_data();
     void filter();
+    void longListFiltersLikeAScanOfEveryKey_data();
+    void longListFiltersLikeAScanOfEveryKey();
 
     void firstLoadShowsLoadingThenCards();
     void searchSwitchAndCount();
@@ -151,6 +153,46 @@ void TestCariListPage::filter()
     for (int position : index.filter(f))
         shown << index.records()[position].id.value_or(0);
     QCOMPARE(shown, ids);
+}
+
+void TestCariListPage::longListFiltersLikeAScanOfEveryKey_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("activeOnly");
+    QTest::newRow("everything") << "" << false;
+    QTest::newRow("konya") << "konya" << false;
+    QTest::newRow("turkish letters") << "nilüfer" << false;
+    QTest::newRow("active only") << "cr-00" << true;
+    QTest::newRow("nothing") << "zzzz" << false;
+}
+
+// A list long enough for its keys to be written in shares must filter exactly like a plain scan of
+// every record's key, highest id first.
+void TestCariListPage::longListFiltersLikeAScanOfEveryKey()
+{
+    QFETCH(QString, search);
+    QFETCH(bool, activeOnly);
+    QList<CariModel> records;
+    const QList<CariModel> fixture = filterFixture();
+    for (int copy = 0; records.size() < 20000; ++copy) {
+        for (CariModel cari : fixture) {
+            cari.id = records.size() + 1;
+            cari.companyName += QStringLiteral(" %1").arg(copy);
+            records.append(cari);
+        }
+    }
+    CariSearchIndex index;
+    index.reset(records);
+    CariListFilter f;
+    f.search = search;
+    f.activeOnly = activeOnly;
+    QList<int> expected;
+    const QString needle = search.toLower();
+    for (qsizetype i = records.size() - 1; i >= 0; --i) {
+        if (CariSearchIndex::searchKey(records[i]).contains(needle) && (!activeOnly || records[i].isActive))
+            expected.append(int(i));
+    }
+    QCOMPARE(index.filter(f), expected);
 }
 
 CariListPage *TestCariListPage::openList()

@@ -1,10 +1,5 @@
 #include "core/utils/fast_json.h"
 
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <algorithm>
-#include <exception>
 
 namespace lidora::fastjson {
 
@@ -13,9 +8,6 @@ namespace {
 // Deeper than any answer the readers take, and below the general parser's limit, so the fast path
 // never accepts a document the general one refuses for its depth.
 constexpr std::size_t kMaxDepth = 32;
-
-// Below this many rows a list is read by one thread: handing out work would cost more than it saves.
-constexpr std::size_t kRowsPerShare = 4096;
 
 } // namespace
 
@@ -57,36 +49,6 @@ Array Document::listAt(int dataLevels) const
         if (!data)
             decline();
         current = *data;
-    }
-}
-
-void forEachShare(std::size_t count, const std::function<void(std::size_t, std::size_t)> &work)
-{
-    const auto processors = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount()));
-    const std::size_t shares = std::clamp<std::size_t>(count / kRowsPerShare, 1, std::min<std::size_t>(processors, 8));
-    if (shares == 1) {
-        work(0, count);
-        return;
-    }
-    std::vector<std::exception_ptr> errors(shares);
-    auto runShare = [&](std::size_t share) {
-        try {
-            work(count * share / shares, count * (share + 1) / shares);
-        } catch (...) {
-            errors[share] = std::current_exception();
-        }
-    };
-    std::vector<QFuture<void>> others;
-    for (std::size_t share = 1; share < shares; ++share)
-        others.push_back(QtConcurrent::run(runShare, share));
-    runShare(0);
-    // A share the pool has not started yet is run by this thread while it waits, so waiting from a
-    // pool thread cannot starve.
-    for (QFuture<void> &other : others)
-        other.waitForFinished();
-    for (const std::exception_ptr &error : errors) {
-        if (error)
-            std::rethrow_exception(error);
     }
 }
 

@@ -9,16 +9,16 @@
 // and the caller reads the answer the general way, which gives the exact result or error. So the fast
 // path never decides an error itself; it only has to agree with the general path where it accepts.
 
+#include "core/utils/parallel.h"
+
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <simdjson.h>
 
-#include <QList>
-
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -113,10 +113,8 @@ inline bool isArray(Element value)
 Object objectOf(Element value);
 Array arrayOf(Element value);
 
-// Runs `work(begin, end)` over the positions [0, count) split into shares, one per processor when the
-// count is large, the calling thread taking one share and the thread pool the others. An exception of
-// any share (a decline, say) is raised again here once every share has finished.
-void forEachShare(std::size_t count, const std::function<void(std::size_t begin, std::size_t end)> &work);
+// Below this many rows a list is read by one thread: handing out work would cost more than it saves.
+inline constexpr std::size_t kRowsPerShare = 4096;
 
 // Reads every row of a list into a record, sharing a long list among the processors. `makeReader()`
 // gives each share its own reader (with its own text pool, say); `reader(row)` returns the record.
@@ -129,7 +127,8 @@ QList<Record> readRows(Array rows, MakeReader makeReader)
         elements.push_back(row);
     QList<Record> records(static_cast<qsizetype>(elements.size()));
     Record *out = records.data();
-    forEachShare(elements.size(), [&](std::size_t begin, std::size_t end) {
+    // A decline in any share is raised again once all have finished.
+    forEachShare(elements.size(), kRowsPerShare, [&](std::size_t, std::size_t begin, std::size_t end) {
         auto reader = makeReader();
         for (std::size_t i = begin; i < end; ++i)
             out[i] = reader(elements[i]);

@@ -1,6 +1,7 @@
 #include "features/cari/presentation/widgets/cari_list_model.h"
 
 #include "core/network/read_on_pool.h"
+#include "core/utils/parallel.h"
 #include "core/utils/search_text_index.h"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ namespace {
 
 // Joins the searched fields; no one types it, so no search spans two fields.
 constexpr QChar kFieldSeparator(0x1F);
+
+// Below this many records the keys are written by one thread.
+constexpr std::size_t kSlotsPerShare = 4096;
 
 } // namespace
 
@@ -55,35 +59,60 @@ void CariSearchIndex::reset(const QList<CariModel> &records)
         std::stable_sort(m_order.begin(), m_order.end(), [&ids](int a, int b) { return ids[a] > ids[b]; });
     }
 
-    m_text.clear();
-    m_starts.clear();
-    m_starts.reserve(count + 1);
     m_types.resize(count);
     m_active.resize(count);
+    // The keys of a long list are lower-cased in shares, one per processor, then joined.
+    const std::size_t shares = shareCount(count, kSlotsPerShare);
+    std::vector<QByteArray> texts(shares);
+    std::vector<std::vector<qsizetype>> starts(shares);
+    forEachShare(count, kSlotsPerShare, [&](std::size_t share, std::size_t begin, std::size_t end) {
+        writeKeys(records, begin, end, texts[share], starts[share]);
+    });
     qsizetype total = 0;
-    for (const CariModel &cari : records)
-        total += cari.cariCode.size() + cari.companyName.size() + cari.authorizedName.size() + cari.phone.size()
-                 + cari.email.size() + cari.city.size() + cari.district.size() + 7;
-    m_text.reserve(total + total / 4);
-    for (std::size_t slot = 0; slot < count; ++slot) {
+    for (const QByteArray &text : texts)
+        total += text.size();
+    m_text.clear();
+    m_text.reserve(total);
+    m_starts.clear();
+    m_starts.reserve(count + 1);
+    for (std::size_t share = 0; share < shares; ++share) {
+        const qsizetype offset = m_text.size();
+        for (const qsizetype start : starts[share])
+            m_starts.push_back(offset + start);
+        m_text += texts[share];
+    }
+    m_starts.push_back(m_text.size());
+}
+
+void CariSearchIndex::writeKeys(const QList<CariModel> &records, std::size_t begin, std::size_t end, QByteArray &text,
+                                std::vector<qsizetype> &starts)
+{
+    qsizetype estimate = 0;
+    for (std::size_t slot = begin; slot < end; ++slot) {
         const CariModel &cari = records[m_order[slot]];
-        m_starts.push_back(m_text.size());
+        estimate += cari.cariCode.size() + cari.companyName.size() + cari.authorizedName.size() + cari.phone.size()
+                    + cari.email.size() + cari.city.size() + cari.district.size() + 7;
+    }
+    text.reserve(estimate + estimate / 4);
+    starts.reserve(end - begin);
+    const char separator = char(kFieldSeparator.unicode());
+    for (std::size_t slot = begin; slot < end; ++slot) {
+        const CariModel &cari = records[m_order[slot]];
+        starts.push_back(text.size());
         // searchKey(cari) as UTF-8, lower-cased straight into the text without a string per record.
-        const char separator = char(kFieldSeparator.unicode());
         bool first = true;
         for (QStringView field : {QStringView(cari.cariCode), QStringView(cari.companyName), QStringView(cari.authorizedName),
                                   QStringView(cari.phone), QStringView(cari.email), QStringView(cari.city),
                                   QStringView(cari.district)}) {
             if (!first)
-                m_text += separator;
-            SearchTextIndex::appendLowered(m_text, field);
+                text += separator;
+            SearchTextIndex::appendLowered(text, field);
             first = false;
         }
-        m_text += separator;
+        text += separator;
         m_types[slot] = static_cast<quint8>(cari.cariType);
         m_active[slot] = cari.isActive;
     }
-    m_starts.push_back(m_text.size());
 }
 
 bool CariSearchIndex::passes(int slot, const CariListFilter &filter) const

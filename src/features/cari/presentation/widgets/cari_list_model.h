@@ -45,13 +45,16 @@ public:
 
 private:
     bool passes(int slot, const CariListFilter &filter) const;
+    // The keys of the slots [begin, end) laid end to end in `text`, each one's start in `starts`.
+    void writeKeys(const QList<CariModel> &records, std::size_t begin, std::size_t end, QByteArray &text,
+                   std::vector<qsizetype> &starts);
 
     QList<CariModel> m_records;
     QByteArray m_text;               // every record's key as UTF-8, in display order, each followed by a separator
     std::vector<qsizetype> m_starts; // where each slot's key starts in m_text, plus the end
     std::vector<int> m_order;        // slot -> position in m_records
     std::vector<quint8> m_types;     // slot -> kind
-    std::vector<bool> m_active;      // slot -> active flag
+    std::vector<quint8> m_active;    // slot -> active flag (a byte each: shares write them at once)
 };
 
 // The shown records of the list screen: the notifier's list through the filter. Each row's
