@@ -3,22 +3,13 @@
 // Hands a successful UTF-8 answer to a fast reader (see core/utils/fast_json.h), reading the body in
 // place when the client left room after it.
 
-#include "core/network/http_response.h"
+#include "core/network/plain_answer.h"
 #include "core/utils/fast_json.h"
 
 #include <optional>
 #include <utility>
 
 namespace lidora {
-
-struct PlainAnswer
-{
-    QByteArrayView bytes;
-    std::size_t roomAfter = 0; // readable bytes after `bytes` inside the body's buffer
-};
-
-// The answer's bytes as fast readers take them, or nothing when only the general way reads it.
-std::optional<PlainAnswer> plainAnswer(const HttpResponse &response);
 
 // Parses a plain answer and runs `read(document)`, which returns the records or declines. Nothing
 // when the answer is not plain, not valid JSON for the fast parser, or the reader declined.

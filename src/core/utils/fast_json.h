@@ -83,6 +83,22 @@ int memberIndex(std::string_view key, const std::array<std::string_view, N> &key
     return -1;
 }
 
+// Calls read(index, value) for every member of `object` that `keys` names, in the object's order, and
+// returns which were present. A repeated member declines.
+template <std::size_t N, typename Read>
+SeenMembers forEachKnownMember(Object object, const std::array<std::string_view, N> &keys, Read &&read)
+{
+    SeenMembers seen;
+    for (const simdjson::dom::key_value_pair member : object) {
+        const int index = memberIndex(member.key, keys);
+        if (index < 0)
+            continue;
+        seen.mark(index);
+        read(index, member.value);
+    }
+    return seen;
+}
+
 inline bool isNull(Element value)
 {
     return value.type() == simdjson::dom::element_type::NULL_VALUE;

@@ -72,13 +72,7 @@ private:
 CariModel Reader::readCari(Object object)
 {
     CariModel cari;
-    SeenMembers seen;
-    for (const simdjson::dom::key_value_pair member : object) {
-        const int index = memberIndex(member.key, kMembers);
-        if (index < 0)
-            continue;
-        seen.mark(index);
-        const Element value = member.value;
+    forEachKnownMember(object, kMembers, [&](int index, Element value) {
         switch (static_cast<Member>(index)) {
         case Id: cari.id = integerOrNull(value); break;
         case Code: cari.cariCode = text(value); break;
@@ -97,7 +91,7 @@ CariModel Reader::readCari(Object object)
         case Created: cari.createdAt = text(value); break;
         case Updated: cari.updatedAt = text(value); break;
         }
-    }
+    });
     return cari;
 }
 

@@ -39,13 +39,7 @@ private:
     WorkOrderModel order(Object object)
     {
         WorkOrderModel order;
-        SeenMembers seen;
-        for (const simdjson::dom::key_value_pair member : object) {
-            const int index = memberIndex(member.key, kOrderMembers);
-            if (index < 0)
-                continue;
-            seen.mark(index);
-            const Element value = member.value;
+        const SeenMembers seen = forEachKnownMember(object, kOrderMembers, [&](int index, Element value) {
             switch (static_cast<OrderMember>(index)) {
             case OrderId: order.id = integerOrNull(value); break;
             case Code: order.code = pooled(value); break;
@@ -61,7 +55,7 @@ private:
             case CreatedAt: order.createdAt = pooled(value); break;
             case Steps: readSteps(value, order); break;
             }
-        }
+        });
         if (!seen.has(Stock))
             order.photoUrl = m_pool.resolvedPhoto(QString());
         return order;
@@ -80,21 +74,15 @@ private:
         std::optional<Element> url;
         std::optional<Element> path;
         if (isObject(value)) {
-            SeenMembers seen;
-            const Object stock = objectOf(value);
-            for (const simdjson::dom::key_value_pair member : stock) {
-                const int index = memberIndex(member.key, kStockMembers);
-                if (index < 0)
-                    continue;
-                seen.mark(index);
+            forEachKnownMember(objectOf(value), kStockMembers, [&](int index, Element member) {
                 switch (static_cast<StockMember>(index)) {
-                case StockCode: order.stockCode = pooled(member.value); break;
-                case Name: order.stockName = pooled(member.value); break;
-                case Barcode: order.barcode = pooled(member.value); break;
-                case PhotoUrl: url = member.value; break;
-                case PhotoPath: path = member.value; break;
+                case StockCode: order.stockCode = pooled(member); break;
+                case Name: order.stockName = pooled(member); break;
+                case Barcode: order.barcode = pooled(member); break;
+                case PhotoUrl: url = member; break;
+                case PhotoPath: path = member; break;
                 }
-            }
+            });
         }
         // "photo_url" wins when present (even empty); "photo_path" only stands in when it is absent or null.
         QString photo;
@@ -112,21 +100,14 @@ private:
             return;
         const Array steps = arrayOf(value);
         order.steps.reserve(static_cast<qsizetype>(steps.size()));
-        for (const Element element : steps) {
+        for (const Element element : steps)
             order.steps.append(step(objectOf(element)));
-        }
     }
 
     WorkOrderStepModel step(Object object)
     {
         WorkOrderStepModel step;
-        SeenMembers seen;
-        for (const simdjson::dom::key_value_pair member : object) {
-            const int index = memberIndex(member.key, kStepMembers);
-            if (index < 0)
-                continue;
-            seen.mark(index);
-            const Element value = member.value;
+        forEachKnownMember(object, kStepMembers, [&](int index, Element value) {
             switch (static_cast<StepMember>(index)) {
             case StepId: step.id = integerOrNull(value); break;
             case StepNo: {
@@ -149,7 +130,7 @@ private:
             case Note: step.note = pooled(value); break;
             case StepPhoto: step.photoPath = pooled(value); break;
             }
-        }
+        });
         return step;
     }
 
@@ -160,19 +141,13 @@ private:
             return;
         QString company;
         QString authorized;
-        SeenMembers seen;
-        const Object account = objectOf(value);
-        for (const simdjson::dom::key_value_pair member : account) {
-            const int index = memberIndex(member.key, kAccountMembers);
-            if (index < 0)
-                continue;
-            seen.mark(index);
+        forEachKnownMember(objectOf(value), kAccountMembers, [&](int index, Element member) {
             switch (static_cast<AccountMember>(index)) {
-            case CariCode: code = pooled(member.value); break;
-            case Company: company = pooled(member.value); break;
-            case Authorized: authorized = pooled(member.value); break;
+            case CariCode: code = pooled(member); break;
+            case Company: company = pooled(member); break;
+            case Authorized: authorized = pooled(member); break;
             }
-        }
+        });
         name = company.isEmpty() ? authorized : company;
     }
 

@@ -1,4 +1,4 @@
-#include "core/network/fast_answer.h"
+#include "core/network/plain_answer.h"
 
 #include "core/network/api_helper.h"
 
