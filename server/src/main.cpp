@@ -3,6 +3,7 @@
 #include "connection_guard.h"
 #include "database.h"
 #include "demo_seed.h"
+#include "listen_backlog.h"
 #include "options.h"
 #include "routes.h"
 #include "schema.h"
@@ -84,6 +85,8 @@ int run(const Options &options)
                      hostForAddress(options.host, port).c_str());
         return 1;
     }
+
+    widenListenBacklog(*server);
 
     Api api(*server, db, storage, options, tls, hostForAddress(options.host, port));
     if (guarded)

@@ -26,8 +26,10 @@ namespace {
 ApiReply toReply(const httplib::Result &result)
 {
     ApiReply reply;
-    if (!result)
+    if (!result) {
+        reply.transportError = httplib::to_string(result.error());
         return reply;
+    }
     reply.status = result->status;
     reply.body = result->body;
     reply.contentType = result->get_header_value("Content-Type");

@@ -22,6 +22,7 @@ class ServerProcess;
 struct ApiReply
 {
     int status = 0; // 0 when no answer arrived
+    std::string transportError; // why no answer arrived (status 0)
     std::string body;
     std::string contentType;
     boost::json::value json; // null when the body is not JSON

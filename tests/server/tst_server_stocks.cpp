@@ -9,6 +9,7 @@
 #include <boost/json/parse.hpp>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -315,6 +316,8 @@ void TestServerStocks::concurrentIssuesNeverOverdraw()
     constexpr int attempts = 16;
     std::atomic<int> accepted{0};
     std::atomic<int> refused{0};
+    std::mutex othersMutex;
+    QStringList others; // any other answer, named in the failure message
     std::vector<std::thread> threads;
     for (int i = 0; i < attempts; ++i) {
         threads.emplace_back([&, this] {
@@ -322,14 +325,19 @@ void TestServerStocks::concurrentIssuesNeverOverdraw()
             client.setToken(m_client->token());
             const ApiReply reply = client.post(stockPath(id, "/movements"),
                                                boost::json::object{{"type", "out"}, {"quantity", 1}});
-            if (reply.status == 201)
+            if (reply.status == 201) {
                 ++accepted;
-            else if (reply.status == 422)
+            } else if (reply.status == 422) {
                 ++refused;
+            } else {
+                const std::lock_guard<std::mutex> lock(othersMutex);
+                others << QStringLiteral("%1 %2%3").arg(reply.status).arg(reply.message(), QString::fromStdString(reply.transportError));
+            }
         });
     }
     for (auto &thread : threads)
         thread.join();
+    QVERIFY2(others.isEmpty(), qPrintable(others.join(QStringLiteral("; "))));
     QCOMPARE(accepted.load(), 10);
     QCOMPARE(refused.load(), attempts - 10);
     QCOMPARE(quantityOf(id), 0.0);
