@@ -25,6 +25,22 @@ QString elided(const QString &text, const QFont &font, qreal width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, qMax<qreal>(0, width));
 }
 
+// A title over a line of detail, both cut to `width`, centred together in the height of `piece`.
+void drawTitleAndDetail(QPainter *painter, const QRectF &piece, qreal left, qreal width, const QString &title,
+                        const QFont &titleFont, const QString &detail, const QFont &detailFont)
+{
+    const qreal titleHeight = QFontMetricsF(titleFont).height();
+    const qreal detailHeight = QFontMetricsF(detailFont).height();
+    qreal y = piece.top() + (piece.height() - titleHeight - detailHeight - 4) / 2;
+    painter->setFont(titleFont);
+    painter->setPen(AppColors::ink);
+    painter->drawText(QRectF(left, y, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, elided(title, titleFont, width));
+    y += titleHeight + 4;
+    painter->setFont(detailFont);
+    painter->setPen(AppColors::label);
+    painter->drawText(QRectF(left, y, width, detailHeight), Qt::AlignLeft | Qt::AlignVCenter, elided(detail, detailFont, width));
+}
+
 } // namespace
 
 OpenStepDelegate::OpenStepDelegate(const OpenStepsModel *model, QObject *parent)
@@ -108,20 +124,8 @@ void OpenStepDelegate::paintHeader(QPainter *painter, const QRectF &piece, const
 
     const qreal left = badge.right() + 14;
     const qreal width = pillsLeft - 12 - left;
-    const QFont titleFont = sized(base, 16, QFont::ExtraBold);
-    const QFont detailFont = sized(base, 13, QFont::Normal);
-    const qreal titleHeight = QFontMetricsF(titleFont).height();
-    const qreal detailHeight = QFontMetricsF(detailFont).height();
-    qreal y = piece.top() + (piece.height() - titleHeight - detailHeight - 4) / 2;
-    painter->setFont(titleFont);
-    painter->setPen(AppColors::ink);
-    painter->drawText(QRectF(left, y, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(OpenStepsModel::headerTitle(partner), titleFont, width));
-    y += titleHeight + 4;
-    painter->setFont(detailFont);
-    painter->setPen(AppColors::label);
-    painter->drawText(QRectF(left, y, width, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(OpenStepsModel::openText(partner), detailFont, width));
+    drawTitleAndDetail(painter, piece, left, width, OpenStepsModel::headerTitle(partner), sized(base, 16, QFont::ExtraBold),
+                       OpenStepsModel::openText(partner), sized(base, 13, QFont::Normal));
 }
 
 void OpenStepDelegate::paintStep(QPainter *painter, const QRectF &piece, const QStyleOptionViewItem &option, int row) const
@@ -171,20 +175,8 @@ void OpenStepDelegate::paintStep(QPainter *painter, const QRectF &piece, const Q
     // Left side: item, then order, step, sent day and description.
     const qreal left = piece.left() + kPadding + kBadge + 14;
     const qreal width = right - rightWidth - 16 - left;
-    const QFont titleFont = sized(base, 14, QFont::DemiBold);
-    const QFont detailFont = sized(base, 12, QFont::Normal);
-    const qreal titleHeight = QFontMetricsF(titleFont).height();
-    const qreal detailHeight = QFontMetricsF(detailFont).height();
-    qreal y = piece.top() + (piece.height() - titleHeight - detailHeight - 4) / 2;
-    painter->setFont(titleFont);
-    painter->setPen(AppColors::ink);
-    painter->drawText(QRectF(left, y, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(OpenStepsModel::stepTitle(step), titleFont, width));
-    y += titleHeight + 4;
-    painter->setFont(detailFont);
-    painter->setPen(AppColors::label);
-    painter->drawText(QRectF(left, y, width, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(OpenStepsModel::stepDetails(step), detailFont, width));
+    drawTitleAndDetail(painter, piece, left, width, OpenStepsModel::stepTitle(step), sized(base, 14, QFont::DemiBold),
+                       OpenStepsModel::stepDetails(step), sized(base, 12, QFont::Normal));
 }
 
 } // namespace lidora::fason
