@@ -302,14 +302,22 @@ void TestStockListPage::longListIsPreparedOffTheWindowThread()
     StockListNotifier &notifier = stockListProvider();
     QObject context;
     std::optional<bool> spinnerWithData;
-    // Looks on the next turn of the event loop after the list arrived: the screen has handled the new
-    // list by then, and a preparation on the pool cannot have come back yet.
+    std::unique_ptr<test::PoolBlocker> pool;
+    // Connected before the screen: when the list arrives, the pool is held before the screen hands it
+    // the preparation, which therefore cannot come back before the look below.
+    connect(&notifier, &StateNode::changed, &context, [&] {
+        if (!pool && notifier.peek().hasData())
+            pool = std::make_unique<test::PoolBlocker>();
+    });
+    // Looks on the next turn of the event loop, once the screen has handled the new list, then lets
+    // the preparation run.
     connect(&notifier, &StateNode::changed, &context, [&] {
         auto *page = m_f->page<StockListPage>();
         if (spinnerWithData || !page || !notifier.peek().hasData())
             return;
         spinnerWithData = page->findChild<QWidget *>(QStringLiteral("stockListLoading"))->isVisible()
             && page->model()->totalCount() == 0;
+        pool->release();
     }, Qt::QueuedConnection);
     m_f->open(QStringLiteral("/stok"));
     auto *page = m_f->page<StockListPage>();
@@ -339,12 +347,15 @@ void TestStockListPage::staleLongListIsNeverShown()
     QObject context;
     QList<int> shownTotals;
     bool reloaded = false;
-    // Connected before the screen: runs first when the long list arrives, and starts the reload on
-    // the next turn of the event loop, before the preparation the screen starts can come back.
+    std::unique_ptr<test::PoolBlocker> pool;
+    // Connected before the screen: runs first when the long list arrives and holds the pool, so the
+    // preparation the screen then starts waits; the reload starts on the next turn of the event loop,
+    // and only then may the preparation run.
     connect(&notifier, &StateNode::changed, &context, [&] {
         if (reloaded || !notifier.peek().hasData() || notifier.peek().value().size() != 6000)
             return;
         reloaded = true;
+        pool = std::make_unique<test::PoolBlocker>();
         auto *page = m_f->page<StockListPage>();
         connect(page->model(), &QAbstractItemModel::modelReset, &context,
                 [&shownTotals, page] { shownTotals << page->model()->totalCount(); });
@@ -353,6 +364,7 @@ void TestStockListPage::staleLongListIsNeverShown()
             for (int id = 1; id <= 3; ++id)
                 m_f->stocks->add(test::stockJson(id, QStringLiteral("STK-%1").arg(id), QStringLiteral("Kısa %1").arg(id)));
             notifier.load();
+            pool->release();
         }, Qt::QueuedConnection);
     });
     m_f->open(QStringLiteral("/stok"));

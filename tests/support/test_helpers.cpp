@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 namespace lidora::test {
 
@@ -71,6 +73,38 @@ void setTestSession(const QString &token)
     user["name"] = "Test Kullanıcı";
     user["email"] = "test@orvessa.com.tr";
     SessionStore::instance().set(token, user);
+}
+
+struct PoolBlocker::Gate
+{
+    QSemaphore started;
+    QSemaphore open;
+};
+
+PoolBlocker::PoolBlocker()
+    : m_gate(std::make_shared<Gate>())
+    , m_threads(QThreadPool::globalInstance()->maxThreadCount())
+{
+    for (int i = 0; i < m_threads; ++i) {
+        QThreadPool::globalInstance()->start([gate = m_gate] {
+            gate->started.release();
+            gate->open.acquire();
+        });
+    }
+    // Every thread is held before anything else is handed to the pool.
+    m_gate->started.acquire(m_threads);
+}
+
+PoolBlocker::~PoolBlocker()
+{
+    release();
+}
+
+void PoolBlocker::release()
+{
+    if (m_threads > 0)
+        m_gate->open.release(m_threads);
+    m_threads = 0;
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

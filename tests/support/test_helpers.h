@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // Helpers shared by the tests: running a coroutine to its end, pointing the services at a test server,
 // and a provider scope per test case.
 
@@ -88,6 +90,25 @@ private:
 
 // Logs in directly through the session store (no request): for tests that need a session.
 void setTestSession(const QString &token = QStringLiteral("test-token"));
+
+// Holds every thread of the shared pool until release() (or destruction), so that work a screen hands
+// to the pool waits behind it. A test can then look at the screen while that work is certainly still
+// pending, whatever the machine's load: work that finished before the screen awaited it would otherwise
+// come back at once.
+class PoolBlocker
+{
+public:
+    PoolBlocker();
+    ~PoolBlocker();
+    PoolBlocker(const PoolBlocker &) = delete;
+    PoolBlocker &operator=(const PoolBlocker &) = delete;
+    void release();
+
+private:
+    struct Gate;
+    std::shared_ptr<Gate> m_gate;
+    int m_threads = 0;
+};
 
 // Processes events until `condition` holds or `timeoutMs` passes; returns the condition's last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
