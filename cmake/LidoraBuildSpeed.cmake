@@ -17,3 +17,21 @@ check_linker_flag(CXX "-fuse-ld=lld" LIDORA_HAVE_LLD)
 if(LIDORA_HAVE_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# Unity builds: the library's sources are compiled a batch at a time, each batch as one file, so the
+# precompiled headers are loaded and the shared inline code (Qt containers, coroutine frames) is
+# generated once per batch instead of once per source. LIDORA_UNITY_BUILD=OFF compiles every source
+# on its own, which is quicker for rebuilding one changed file.
+option(LIDORA_UNITY_BUILD "Compile the libraries' sources in batches (shorter clean builds)" ON)
+set(LIDORA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch in a unity build")
+
+# lidora_unity_build(<target>): the target's sources are compiled in batches when unity builds are on.
+function(lidora_unity_build target)
+  if(LIDORA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${LIDORA_UNITY_BATCH_SIZE})
+    # A batch includes its sources like headers, so GCC takes a coroutine frame that holds a type of a
+    # source's anonymous namespace for a header's class that every includer would define differently.
+    # Each source is still compiled exactly once, so there is nothing to warn about.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()

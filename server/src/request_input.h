@@ -12,6 +12,9 @@
 
 namespace lidora::server {
 
+// The largest quantity or price a request may carry.
+inline constexpr double maxAmount = 1e12;
+
 // The fields of one request body, read from a JSON object or from a multipart form, with typed
 // getters that collect Turkish field messages instead of failing on the first bad value.
 class RequestInput

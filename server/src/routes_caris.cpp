@@ -14,7 +14,7 @@ namespace lidora::server {
 
 namespace {
 
-struct TextField
+struct CariTextField
 {
     const char *key;
     const char *label;
@@ -22,9 +22,9 @@ struct TextField
     std::string CariRecord::*member;
 };
 
-const std::vector<TextField> &textFields()
+const std::vector<CariTextField> &cariTextFields()
 {
-    static const std::vector<TextField> fields{
+    static const std::vector<CariTextField> fields{
         {"cari_code", "Cari kodu", 50, &CariRecord::cariCode},
         {"cari_type", "Cari tipi", 20, &CariRecord::cariType},
         {"company_name", "Firma adı", 255, &CariRecord::companyName},
@@ -46,7 +46,7 @@ const std::vector<TextField> &textFields()
 void applyAndValidate(Database &db, const RequestInput &input, CariRecord &cari)
 {
     FieldErrors errors;
-    for (const auto &field : textFields()) {
+    for (const auto &field : cariTextFields()) {
         if (auto value = input.text(field.key, field.label, errors, field.maxChars))
             cari.*field.member = std::move(*value);
     }

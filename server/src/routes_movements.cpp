@@ -15,16 +15,6 @@ namespace lidora::server {
 
 namespace {
 
-constexpr double maxAmount = 1e12;
-
-StockRecord requireStock(Database &db, std::int64_t id)
-{
-    auto stock = findStock(db, id);
-    if (!stock)
-        throw HttpError(404, "Stok bulunamadı.");
-    return std::move(*stock);
-}
-
 void createMovement(Database &db, RequestContext &context)
 {
     StockRecord stock = requireStock(db, context.pathId(1));

@@ -17,9 +17,7 @@ namespace lidora::server {
 
 namespace {
 
-constexpr double maxAmount = 1e12;
-
-struct TextField
+struct StockTextField
 {
     const char *key;
     const char *label;
@@ -27,9 +25,9 @@ struct TextField
     std::string StockRecord::*member;
 };
 
-const std::vector<TextField> &textFields()
+const std::vector<StockTextField> &stockTextFields()
 {
-    static const std::vector<TextField> fields{
+    static const std::vector<StockTextField> fields{
         {"name", "Ürün adı", 255, &StockRecord::name},
         {"unit", "Birim", 20, &StockRecord::unit},
         {"barcode", "Barkod", 100, &StockRecord::barcode},
@@ -71,7 +69,7 @@ std::optional<double> applyAndValidate(Database &db, const RequestInput &input, 
                 stock.stockCode = std::move(*code);
         }
     }
-    for (const auto &field : textFields()) {
+    for (const auto &field : stockTextFields()) {
         if (auto value = input.text(field.key, field.label, errors, field.maxChars))
             stock.*field.member = std::move(*value);
     }
@@ -89,14 +87,6 @@ std::optional<double> applyAndValidate(Database &db, const RequestInput &input, 
         stock.unit = "ADET";
     throwIfAny(errors);
     return quantity;
-}
-
-StockRecord requireStock(Database &db, std::int64_t id)
-{
-    auto stock = findStock(db, id);
-    if (!stock)
-        throw HttpError(404, "Stok bulunamadı.");
-    return std::move(*stock);
 }
 
 void removePhoto(Api &api, RequestContext &context)

@@ -25,8 +25,6 @@ namespace lidora::server {
 namespace {
 
 constexpr double tolerance = 1e-9;
-constexpr double maxAmount = 1e12;
-
 WorkOrderRecord requireOrder(Database &db, std::int64_t id)
 {
     auto order = findWorkOrder(db, id);

@@ -11,7 +11,7 @@ namespace lidora::server {
 
 namespace {
 
-constexpr double tolerance = 1e-9;
+constexpr double kLedgerTolerance = 1e-9;
 
 constexpr const char *movementColumns =
     "id, stock_id, type, quantity, description, work_order_id, created_at, updated_at, origin_work_order_id";
@@ -58,7 +58,7 @@ MovementRecord bookMovement(Database &db, StockRecord &stock, const std::string 
                             std::optional<std::int64_t> userId, const std::string &errorField)
 {
     quantity = roundQuantity(quantity);
-    if (type == "out" && quantity > stock.quantity + tolerance) {
+    if (type == "out" && quantity > stock.quantity + kLedgerTolerance) {
         FieldErrors errors;
         errors.add(errorField, "Stokta yeterli miktar yok. Mevcut: " + formatQuantity(stock.quantity) + " "
                                    + stock.unit + ", istenen: " + formatQuantity(quantity) + " " + stock.unit + ".");
@@ -112,7 +112,7 @@ void removeMovement(Database &db, const StockRecord &stock, const MovementRecord
     double quantity = 0;
     while (query.step())
         quantity = applyMovement(quantity, query.text(0), query.real(1));
-    if (quantity < -tolerance)
+    if (quantity < -kLedgerTolerance)
         throw HttpError(422, "Bu hareket silinirse stok miktarı eksiye düşer (" + formatQuantity(quantity) + " "
                                  + stock.unit + "). Önce sonraki çıkış hareketlerini silin.");
 

@@ -1,6 +1,7 @@
 #include "stocks.h"
 
 #include "database.h"
+#include "http_error.h"
 #include "storage.h"
 #include "text_util.h"
 
@@ -43,6 +44,14 @@ std::optional<StockRecord> findStock(Database &db, std::int64_t id)
     if (!query.step())
         return std::nullopt;
     return readStock(query);
+}
+
+StockRecord requireStock(Database &db, std::int64_t id)
+{
+    auto stock = findStock(db, id);
+    if (!stock)
+        throw HttpError(404, "Stok bulunamadı.");
+    return std::move(*stock);
 }
 
 std::vector<StockRecord> listStocks(Database &db)

@@ -30,6 +30,8 @@ struct StockRecord
 };
 
 std::optional<StockRecord> findStock(Database &db, std::int64_t id);
+// The item, or HttpError 404 "Stok bulunamadı." when there is none with this id.
+StockRecord requireStock(Database &db, std::int64_t id);
 // All items, newest first.
 std::vector<StockRecord> listStocks(Database &db);
 bool stockCodeTaken(Database &db, const std::string &code, std::int64_t excludedId);

@@ -61,6 +61,10 @@ decodeOnPool(HttpResponse response, QString fallbackMessage, Reader reader)
     co_return co_await onPool(std::move(work));
 }
 
+// From this many records on, a list screen prepares a new list (search keys, order) on the thread pool
+// while its spinner turns; a shorter list is prepared at once.
+inline constexpr qsizetype kPrepareOnPoolFrom = 5000;
+
 // Hands `value` to the thread pool to be destroyed there: freeing a list of 100,000 records (millions
 // of strings) takes longer than a frame, and the window's thread need not wait for it.
 template <typename T>

@@ -27,4 +27,16 @@ CenteredColumn makeCenteredColumn(QWidget *parent, int maxWidth, const QMargins 
     return column;
 }
 
+QWidget *centredRow(QWidget *inner, int maxWidth, QWidget *parent, const QMargins &margins)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(margins);
+    layout->addStretch(0);
+    inner->setMaximumWidth(maxWidth);
+    layout->addWidget(inner, 1);
+    layout->addStretch(0);
+    return row;
+}
+
 } // namespace lidora

@@ -20,4 +20,8 @@ struct CenteredColumn
 CenteredColumn makeCenteredColumn(QWidget *parent, int maxWidth, const QMargins &margins = QMargins(16, 8, 16, 24),
                                   int spacing = 14);
 
+// A row that centres `inner` across the width, at most `maxWidth` wide, within `margins`: the list
+// screens' search controls and cards share one column this way.
+QWidget *centredRow(QWidget *inner, int maxWidth, QWidget *parent, const QMargins &margins = QMargins(16, 0, 16, 0));
+
 } // namespace lidora

@@ -11,7 +11,7 @@ namespace lidora {
 
 namespace {
 
-const QColor kPaleRed{0xFE, 0xE2, 0xE2};
+const QColor kErrorIconFill{0xFE, 0xE2, 0xE2};
 
 QLabel *centredLabel(const QString &text, const QString &style, QWidget *parent)
 {
@@ -37,7 +37,7 @@ ErrorView::ErrorView(const QString &title, QWidget *parent)
     icon->setFixedSize(72, 72);
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(Icons::pixmap(QStringLiteral("error_outline"), AppColors::error, 38, devicePixelRatioF()));
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kPaleRed.name()));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 36px;").arg(kErrorIconFill.name()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
     m_title = centredLabel(title, QStringLiteral("font-size: 18px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), this);

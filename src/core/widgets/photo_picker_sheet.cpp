@@ -115,7 +115,7 @@ private:
     QString m_line;
 };
 
-QLabel *styledLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+QLabel *sheetLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -160,7 +160,7 @@ QWidget *brokenPreview(QWidget *parent)
     icon->setPixmap(Icons::pixmap(QStringLiteral("broken_image"), AppColors::label, 46, area->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
-    auto *text = styledLabel(QStringLiteral("Fotoğraf önizlenemedi"), 14, 600, AppColors::label, area);
+    auto *text = sheetLabel(QStringLiteral("Fotoğraf önizlenemedi"), 14, 600, AppColors::label, area);
     text->setObjectName(QStringLiteral("photoPreviewBrokenText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
@@ -175,9 +175,9 @@ QCoro::Task<std::optional<PhotoSource>> showPhotoSourceSheet(QWidget *screen)
     QPointer<BottomSheet> sheet = new BottomSheet(screen);
     sheet->setAccessibleName(QStringLiteral("Fotoğraf Ekle"));
     QWidget *panel = sheet->panel();
-    auto *title = styledLabel(QStringLiteral("Fotoğraf Ekle"), 20, 900, AppColors::ink, panel);
+    auto *title = sheetLabel(QStringLiteral("Fotoğraf Ekle"), 20, 900, AppColors::ink, panel);
     title->setObjectName(QStringLiteral("photoSheetTitle"));
-    auto *line = styledLabel(QStringLiteral("Kaynağı seçin. Fotoğraf yüklenmeden önce önizleme gösterilir."), 13, 400,
+    auto *line = sheetLabel(QStringLiteral("Kaynağı seçin. Fotoğraf yüklenmeden önce önizleme gösterilir."), 13, 400,
                              AppColors::label, panel);
     sheet->body()->addWidget(title);
     sheet->body()->addWidget(line);
@@ -226,7 +226,7 @@ QCoro::Task<bool> confirmLocalPhoto(QWidget *screen, QString path, QString title
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    auto *titleLabel = styledLabel(title, 18, 900, AppColors::ink, panel);
+    auto *titleLabel = sheetLabel(title, 18, 900, AppColors::ink, panel);
     titleLabel->setObjectName(QStringLiteral("photoConfirmTitle"));
     auto *close = makeIconButton(QStringLiteral("close"), QStringLiteral("Kapat"), panel);
     close->setObjectName(QStringLiteral("photoConfirmClose"));

@@ -1,3 +1,4 @@
+#include "core/widgets/styled_labels.h"
 #include "core/widgets/quenzil_branding.h"
 
 #include "core/config/app_config.h"
@@ -32,15 +33,6 @@ QLabel *styledLabel(const QString &text, double px, int weight, const QColor &co
         font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     label->setFont(font);
     label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
-    return label;
-}
-
-QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(name, color, size, 2.0));
-    label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
     return label;
 }
 

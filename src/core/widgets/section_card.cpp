@@ -8,6 +8,11 @@
 
 namespace lidora {
 
+QString orDash(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("-") : text;
+}
+
 SectionCard::SectionCard(const QString &title, QWidget *parent)
     : QFrame(parent)
     , m_title(new QLabel(title, this))

@@ -9,6 +9,9 @@ class QVBoxLayout;
 
 namespace lidora {
 
+// The text, or "-" when it is empty: how a detail shows a value that was never filled in.
+QString orDash(const QString &text);
+
 // A white card with rounded corners and a thin light border: a bold title over the content.
 class SectionCard : public QFrame
 {

@@ -23,7 +23,7 @@ namespace lidora {
 
 namespace {
 
-constexpr int kColumnWidth = 620;
+constexpr int kPasswordFormWidth = 620;
 constexpr int kMinimumLength = 8;
 
 } // namespace
@@ -60,7 +60,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
     setPageBackground(QColor(0xF4, 0xF7, 0xFB));
     setupTopBar(QStringLiteral("Şifre Değiştir"));
 
-    const CenteredColumn frame = makeCenteredColumn(this, kColumnWidth, QMargins(16, 12, 16, 28), 16);
+    const CenteredColumn frame = makeCenteredColumn(this, kPasswordFormWidth, QMargins(16, 12, 16, 28), 16);
     frame.scroll->setObjectName(QStringLiteral("changePasswordScroll"));
     frame.scroll->setAccessibleName(QStringLiteral("Şifre Değiştir"));
     frame.layout->addWidget(new InfoNote(QStringLiteral("shield"),

@@ -25,7 +25,7 @@ namespace lidora {
 
 namespace {
 
-QLabel *textLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+QLabel *loginLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -82,15 +82,15 @@ LoginPage::LoginPage(QWidget *parent)
                                     QStringLiteral("agriculture"), 72, AppColors::orange, column),
                       0, Qt::AlignHCenter);
     layout->addSpacing(12);
-    layout->addWidget(textLabel(QStringLiteral("Lidora"), 30, 900, AppColors::navy, column));
+    layout->addWidget(loginLabel(QStringLiteral("Lidora"), 30, 900, AppColors::navy, column));
     layout->addSpacing(6);
-    layout->addWidget(textLabel(QStringLiteral("Üretim süreçlerinizi güvenli ve düzenli yönetin"), 14, 600, AppColors::label, column));
+    layout->addWidget(loginLabel(QStringLiteral("Üretim süreçlerinizi güvenli ve düzenli yönetin"), 14, 600, AppColors::label, column));
     layout->addSpacing(8);
-    layout->addWidget(textLabel(QStringLiteral("CARİ  •  STOK  •  MALZEME  •  RAPOR"), 11, 900, AppColors::darkOrange, column));
+    layout->addWidget(loginLabel(QStringLiteral("CARİ  •  STOK  •  MALZEME  •  RAPOR"), 11, 900, AppColors::darkOrange, column));
     layout->addSpacing(22);
     layout->addWidget(buildForm());
     layout->addSpacing(18);
-    layout->addWidget(textLabel(QStringLiteral("Orvessa • Lidora"), 12, 700, AppColors::label, column));
+    layout->addWidget(loginLabel(QStringLiteral("Orvessa • Lidora"), 12, 700, AppColors::label, column));
     layout->addSpacing(6);
     layout->addWidget(new QuenzilBranding(true, false, true, column), 0, Qt::AlignHCenter);
     layout->addStretch();

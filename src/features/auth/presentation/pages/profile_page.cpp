@@ -1,6 +1,7 @@
 #include "features/auth/presentation/pages/profile_page.h"
 
 #include "app/router/app_router.h"
+#include "core/widgets/section_card.h"
 #include "core/network/errors.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
@@ -30,7 +31,7 @@ namespace lidora {
 
 namespace {
 
-constexpr int kColumnWidth = 720;
+constexpr int kProfileWidth = 720;
 const QColor kPageBackground(0xF4, 0xF7, 0xFB);
 const QColor kGradientStart(0x1F, 0x3C, 0x88);
 const QColor kGradientEnd(0x4A, 0x6C, 0xF7);
@@ -92,11 +93,6 @@ private:
     QLabel *m_value;
 };
 
-QString orDash(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("-") : text;
-}
-
 } // namespace
 
 ProfilePage::Values ProfilePage::valuesFor(const std::optional<boost::json::object> &user)
@@ -127,7 +123,7 @@ ProfilePage::ProfilePage(QWidget *parent)
     bar->addWidget(m_refreshButton);
     connect(m_refreshButton, &QToolButton::clicked, this, [this] { refreshProfile(); });
 
-    const CenteredColumn frame = makeCenteredColumn(this, kColumnWidth, QMargins(16, 12, 16, 28), 16);
+    const CenteredColumn frame = makeCenteredColumn(this, kProfileWidth, QMargins(16, 12, 16, 28), 16);
     frame.scroll->setObjectName(QStringLiteral("profileScroll"));
     frame.scroll->setAccessibleName(QStringLiteral("Profilim"));
     frame.layout->addWidget(buildHeader(frame.box));

@@ -11,7 +11,7 @@ namespace lidora {
 
 namespace {
 
-constexpr int kMinimumLength = 8;
+constexpr int kStrongFromLength = 8;
 constexpr int kSegments = 4;
 
 } // namespace
@@ -40,7 +40,7 @@ PasswordStrength PasswordStrength::of(const QString &password)
         strength.level = Level::Empty;
         return strength;
     }
-    if (strength.length < kMinimumLength) {
+    if (strength.length < kStrongFromLength) {
         strength.level = Level::Weak;
         return strength;
     }

@@ -11,7 +11,7 @@ namespace {
 
 using namespace fastjson;
 
-enum Member {
+enum class CariMember {
     Id, Code, Type, Company, Authorized, Phone, Email, TaxOffice, TaxNumber, City, District, Address, Notes,
     Active, Created, Updated
 };
@@ -51,7 +51,7 @@ bool activeOf(Element value)
 
 // Reads one account after another; the texts that come from a small set (offices, cities, districts,
 // notes such as "Not") are shared between the records instead of copied into each.
-class Reader
+class CariReader
 {
 public:
     CariModel operator()(Element row) { return readCari(objectOf(row)); }
@@ -69,11 +69,12 @@ private:
     TextPool m_pool;
 };
 
-CariModel Reader::readCari(Object object)
+CariModel CariReader::readCari(Object object)
 {
     CariModel cari;
     forEachKnownMember(object, kMembers, [&](int index, Element value) {
-        switch (static_cast<Member>(index)) {
+        using enum CariMember;
+        switch (static_cast<CariMember>(index)) {
         case Id: cari.id = integerOrNull(value); break;
         case Code: cari.cariCode = text(value); break;
         case Type: cari.cariType = typeOf(value); break;
@@ -101,7 +102,7 @@ std::optional<QList<CariModel>> readCariListFast(const HttpResponse &response)
 {
     return readFast(response, [](Document &document) {
         // Each share of the rows has its own pool; the pools point into the document, which outlives them.
-        return readRows<CariModel>(document.listAt(1), [] { return Reader(); });
+        return readRows<CariModel>(document.listAt(1), [] { return CariReader(); });
     });
 }
 

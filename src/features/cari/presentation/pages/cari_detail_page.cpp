@@ -31,11 +31,6 @@ namespace {
 
 constexpr int kDetailWidth = 860;
 
-QString orDash(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("-") : text;
-}
-
 // Buttons of equal width in one row, or one under the other on narrow windows.
 class ButtonRow : public QWidget
 {

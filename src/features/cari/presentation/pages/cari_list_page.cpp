@@ -1,6 +1,7 @@
 #include "features/cari/presentation/pages/cari_list_page.h"
 
 #include "app/router/app_router.h"
+#include "core/widgets/centered_column.h"
 #include "core/network/errors.h"
 #include "core/network/read_on_pool.h"
 #include "core/router/router.h"
@@ -41,24 +42,9 @@ namespace lidora {
 
 namespace {
 
-// From this many records on, the list is prepared on the thread pool (a few ms of work and more), so
-// the window keeps painting; shorter lists are prepared at once.
-constexpr qsizetype kPrepareOnPoolFrom = 5000;
 
-constexpr int kColumnWidth = 1000; // the same width as the cards
+constexpr int kCariListWidth = 1000; // the same width as the cards
 
-// Centres `inner` in a row, at most kColumnWidth wide, with the cards' side margins.
-QWidget *column(QWidget *inner, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(16, 0, 16, 0);
-    layout->addStretch(0);
-    inner->setMaximumWidth(kColumnWidth);
-    layout->addWidget(inner, 1);
-    layout->addStretch(0);
-    return row;
-}
 
 } // namespace
 
@@ -76,7 +62,7 @@ CariListPage::CariListPage(QWidget *parent)
     contentLayout()->addWidget(m_topBar);
 
     m_controls = buildControls();
-    contentLayout()->addWidget(column(m_controls, this));
+    contentLayout()->addWidget(centredRow(m_controls, kCariListWidth, this));
 
     // The list area: spinner, error, cards or the empty state.
     m_body = new QStackedWidget(this);
@@ -113,7 +99,7 @@ CariListPage::CariListPage(QWidget *parent)
     contentLayout()->addWidget(m_body, 1);
 
     BusyButton *home = makeHomeButton(this);
-    auto *homeRow = column(home, this);
+    auto *homeRow = centredRow(home, kCariListWidth, this);
     homeRow->layout()->setContentsMargins(16, 8, 16, 14);
     contentLayout()->addWidget(homeRow);
 

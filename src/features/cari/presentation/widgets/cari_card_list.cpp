@@ -1,5 +1,6 @@
 #include "features/cari/presentation/widgets/cari_card_list.h"
 
+#include "core/widgets/card_painting.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/icons.h"
 #include "features/cari/presentation/widgets/cari_list_model.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kMaxCardWidth = 1000;
 constexpr int kSideInset = 16;
 constexpr int kVerticalInset = 6;
-constexpr int kPadding = 16;
+constexpr int kCariCardPadding = 16;
 constexpr int kNarrowBelow = 620; // card width under which chips take two rows
 constexpr int kTile = 48;
 constexpr int kChipHeight = 30;
@@ -39,16 +40,9 @@ const QColor kHoverFill{0xEE, 0xF2, 0xF7};
 const QColor kPaleRed{0xFE, 0xE2, 0xE2};
 const QColor kPaleGreen{0xDC, 0xFC, 0xE7};
 
-QFont sized(QFont font, int px, int weight)
-{
-    font.setPixelSize(px);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
-
 QFont actionFont(const QFont &base)
 {
-    return sized(base, 13, 800);
+    return cardpaint::sized(base, 13, 800);
 }
 
 int cardWidthFor(int itemWidth)
@@ -93,8 +87,8 @@ CardGeometry geometryFor(const QRect &item, const QFont &font)
     const int width = std::max(cardWidthFor(item.width()), 200);
     g.narrow = narrowFor(width);
     const int left = item.left() + std::max(kSideInset, (item.width() - width) / 2);
-    g.card = QRect(left, item.top() + kVerticalInset, width, contentHeight(g.narrow) + 2 * kPadding);
-    g.content = g.card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    g.card = QRect(left, item.top() + kVerticalInset, width, contentHeight(g.narrow) + 2 * kCariCardPadding);
+    g.content = g.card.adjusted(kCariCardPadding, kCariCardPadding, -kCariCardPadding, -kCariCardPadding);
     g.tile = QRect(g.content.left(), g.content.top(), kTile, kTile);
     g.chipsTop = g.content.top() + kTile + 12;
     const int actionsTop = g.content.bottom() + 1 - kActionHeight;
@@ -186,7 +180,7 @@ CariCardDelegate::CariCardDelegate(QObject *parent)
 
 int CariCardDelegate::rowHeight(int width)
 {
-    return contentHeight(narrowFor(std::max(cardWidthFor(width), 200))) + 2 * kPadding + 2 * kVerticalInset;
+    return contentHeight(narrowFor(std::max(cardWidthFor(width), 200))) + 2 * kCariCardPadding + 2 * kVerticalInset;
 }
 
 QSize CariCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -268,7 +262,7 @@ void CariCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->drawRoundedRect(QRectF(g.tile), 14, 14);
     paintIcon(painter, style.icon, style.color, 26, g.tile.topLeft() + QPoint((kTile - 26) / 2, (kTile - 26) / 2));
 
-    const QFont chipFont = sized(option.font, 12, 800);
+    const QFont chipFont = cardpaint::sized(option.font, 12, 800);
     const QString kindLabel = cariTypeLabel(cari.cariType);
     const int kindWidth = QFontMetrics(chipFont).horizontalAdvance(kindLabel) + 24;
     const QRect kindChip(g.content.right() + 1 - kindWidth, g.tile.top() + (kTile - 26) / 2, kindWidth, 26);
@@ -280,20 +274,20 @@ void CariCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     const int textLeft = g.tile.right() + 1 + 14;
     const int textWidth = std::max(0, kindChip.left() - 12 - textLeft);
-    const QFont nameFont = sized(option.font, 16, 800);
+    const QFont nameFont = cardpaint::sized(option.font, 16, 800);
     painter->setFont(nameFont);
     painter->setPen(AppColors::ink);
     const QString name = cari.companyName.isEmpty() ? QStringLiteral("-") : cari.companyName;
     painter->drawText(QRect(textLeft, g.tile.top() + 2, textWidth, 24), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, textWidth));
-    const QFont codeFont = sized(option.font, 13, 500);
+    const QFont codeFont = cardpaint::sized(option.font, 13, 500);
     painter->setFont(codeFont);
     painter->setPen(AppColors::label);
     painter->drawText(QRect(textLeft, g.tile.top() + 27, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(codeFont).elidedText(cari.cariCode, Qt::ElideRight, textWidth));
 
     // Info chips.
-    const QFont infoFont = sized(option.font, 12, 600);
+    const QFont infoFont = cardpaint::sized(option.font, 12, 600);
     const QFontMetrics infoMetrics(infoFont);
     const std::array<Chip, 4> chips{{
         {QStringLiteral("person"), cari.authorizedName.isEmpty() ? QStringLiteral("Yetkili yok") : cari.authorizedName,
@@ -336,7 +330,7 @@ void CariCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     if (!cari.email.trimmed().isEmpty() && g.mail.width() > 30) {
         paintIcon(painter, QStringLiteral("mail"), AppColors::label, 16,
                   QPoint(g.mail.left(), g.mail.top() + (g.mail.height() - 16) / 2));
-        const QFont mailFont = sized(option.font, 13, 500);
+        const QFont mailFont = cardpaint::sized(option.font, 13, 500);
         painter->setFont(mailFont);
         painter->setPen(AppColors::label);
         const QRect textRect = g.mail.adjusted(22, 0, 0, 0);

@@ -11,7 +11,7 @@ namespace lidora {
 namespace {
 
 // Joins the searched fields; no one types it, so no search spans two fields.
-constexpr QChar kFieldSeparator(0x1F);
+constexpr QChar kKeyFieldSeparator(0x1F);
 
 // Below this many records the keys are written by one thread.
 constexpr std::size_t kSlotsPerShare = 4096;
@@ -24,17 +24,17 @@ QString CariSearchIndex::searchKey(const CariModel &cari)
     key.reserve(cari.cariCode.size() + cari.companyName.size() + cari.authorizedName.size() + cari.phone.size()
                 + cari.email.size() + cari.city.size() + cari.district.size() + 6);
     key += cari.cariCode;
-    key += kFieldSeparator;
+    key += kKeyFieldSeparator;
     key += cari.companyName;
-    key += kFieldSeparator;
+    key += kKeyFieldSeparator;
     key += cari.authorizedName;
-    key += kFieldSeparator;
+    key += kKeyFieldSeparator;
     key += cari.phone;
-    key += kFieldSeparator;
+    key += kKeyFieldSeparator;
     key += cari.email;
-    key += kFieldSeparator;
+    key += kKeyFieldSeparator;
     key += cari.city;
-    key += kFieldSeparator;
+    key += kKeyFieldSeparator;
     key += cari.district;
     // Locale-independent Unicode lower case: capital I becomes i, never the dotless ı.
     return key.toLower();
@@ -95,7 +95,7 @@ void CariSearchIndex::writeKeys(const QList<CariModel> &records, std::size_t beg
     }
     text.reserve(estimate + estimate / 4);
     starts.reserve(end - begin);
-    const char separator = char(kFieldSeparator.unicode());
+    const char separator = char(kKeyFieldSeparator.unicode());
     for (std::size_t slot = begin; slot < end; ++slot) {
         const CariModel &cari = records[m_order[slot]];
         starts.push_back(text.size());

@@ -1,6 +1,7 @@
 #include "features/fason/presentation/pages/subcontractors_page.h"
 
 #include "app/router/app_router.h"
+#include "core/widgets/centered_column.h"
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
 #include "core/router/router.h"
@@ -39,10 +40,10 @@ namespace lidora {
 
 namespace {
 
-constexpr int kColumnWidth = 1120;
+constexpr int kSubcontractorsWidth = 1120;
 constexpr int kChartBars = 8; // the chart shows the subcontractors with the highest rates
 
-QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *pageLabel(const QString &text, const QString &style, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText); // names and notes come from the server
@@ -51,18 +52,6 @@ QLabel *textLabel(const QString &text, const QString &style, QWidget *parent)
     return label;
 }
 
-// Centres `inner` at most kColumnWidth wide, with side margins.
-QWidget *column(QWidget *inner, QWidget *parent, const QMargins &margins = QMargins(16, 0, 16, 0))
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(margins);
-    layout->addStretch(0);
-    inner->setMaximumWidth(kColumnWidth);
-    layout->addWidget(inner, 1);
-    layout->addStretch(0);
-    return row;
-}
 
 QWidget *whiteCard(QWidget *parent)
 {
@@ -114,7 +103,7 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     spinner->setAccessibleName(QStringLiteral("Yükleniyor"));
     loadingLayout->addStretch();
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    loadingLayout->addWidget(textLabel(QStringLiteral("Fason bilgileri hazırlanıyor"),
+    loadingLayout->addWidget(pageLabel(QStringLiteral("Fason bilgileri hazırlanıyor"),
                                        QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), loading),
                              0, Qt::AlignCenter);
     loadingLayout->addStretch();
@@ -157,12 +146,12 @@ QWidget *SubcontractorsPage::buildOpenView()
     m_search = makeSearchField(QStringLiteral("Fasoncu, stok, iş emri veya işlem ara"), controls);
     m_search->setObjectName(QStringLiteral("searchField"));
     controlsLayout->addWidget(m_search);
-    m_openSummary = textLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
+    m_openSummary = pageLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
     m_openSummary->setObjectName(QStringLiteral("openSummary"));
     controlsLayout->addWidget(m_openSummary);
-    layout->addWidget(column(controls, view));
+    layout->addWidget(centredRow(controls, kSubcontractorsWidth, view));
     // The search lines up with the cards, which keep the delegate's side margin inside the list.
-    controls->setMaximumWidth(kColumnWidth - 2 * fason::OpenStepDelegate::sideMargin);
+    controls->setMaximumWidth(kSubcontractorsWidth - 2 * fason::OpenStepDelegate::sideMargin);
 
     m_openResults = new QStackedWidget(view);
     m_list = new CardListView(m_openResults);
@@ -173,8 +162,8 @@ QWidget *SubcontractorsPage::buildOpenView()
     m_list->setItemDelegate(m_delegate);
     m_list->verticalScrollBar()->setSingleStep(40);
     m_list->setRoomBelow(16);
-    m_openResults->addWidget(column(m_list, m_openResults, QMargins(0, 0, 0, 0)));
-    m_openEmpty = textLabel(QString(), QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
+    m_openResults->addWidget(centredRow(m_list, kSubcontractorsWidth, m_openResults, QMargins(0, 0, 0, 0)));
+    m_openEmpty = pageLabel(QString(), QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
                             m_openResults);
     m_openEmpty->setObjectName(QStringLiteral("openEmpty"));
     m_openEmpty->setAlignment(Qt::AlignCenter);
@@ -228,10 +217,10 @@ QWidget *SubcontractorsPage::buildWasteView()
     m_from->setMaximumDate(today);
     m_to->setMinimumDate(m_from->date());
     const QString labelStyle = QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::label.name());
-    auto *fromLabel = textLabel(QStringLiteral("Başlangıç"), labelStyle, controls);
+    auto *fromLabel = pageLabel(QStringLiteral("Başlangıç"), labelStyle, controls);
     fromLabel->setWordWrap(false);
     fromLabel->setBuddy(m_from);
-    auto *toLabel = textLabel(QStringLiteral("Bitiş"), labelStyle, controls);
+    auto *toLabel = pageLabel(QStringLiteral("Bitiş"), labelStyle, controls);
     toLabel->setWordWrap(false);
     toLabel->setBuddy(m_to);
     controlsLayout->addWidget(fromLabel);
@@ -240,10 +229,10 @@ QWidget *SubcontractorsPage::buildWasteView()
     controlsLayout->addWidget(toLabel);
     controlsLayout->addWidget(m_to);
     controlsLayout->addSpacing(12);
-    m_wasteSummary = textLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
+    m_wasteSummary = pageLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
     m_wasteSummary->setObjectName(QStringLiteral("wasteSummary"));
     controlsLayout->addWidget(m_wasteSummary, 1);
-    layout->addWidget(column(controls, view));
+    layout->addWidget(centredRow(controls, kSubcontractorsWidth, view));
     // Each end keeps the other from crossing it.
     connect(m_from, &QDateEdit::dateChanged, this, [this](const QDate &date) {
         m_to->setMinimumDate(date);
@@ -264,14 +253,14 @@ QWidget *SubcontractorsPage::buildWasteView()
     auto *chartLayout = new QVBoxLayout(chartCard);
     chartLayout->setContentsMargins(16, 12, 16, 12);
     chartLayout->setSpacing(6);
-    chartLayout->addWidget(textLabel(QStringLiteral("Fasoncu bazında fire oranı"),
+    chartLayout->addWidget(pageLabel(QStringLiteral("Fasoncu bazında fire oranı"),
                                      QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), chartCard));
     m_chart = new BarChart(chartCard);
     m_chart->setObjectName(QStringLiteral("wasteChart"));
     m_chart->setAccessibleName(QStringLiteral("Fasoncu bazında fire oranı"));
     m_chart->setEmptyText(QStringLiteral("Gönderilen miktarı olan teslim yok."));
     chartLayout->addWidget(m_chart);
-    resultsLayout->addWidget(column(chartCard, results));
+    resultsLayout->addWidget(centredRow(chartCard, kSubcontractorsWidth, results));
 
     m_table = new QTableView(results);
     m_table->setObjectName(QStringLiteral("wasteTable"));
@@ -301,10 +290,10 @@ QWidget *SubcontractorsPage::buildWasteView()
                                           "QHeaderView::section { background: white; color: %4; font-weight: 700; font-size: 12px;"
                                           " border: none; border-bottom: 1px solid %1; padding: 8px 8px; }")
                                .arg(AppColors::divider.name(), AppColors::ink.name(), AppColors::paleOrange.name(), AppColors::label.name()));
-    resultsLayout->addWidget(column(m_table, results), 1);
+    resultsLayout->addWidget(centredRow(m_table, kSubcontractorsWidth, results), 1);
     m_wasteResults->addWidget(results);
 
-    auto *empty = textLabel(QStringLiteral("Seçilen tarih aralığında teslim alınan sevk yok."),
+    auto *empty = pageLabel(QStringLiteral("Seçilen tarih aralığında teslim alınan sevk yok."),
                             QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
                             m_wasteResults);
     empty->setObjectName(QStringLiteral("wasteEmpty"));

@@ -15,9 +15,9 @@ namespace {
 using cardpaint::sized;
 
 constexpr qreal kRadius = 18;
-constexpr int kPadding = 18;
+constexpr int kStepCardPadding = 18;
 constexpr int kBadge = 42;
-const QColor kPaleRed{0xFE, 0xE2, 0xE2};
+const QColor kStepPaleRed{0xFE, 0xE2, 0xE2};
 const QColor kPaleNavy{0xE8, 0xEE, 0xF6};
 
 QString elided(const QString &text, const QFont &font, qreal width)
@@ -92,7 +92,7 @@ void OpenStepDelegate::paintHeader(QPainter *painter, const QRectF &piece, const
 {
     const PartnerOpenSteps &partner = m_model->partnerAt(row);
     const QFont base = option.font;
-    const QRectF badge(piece.left() + kPadding, piece.top() + (piece.height() - kBadge) / 2, kBadge, kBadge);
+    const QRectF badge(piece.left() + kStepCardPadding, piece.top() + (piece.height() - kBadge) / 2, kBadge, kBadge);
     painter->setPen(Qt::NoPen);
     painter->setBrush(AppColors::paleOrange);
     painter->drawRoundedRect(badge, 12, 12);
@@ -103,7 +103,7 @@ void OpenStepDelegate::paintHeader(QPainter *painter, const QRectF &piece, const
     const QFont pillFont = sized(base, 12, QFont::Bold);
     const QString rate = QStringLiteral("Fire ") + rateText(partner.wasteRate);
     const qreal pillWidth = QFontMetricsF(pillFont).horizontalAdvance(rate) + 24;
-    const QRectF pill(piece.right() - kPadding - pillWidth, piece.top() + (piece.height() - 26) / 2, pillWidth, 26);
+    const QRectF pill(piece.right() - kStepCardPadding - pillWidth, piece.top() + (piece.height() - 26) / 2, pillWidth, 26);
     painter->setBrush(kPaleNavy);
     painter->drawRoundedRect(pill, 13, 13);
     painter->setFont(pillFont);
@@ -115,7 +115,7 @@ void OpenStepDelegate::paintHeader(QPainter *painter, const QRectF &piece, const
         const qreal lateWidth = QFontMetricsF(pillFont).horizontalAdvance(late) + 24;
         const QRectF latePill(pill.left() - 8 - lateWidth, pill.top(), lateWidth, pill.height());
         painter->setPen(Qt::NoPen);
-        painter->setBrush(kPaleRed);
+        painter->setBrush(kStepPaleRed);
         painter->drawRoundedRect(latePill, 13, 13);
         painter->setPen(AppColors::error);
         painter->drawText(latePill, Qt::AlignCenter, late);
@@ -148,7 +148,7 @@ void OpenStepDelegate::paintStep(QPainter *painter, const QRectF &piece, const Q
     }
     // A divider above every step.
     painter->setPen(QPen(AppColors::divider, 1.0));
-    painter->drawLine(QPointF(piece.left() + kPadding, piece.top() + 0.5), QPointF(piece.right() - kPadding, piece.top() + 0.5));
+    painter->drawLine(QPointF(piece.left() + kStepCardPadding, piece.top() + 0.5), QPointF(piece.right() - kStepCardPadding, piece.top() + 0.5));
 
     // Right side: quantity, then the days out or the late mark.
     const QFont quantityFont = sized(base, 15, QFont::ExtraBold);
@@ -157,7 +157,7 @@ void OpenStepDelegate::paintStep(QPainter *painter, const QRectF &piece, const Q
     const QString days = step.overdue ? overdueText() + QStringLiteral(" · ") + daysOutText(step.daysOut) : daysOutText(step.daysOut);
     const qreal rightWidth = qMax(QFontMetricsF(quantityFont).horizontalAdvance(quantity),
                                   QFontMetricsF(daysFont).horizontalAdvance(days) + 20);
-    const qreal right = piece.right() - kPadding;
+    const qreal right = piece.right() - kStepCardPadding;
     const qreal quantityHeight = QFontMetricsF(quantityFont).height();
     const qreal top = piece.top() + (piece.height() - quantityHeight - 24) / 2;
     painter->setFont(quantityFont);
@@ -166,14 +166,14 @@ void OpenStepDelegate::paintStep(QPainter *painter, const QRectF &piece, const Q
     const qreal daysWidth = QFontMetricsF(daysFont).horizontalAdvance(days) + 20;
     const QRectF daysRect(right - daysWidth, top + quantityHeight + 2, daysWidth, 22);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(step.overdue ? kPaleRed : QColor(0xF1, 0xF5, 0xF9));
+    painter->setBrush(step.overdue ? kStepPaleRed : QColor(0xF1, 0xF5, 0xF9));
     painter->drawRoundedRect(daysRect, 11, 11);
     painter->setFont(daysFont);
     painter->setPen(step.overdue ? AppColors::error : AppColors::label);
     painter->drawText(daysRect, Qt::AlignCenter, days);
 
     // Left side: item, then order, step, sent day and description.
-    const qreal left = piece.left() + kPadding + kBadge + 14;
+    const qreal left = piece.left() + kStepCardPadding + kBadge + 14;
     const qreal width = right - rightWidth - 16 - left;
     drawTitleAndDetail(painter, piece, left, width, OpenStepsModel::stepTitle(step), sized(base, 14, QFont::DemiBold),
                        OpenStepsModel::stepDetails(step), sized(base, 12, QFont::Normal));

@@ -11,14 +11,14 @@ namespace {
 
 using namespace fastjson;
 
-enum OrderMember { OrderId, Code, StockId, Stock, InitialQuantity, Unit, OrderStatus, Description, CreatedAt, Steps };
+enum class OrderMember { OrderId, Code, StockId, Stock, InitialQuantity, Unit, OrderStatus, Description, CreatedAt, Steps };
 constexpr std::array<std::string_view, 10> kOrderMembers{
     "id", "code", "stock_id", "stock", "initial_quantity", "unit", "status", "description", "created_at", "steps"};
 
-enum StockMember { StockCode, Name, Barcode, PhotoUrl, PhotoPath };
+enum class StockMember { StockCode, Name, Barcode, PhotoUrl, PhotoPath };
 constexpr std::array<std::string_view, 5> kStockMembers{"stock_code", "name", "barcode", "photo_url", "photo_path"};
 
-enum StepMember {
+enum class StepMember {
     StepId, StepNo, ToCariId, FromCari, ToCari, Carrier, Sent, Received, Waste, StepStatus, SentAt, ReceivedAt,
     Note, StepPhoto
 };
@@ -26,11 +26,11 @@ constexpr std::array<std::string_view, 14> kStepMembers{
     "id", "step_no", "to_cari_id", "from_cari", "to_cari", "carrier_name", "sent_quantity", "received_quantity",
     "waste_quantity", "status", "sent_at", "received_at", "note", "photo_path"};
 
-enum AccountMember { CariCode, Company, Authorized };
+enum class AccountMember { CariCode, Company, Authorized };
 constexpr std::array<std::string_view, 3> kAccountMembers{"cari_code", "company_name", "authorized_name"};
 
 // Reads work orders with one text pool, so repeated texts of the list are shared.
-class Reader
+class WorkOrderReader
 {
 public:
     WorkOrderModel operator()(Element row) { return order(objectOf(row)); }
@@ -40,6 +40,7 @@ private:
     {
         WorkOrderModel order;
         const SeenMembers seen = forEachKnownMember(object, kOrderMembers, [&](int index, Element value) {
+            using enum OrderMember;
             switch (static_cast<OrderMember>(index)) {
             case OrderId: order.id = integerOrNull(value); break;
             case Code: order.code = pooled(value); break;
@@ -56,7 +57,7 @@ private:
             case Steps: readSteps(value, order); break;
             }
         });
-        if (!seen.has(Stock))
+        if (!seen.has(static_cast<int>(OrderMember::Stock)))
             order.photoUrl = m_pool.resolvedPhoto(QString());
         return order;
     }
@@ -75,6 +76,7 @@ private:
         std::optional<Element> path;
         if (isObject(value)) {
             forEachKnownMember(objectOf(value), kStockMembers, [&](int index, Element member) {
+                using enum StockMember;
                 switch (static_cast<StockMember>(index)) {
                 case StockCode: order.stockCode = pooled(member); break;
                 case Name: order.stockName = pooled(member); break;
@@ -108,6 +110,7 @@ private:
     {
         WorkOrderStepModel step;
         forEachKnownMember(object, kStepMembers, [&](int index, Element value) {
+            using enum StepMember;
             switch (static_cast<StepMember>(index)) {
             case StepId: step.id = integerOrNull(value); break;
             case StepNo: {
@@ -142,6 +145,7 @@ private:
         QString company;
         QString authorized;
         forEachKnownMember(objectOf(value), kAccountMembers, [&](int index, Element member) {
+            using enum AccountMember;
             switch (static_cast<AccountMember>(index)) {
             case CariCode: code = pooled(member); break;
             case Company: company = pooled(member); break;
@@ -161,7 +165,7 @@ std::optional<WorkOrderList> readWorkOrderListFast(const HttpResponse &response)
     return readFast(response, [](Document &document) {
         // A paged answer keeps its rows one level further down, under "data" again.
         // Each share of the rows has its own pool; the pools point into the document, which outlives them.
-        return readRows<WorkOrderModel>(document.listAt(2), [] { return Reader(); });
+        return readRows<WorkOrderModel>(document.listAt(2), [] { return WorkOrderReader(); });
     });
 }
 

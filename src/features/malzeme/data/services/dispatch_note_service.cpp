@@ -19,8 +19,8 @@ const QString DispatchNoteService::missingFirmAddress = QStringLiteral("Firma ad
 namespace {
 
 const QColor kInk(0x1E, 0x29, 0x3B);
-const QColor kNavy(0x1F, 0x3C, 0x88);
-const QColor kGrey(0x64, 0x74, 0x8B);
+const QColor kNoteNavy(0x1F, 0x3C, 0x88);
+const QColor kNoteGrey(0x64, 0x74, 0x8B);
 const QColor kWarning(0xB4, 0x53, 0x09);
 
 constexpr qreal kQrSize = 128;   // points on the page
@@ -28,7 +28,7 @@ constexpr int kQrPixels = 512;   // drawn crisp at any zoom and print resolution
 
 const pdf::TextStyle kName{11, true, kInk};
 const pdf::TextStyle kBody{9, false, kInk};
-const pdf::TextStyle kSmall{8, false, kGrey};
+const pdf::TextStyle kSmall{8, false, kNoteGrey};
 const pdf::TextStyle kPlaceholder{9, true, kWarning};
 
 QString stamp(const QDateTime &moment)
@@ -198,8 +198,8 @@ pdf::Document::Result DispatchNoteService::build(const pdf::Fonts &fonts, const 
     document.add<pdf::ImageBlock>(qr, QSizeF(kQrSize, kQrSize), Qt::AlignHCenter);
     document.add<pdf::Spacer>(4);
     document.add<pdf::Paragraph>(QStringLiteral("Teslim almak için bu kodu Lidora'da okutun."),
-                                 pdf::TextStyle{8.5, true, kNavy, 0, Qt::AlignHCenter});
-    document.add<pdf::Paragraph>(code, pdf::TextStyle{7, false, kGrey, 0, Qt::AlignHCenter});
+                                 pdf::TextStyle{8.5, true, kNoteNavy, 0, Qt::AlignHCenter});
+    document.add<pdf::Paragraph>(code, pdf::TextStyle{7, false, kNoteGrey, 0, Qt::AlignHCenter});
     document.add<pdf::Spacer>(18);
 
     pdf::BoxRowStyle signatures;

@@ -1,6 +1,8 @@
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 
 #include "app/router/app_router.h"
+#include "core/widgets/styled_labels.h"
+#include "core/widgets/section_card.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/media_url.h"
@@ -36,20 +38,15 @@ using namespace workorder_rules;
 
 namespace {
 
-constexpr int kColumnWidth = 860;
+constexpr int kWorkOrderDetailWidth = 860;
 constexpr int kPullThreshold = 360; // three wheel notches past the top
 
 const QColor kSlate(0x47, 0x55, 0x69);
 const QColor kPaleGrey(0xF1, 0xF5, 0xF9);
 const QColor kAmber(0xB4, 0x53, 0x09);
 const QColor kPaleAmber(0xFE, 0xF3, 0xC7);
-const QColor kPaleGreen(0xDC, 0xFC, 0xE7);
-const QColor kPaleRed(0xFE, 0xF2, 0xF2);
-
-QString orDash(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("-") : text;
-}
+const QColor kDoneFill(0xDC, 0xFC, 0xE7);
+const QColor kWarningFill(0xFE, 0xF2, 0xF2);
 
 QString productName(const WorkOrderModel &order)
 {
@@ -61,13 +58,9 @@ QString quantityText(double value, const QString &unit)
     return formatQuantity(value) + QLatin1Char(' ') + unit;
 }
 
-QLabel *textLabel(const QString &text, const QString &style, QWidget *parent, bool wrap = true)
+QLabel *detailLabel(const QString &text, const QString &style, QWidget *parent, bool wrap = true)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
-    return label;
+    return plainLabel(text, style + QStringLiteral(" background: transparent; border: none;"), parent, wrap);
 }
 
 QFrame *cardFrame(const QString &name, QWidget *parent, const QColor &border = AppColors::divider)
@@ -82,7 +75,7 @@ QFrame *cardFrame(const QString &name, QWidget *parent, const QColor &border = A
 // A rounded pill with a label in a colour family.
 QLabel *pill(const QString &text, const QColor &foreground, const QColor &background, QWidget *parent)
 {
-    auto *label = textLabel(text, QString(), parent, false);
+    auto *label = detailLabel(text, QString(), parent, false);
     label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 800; color: %1; background: %2; border-radius: 11px;"
                                         " padding: 3px 10px;")
                              .arg(foreground.name(), background.name()));
@@ -90,7 +83,7 @@ QLabel *pill(const QString &text, const QColor &foreground, const QColor &backgr
     return label;
 }
 
-QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
+QLabel *detailIcon(const QString &name, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(Icons::pixmap(name, color, size, parent->devicePixelRatioF()));
@@ -128,14 +121,14 @@ QWidget *infoRow(const QString &label, const QString &value, int labelWidth, QWi
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    auto *name = textLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), row);
+    auto *name = detailLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), row);
     name->setFixedWidth(labelWidth);
     name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(name, 0, Qt::AlignTop);
     if (emphasis && !emphasis->icon.isEmpty())
-        layout->addWidget(iconLabel(emphasis->icon, emphasis->color, 18, row), 0, Qt::AlignTop);
+        layout->addWidget(detailIcon(emphasis->icon, emphasis->color, 18, row), 0, Qt::AlignTop);
     const QColor colour = emphasis ? emphasis->color : AppColors::ink;
-    auto *text = textLabel(value, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
+    auto *text = detailLabel(value, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
                                       .arg(emphasis ? 800 : 600)
                                       .arg(colour.name()),
                            row);
@@ -171,10 +164,10 @@ QWidget *headerCard(const WorkOrderModel &order, QWidget *parent)
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto *code = textLabel(order.code, QStringLiteral("font-size: 22px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), card);
+    auto *code = detailLabel(order.code, QStringLiteral("font-size: 22px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), card);
     code->setObjectName(QStringLiteral("orderCode"));
     code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *name = textLabel(productName(order), QStringLiteral("font-size: 15px; color: %1;").arg(AppColors::label.name()), card);
+    auto *name = detailLabel(productName(order), QStringLiteral("font-size: 15px; color: %1;").arg(AppColors::label.name()), card);
     name->setObjectName(QStringLiteral("productName"));
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 6);
     const StatusColors colours = order.statusColors();
@@ -195,7 +188,7 @@ QWidget *infoCard(const WorkOrderModel &order, QWidget *parent)
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
-    layout->addWidget(textLabel(QStringLiteral("Ürün Bilgileri"),
+    layout->addWidget(detailLabel(QStringLiteral("Ürün Bilgileri"),
                                 QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card));
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("İş Emri"), order.code},
@@ -218,7 +211,7 @@ QWidget *sectionTitle(int stepCount, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 6, 4, 0);
     layout->setSpacing(10);
-    layout->addWidget(textLabel(QStringLiteral("Rota Hareketleri"),
+    layout->addWidget(detailLabel(QStringLiteral("Rota Hareketleri"),
                                 QStringLiteral("font-size: 17px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), row, false));
     auto *count = pill(QString::number(stepCount), AppColors::navy, QColor(0xE0, 0xE7, 0xFF), row);
     count->setObjectName(QStringLiteral("stepCount"));
@@ -234,8 +227,8 @@ QWidget *emptyRouteBox(QWidget *parent)
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(18, 24, 18, 24);
     layout->setSpacing(8);
-    layout->addWidget(iconLabel(QStringLiteral("alt_route"), AppColors::hint, 36, box), 0, Qt::AlignCenter);
-    auto *text = textLabel(QStringLiteral("Henüz rota hareketi yok."),
+    layout->addWidget(detailIcon(QStringLiteral("alt_route"), AppColors::hint, 36, box), 0, Qt::AlignCenter);
+    auto *text = detailLabel(QStringLiteral("Henüz rota hareketi yok."),
                            QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::label.name()), box);
     text->setObjectName(QStringLiteral("emptyRouteText"));
     text->setAlignment(Qt::AlignCenter);
@@ -258,7 +251,7 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
 
     auto *head = new QHBoxLayout;
     head->setSpacing(10);
-    auto *badge = textLabel(QString::number(step.stepNo), QString(), card, false);
+    auto *badge = detailLabel(QString::number(step.stepNo), QString(), card, false);
     badge->setFixedSize(32, 32);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 900; font-size: 14px;")
@@ -266,10 +259,10 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
     head->addWidget(badge, 0, Qt::AlignTop);
     const QString route = cariText(step.fromCariCode, step.fromCariName) + QStringLiteral(" → ")
         + cariText(step.toCariCode, step.toCariName);
-    auto *routeLabel = textLabel(route, QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card);
+    auto *routeLabel = detailLabel(route, QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card);
     routeLabel->setObjectName(QStringLiteral("stepRoute"));
     head->addWidget(routeLabel, 1);
-    auto *status = received ? pill(QStringLiteral("Teslim Alındı"), AppColors::success, kPaleGreen, card)
+    auto *status = received ? pill(QStringLiteral("Teslim Alındı"), AppColors::success, kDoneFill, card)
                             : pill(QStringLiteral("Yolda"), kAmber, kPaleAmber, card);
     status->setObjectName(QStringLiteral("stepStatus"));
     head->addWidget(status, 0, Qt::AlignTop);
@@ -472,7 +465,7 @@ void WorkOrderDetailPage::showOrder(const WorkOrderModel &order)
 
 QWidget *WorkOrderDetailPage::buildContent(const WorkOrderModel &order)
 {
-    const CenteredColumn frame = makeCenteredColumn(m_body, kColumnWidth, QMargins(16, 12, 16, 28), 12);
+    const CenteredColumn frame = makeCenteredColumn(m_body, kWorkOrderDetailWidth, QMargins(16, 12, 16, 28), 12);
     m_scroll = frame.scroll;
     m_scroll->setObjectName(QStringLiteral("detailScroll"));
     m_scroll->viewport()->installEventFilter(this);
@@ -517,12 +510,12 @@ QWidget *WorkOrderDetailPage::buildActions(const WorkOrderModel &order, QWidget 
         connect(newRoute, &QPushButton::clicked, this, [this] { pushNewRoute(); });
         layout->addWidget(newRoute);
         if (const QString reason = newRouteDisabledText(order); !allowed && !reason.isEmpty()) {
-            auto *box = textLabel(reason, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::error.name()), area);
+            auto *box = detailLabel(reason, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::error.name()), area);
             box->setObjectName(QStringLiteral("disabledReason"));
             box->setAlignment(Qt::AlignCenter);
             box->setStyleSheet(QStringLiteral("QLabel#disabledReason { font-size: 13px; font-weight: 700; color: %1; background: %2;"
                                               " border: 1px solid %3; border-radius: 12px; padding: 10px; }")
-                                   .arg(AppColors::error.name(), kPaleRed.name(), QColor(0xFE, 0xCA, 0xCA).name()));
+                                   .arg(AppColors::error.name(), kWarningFill.name(), QColor(0xFE, 0xCA, 0xCA).name()));
             box->setAccessibleName(reason);
             newRoute->setAccessibleDescription(reason);
             layout->addWidget(box);

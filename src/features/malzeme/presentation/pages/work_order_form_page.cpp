@@ -1,6 +1,7 @@
 #include "features/malzeme/presentation/pages/work_order_form_page.h"
 
 #include "app/router/app_router.h"
+#include "core/widgets/styled_labels.h"
 #include "core/network/errors.h"
 #include "core/router/router.h"
 #include "core/services/photo_service.h"
@@ -39,7 +40,7 @@ namespace lidora {
 
 namespace {
 
-constexpr int kColumnWidth = 760;
+constexpr int kWorkOrderFormWidth = 760;
 
 enum class Phase { Waiting, Failed, Ready };
 
@@ -52,13 +53,9 @@ Phase phaseOf(const AsyncValue<T> &state)
     return state.hasValue() ? Phase::Ready : Phase::Waiting;
 }
 
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *formLabel(const QString &text, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style + QStringLiteral(" background: transparent; border: none;"));
-    return label;
+    return plainLabel(text, style + QStringLiteral(" background: transparent; border: none;"), parent);
 }
 
 // A white card with a title; fields go into the returned layout.
@@ -78,7 +75,7 @@ QVBoxLayout *titledCard(const QString &title, const QString &icon, QWidget *pare
     iconLabel->setPixmap(Icons::pixmap(icon, AppColors::darkOrange, 22, parent->devicePixelRatioF()));
     iconLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     head->addWidget(iconLabel);
-    head->addWidget(plainLabel(title, QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card), 1);
+    head->addWidget(formLabel(title, QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card), 1);
     layout->addLayout(head);
     column->addWidget(card);
     return layout;
@@ -189,7 +186,7 @@ WorkOrderFormPage::WorkOrderFormPage(std::optional<qint64> workOrderId, QWidget 
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_body->addWidget(loading);
-    m_error = plainLabel(QString(), QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()), m_body);
+    m_error = formLabel(QString(), QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()), m_body);
     m_error->setObjectName(QStringLiteral("loadError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setContentsMargins(24, 24, 24, 24);
@@ -288,7 +285,7 @@ void WorkOrderFormPage::applyRouteDefaults(const WorkOrderModel &order)
 
 void WorkOrderFormPage::buildForm()
 {
-    const CenteredColumn frame = makeCenteredColumn(m_body, kColumnWidth, QMargins(16, 12, 16, 28), 14);
+    const CenteredColumn frame = makeCenteredColumn(m_body, kWorkOrderFormWidth, QMargins(16, 12, 16, 28), 14);
     m_form = frame.scroll;
     m_form->setObjectName(QStringLiteral("formScroll"));
     QWidget *box = frame.box;
@@ -381,7 +378,7 @@ void WorkOrderFormPage::buildForm()
     emptyLayout->addWidget(camera, 0, Qt::AlignHCenter);
     for (const auto &[text, style] : {std::pair{QStringLiteral("Fotoğraf eklemek için dokunun"), QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(AppColors::ink.name())},
                                       std::pair{QStringLiteral("Kamera veya galeri seçebilirsiniz"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::label.name())}}) {
-        auto *label = plainLabel(text, style, empty);
+        auto *label = formLabel(text, style, empty);
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         emptyLayout->addWidget(label);
@@ -525,10 +522,10 @@ void WorkOrderFormPage::updateSource(const WorkOrderModel &order)
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        auto *name = plainLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), line);
+        auto *name = formLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), line);
         name->setFixedWidth(110);
         layout->addWidget(name, 0, Qt::AlignTop);
-        auto *text = plainLabel(value, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::ink.name()), line);
+        auto *text = formLabel(value, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::ink.name()), line);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(text, 1);
         m_sourceLines->addWidget(line);

@@ -36,9 +36,6 @@ namespace lidora {
 
 namespace {
 
-// From this many orders on, the search texts are prepared on the thread pool (a few ms of work and
-// more), so the window keeps painting; shorter lists are prepared at once.
-constexpr qsizetype kPrepareOnPoolFrom = 5000;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 
+#include "core/widgets/styled_labels.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
@@ -20,15 +21,6 @@ namespace lidora {
 namespace {
 
 const QString kRangeError = QStringLiteral("Miktar 0 ile gönderilen miktar arasında olmalı.");
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
 
 } // namespace
 

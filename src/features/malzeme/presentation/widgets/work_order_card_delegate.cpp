@@ -1,5 +1,6 @@
 #include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
 
+#include "core/widgets/card_painting.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/icons.h"
@@ -15,18 +16,10 @@ namespace lidora {
 
 namespace {
 
-const QColor kFallbackBackground{0xF1, 0xF5, 0xF9};
-const QColor kLoadingBackground{0xF8, 0xFA, 0xFC};
+const QColor kOrderPhotoFallback{0xF1, 0xF5, 0xF9};
+const QColor kOrderPhotoLoading{0xF8, 0xFA, 0xFC};
 const QColor kIconColor{0x64, 0x74, 0x8B};
-constexpr int kPadding = 14;
-
-QFont sized(const QFont &base, int px, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
+constexpr int kOrderCardPadding = 14;
 
 // Draws `text` in at most `maxLines` lines of `width`, the last one cut with an ellipsis.
 void drawWrapped(QPainter *painter, const QString &text, const QFont &font, const QPointF &topLeft, qreal width, int maxLines)
@@ -109,7 +102,7 @@ void WorkOrderCardDelegate::paintPhoto(QPainter *painter, const QRectF &box, con
     painter->save();
     painter->setClipPath(clip);
     if (url.isEmpty()) {
-        painter->fillRect(box, kFallbackBackground);
+        painter->fillRect(box, kOrderPhotoFallback);
         painter->drawPixmap(QPointF(box.center().x() - 14, box.center().y() - 14),
                             Icons::pixmap(QStringLiteral("image_not_supported"), kIconColor, 28, devicePixelRatio));
         painter->restore();
@@ -123,20 +116,20 @@ void WorkOrderCardDelegate::paintPhoto(QPainter *painter, const QRectF &box, con
             painter->drawPixmap(box.topLeft(), picture);
             break;
         }
-        painter->fillRect(box, kFallbackBackground);
+        painter->fillRect(box, kOrderPhotoFallback);
         break;
     }
     case PictureCache::State::None:
         cache.request(url); // only painted (visible) rows load their photo
         [[fallthrough]];
     case PictureCache::State::Loading:
-        painter->fillRect(box, kLoadingBackground);
+        painter->fillRect(box, kOrderPhotoLoading);
         Spinner::paint(*painter, QRectF(box.center().x() - 12, box.center().y() - 12, 24, 24), AppColors::orange, m_angle);
         if (m_loadingPainted)
             m_loadingPainted();
         break;
     case PictureCache::State::Failed:
-        painter->fillRect(box, kFallbackBackground);
+        painter->fillRect(box, kOrderPhotoFallback);
         painter->drawPixmap(QPointF(box.center().x() - 12, box.center().y() - 12),
                             Icons::pixmap(QStringLiteral("broken_image"), kIconColor, 24, devicePixelRatio));
         break;
@@ -161,20 +154,20 @@ void WorkOrderCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->drawRoundedRect(card, 22, 22);
 
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QRectF photo(card.left() + kPadding, card.top() + kPadding, photoSize, photoSize);
+    const QRectF photo(card.left() + kOrderCardPadding, card.top() + kOrderCardPadding, photoSize, photoSize);
     paintPhoto(painter, photo, order.photoUrl, dpr);
 
     const QFont base = option.font;
-    const QFont codeFont = sized(base, 17, QFont::ExtraBold);
-    const QFont pillFont = sized(base, 11, QFont::Bold);
-    const QFont nameFont = sized(base, 14, QFont::DemiBold);
-    const QFont smallFont = sized(base, 13, QFont::Normal);
-    const QFont quantityFont = sized(base, 13, QFont::DemiBold);
-    const QFont currentFont = sized(base, 13, QFont::Bold);
+    const QFont codeFont = cardpaint::sized(base, 17, QFont::ExtraBold);
+    const QFont pillFont = cardpaint::sized(base, 11, QFont::Bold);
+    const QFont nameFont = cardpaint::sized(base, 14, QFont::DemiBold);
+    const QFont smallFont = cardpaint::sized(base, 13, QFont::Normal);
+    const QFont quantityFont = cardpaint::sized(base, 13, QFont::DemiBold);
+    const QFont currentFont = cardpaint::sized(base, 13, QFont::Bold);
 
-    const qreal left = photo.right() + kPadding;
-    const qreal width = card.right() - kPadding - left;
-    qreal y = card.top() + kPadding - 2;
+    const qreal left = photo.right() + kOrderCardPadding;
+    const qreal width = card.right() - kOrderCardPadding - left;
+    qreal y = card.top() + kOrderCardPadding - 2;
 
     // Code and the status pill.
     const StatusColors colors = order.statusColors();
@@ -189,7 +182,7 @@ void WorkOrderCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QString code = codeMetrics.elidedText(order.code, Qt::ElideRight, codeWidth);
     painter->drawText(QRectF(left, y, codeWidth, codeHeight), Qt::AlignLeft | Qt::AlignVCenter, code);
     if (pillWidth > 0) {
-        const qreal pillX = qMin(left + codeMetrics.horizontalAdvance(code) + 10, card.right() - kPadding - pillWidth);
+        const qreal pillX = qMin(left + codeMetrics.horizontalAdvance(code) + 10, card.right() - kOrderCardPadding - pillWidth);
         const QRectF pill(pillX, y + (codeHeight - 22) / 2, pillWidth, 22);
         painter->setPen(Qt::NoPen);
         painter->setBrush(colors.background);

@@ -46,7 +46,7 @@ void addEmptyState(pdf::Document &document, const QString &message)
                                QMarginsF(16, 22, 16, 22));
 }
 
-QString quantityText(double value, const QString &unit)
+QString pdfQuantityText(double value, const QString &unit)
 {
     return ReportFormat::number(value) + QLatin1Char(' ') + unit;
 }
@@ -74,9 +74,9 @@ void addStepTable(pdf::Document &document, const WorkOrderModel &order)
             QString::number(step.stepNo),
             ReportFormat::accountText(step.fromCariCode, step.fromCariName),
             ReportFormat::accountText(step.toCariCode, step.toCariName),
-            quantityText(step.sentQuantity, order.unit),
-            step.receivedQuantity ? quantityText(*step.receivedQuantity, order.unit) : QStringLiteral("-"),
-            quantityText(step.wasteQuantity, order.unit),
+            pdfQuantityText(step.sentQuantity, order.unit),
+            step.receivedQuantity ? pdfQuantityText(*step.receivedQuantity, order.unit) : QStringLiteral("-"),
+            pdfQuantityText(step.wasteQuantity, order.unit),
             ReportFormat::stepStatusText(step.status),
         };
     }
@@ -170,9 +170,9 @@ pdf::Document::Result ReportPdfService::buildWorkOrders(const Frame &frame, cons
         rows << QList<pdf::TableCell>{
             order.code,
             order.stockCode + QLatin1Char('\n') + order.stockName,
-            quantityText(order.initialQuantity, order.unit),
+            pdfQuantityText(order.initialQuantity, order.unit),
             order.currentCariText(),
-            quantityText(order.totalWaste(), order.unit),
+            pdfQuantityText(order.totalWaste(), order.unit),
             ReportFormat::workOrderStatusText(order.status),
             ReportFormat::isoDate(order.createdAt),
         };
@@ -239,7 +239,7 @@ pdf::Document::Result ReportPdfService::buildStocks(const Frame &frame, const QL
             stock.stockCode,
             stock.name,
             ReportFormat::dash(stock.barcode),
-            quantityText(stock.quantity, stock.unit),
+            pdfQuantityText(stock.quantity, stock.unit),
             ReportFormat::number(stock.purchasePrice) + QStringLiteral(" / ") + ReportFormat::number(stock.salePrice),
             ReportFormat::activeText(stock.isActive),
         };

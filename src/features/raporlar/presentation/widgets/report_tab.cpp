@@ -1,5 +1,6 @@
 #include "features/raporlar/presentation/widgets/report_tab.h"
 
+#include "core/widgets/styled_labels.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
@@ -25,24 +26,6 @@ namespace lidora {
 namespace {
 
 constexpr int kSideBySideWidth = 620;
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent, bool wrap = true)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setStyleSheet(style);
-    return label;
-}
-
-QLabel *iconLabel(const QString &name, const QColor &color, int size, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(name, color, size, 2.0));
-    label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    return label;
-}
 
 // The date range field: a whole-width button-like row; Enter, Space or a click opens the picker.
 class RangeField : public QFrame

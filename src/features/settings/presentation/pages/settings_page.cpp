@@ -24,9 +24,9 @@ namespace lidora {
 
 namespace {
 
-constexpr int kColumnWidth = 720;
+constexpr int kSettingsWidth = 720;
 const QColor kGreen(0x16, 0xA3, 0x4A);
-const QColor kPaleGreen(0xEA, 0xF7, 0xEE);
+const QColor kIconTileFill(0xEA, 0xF7, 0xEE);
 
 // The caption above a group of cards.
 QLabel *sectionTitle(const QString &text, QWidget *parent)
@@ -52,7 +52,7 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 12, 12, 12);
         layout->setSpacing(14);
-        layout->addWidget(makeIconTile(iconName, kGreen, kPaleGreen, this), 0, Qt::AlignTop);
+        layout->addWidget(makeIconTile(iconName, kGreen, kIconTileFill, this), 0, Qt::AlignTop);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
         auto *titleRow = new QHBoxLayout;
@@ -122,7 +122,7 @@ SettingsPage::SettingsPage(QWidget *parent)
     setPageBackground(QColor(0xF4, 0xF7, 0xFB));
     setupTopBar(QStringLiteral("Ayarlar"));
 
-    const CenteredColumn frame = makeCenteredColumn(this, kColumnWidth, QMargins(16, 8, 16, 28), 10);
+    const CenteredColumn frame = makeCenteredColumn(this, kSettingsWidth, QMargins(16, 8, 16, 28), 10);
     frame.scroll->setObjectName(QStringLiteral("settingsScroll"));
     frame.scroll->setAccessibleName(QStringLiteral("Ayarlar"));
     QVBoxLayout *column = frame.layout;

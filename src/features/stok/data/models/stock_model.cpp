@@ -22,7 +22,7 @@ QString keyText(std::string_view key)
 }
 
 // A text key: a string as it is, missing or null as `fallback`, anything else a type error.
-QString textOf(const boost::json::object &map, std::string_view key, const QString &fallback = QString())
+QString stockTextOf(const boost::json::object &map, std::string_view key, const QString &fallback = QString())
 {
     const boost::json::value *value = json::find(map, key);
     if (!value || value->is_null())
@@ -32,7 +32,7 @@ QString textOf(const boost::json::object &map, std::string_view key, const QStri
     return json::toQString(value->get_string());
 }
 
-std::optional<qint64> idOf(const boost::json::object &map)
+std::optional<qint64> stockIdOf(const boost::json::object &map)
 {
     const boost::json::value *value = json::find(map, "id");
     if (!value || value->is_null())
@@ -46,7 +46,7 @@ std::optional<qint64> idOf(const boost::json::object &map)
 
 // A number key: the value's text form read as a decimal number with a point. Anything that does not
 // read (a decimal comma, a boolean, an object) and anything not finite gives 0.
-double numberOf(const boost::json::object &map, std::string_view key)
+double stockNumberOf(const boost::json::object &map, std::string_view key)
 {
     const boost::json::value *value = json::find(map, key);
     if (!value || value->is_null())
@@ -96,20 +96,20 @@ boost::json::value optionalId(const std::optional<qint64> &id)
 StockModel StockModel::fromJson(const boost::json::object &map)
 {
     StockModel stock;
-    stock.id = idOf(map);
-    stock.stockCode = textOf(map, "stock_code");
-    stock.name = textOf(map, "name");
-    stock.unit = textOf(map, "unit", QStringLiteral("ADET"));
-    stock.quantity = numberOf(map, "quantity");
-    stock.purchasePrice = numberOf(map, "purchase_price");
-    stock.salePrice = numberOf(map, "sale_price");
-    stock.barcode = textOf(map, "barcode");
-    stock.description = textOf(map, "description");
-    stock.photoPath = textOf(map, "photo_path");
+    stock.id = stockIdOf(map);
+    stock.stockCode = stockTextOf(map, "stock_code");
+    stock.name = stockTextOf(map, "name");
+    stock.unit = stockTextOf(map, "unit", QStringLiteral("ADET"));
+    stock.quantity = stockNumberOf(map, "quantity");
+    stock.purchasePrice = stockNumberOf(map, "purchase_price");
+    stock.salePrice = stockNumberOf(map, "sale_price");
+    stock.barcode = stockTextOf(map, "barcode");
+    stock.description = stockTextOf(map, "description");
+    stock.photoPath = stockTextOf(map, "photo_path");
     stock.photoUrl = photoUrlOf(map);
     stock.isActive = activeOf(map);
-    stock.createdAt = textOf(map, "created_at");
-    stock.updatedAt = textOf(map, "updated_at");
+    stock.createdAt = stockTextOf(map, "created_at");
+    stock.updatedAt = stockTextOf(map, "updated_at");
     return stock;
 }
 

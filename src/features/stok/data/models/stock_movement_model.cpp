@@ -15,7 +15,7 @@ namespace lidora {
 namespace {
 
 // The value's text form; missing or null gives the empty text.
-QString textOf(const boost::json::object &map, std::string_view key)
+QString movementTextOf(const boost::json::object &map, std::string_view key)
 {
     const boost::json::value *value = json::find(map, key);
     if (!value || value->is_null())
@@ -23,7 +23,7 @@ QString textOf(const boost::json::object &map, std::string_view key)
     return json::text(*value);
 }
 
-std::optional<qint64> idOf(const boost::json::object &map)
+std::optional<qint64> movementIdOf(const boost::json::object &map)
 {
     const boost::json::value *value = json::find(map, "id");
     if (!value || value->is_null())
@@ -39,14 +39,14 @@ std::optional<qint64> idOf(const boost::json::object &map)
 qint64 integerOf(const boost::json::object &map, std::string_view key)
 {
     bool ok = false;
-    const qint64 number = textOf(map, key).trimmed().toLongLong(&ok);
+    const qint64 number = movementTextOf(map, key).trimmed().toLongLong(&ok);
     return ok ? number : 0;
 }
 
-double numberOf(const boost::json::object &map, std::string_view key)
+double movementNumberOf(const boost::json::object &map, std::string_view key)
 {
     bool ok = false;
-    const double number = textOf(map, key).trimmed().toDouble(&ok);
+    const double number = movementTextOf(map, key).trimmed().toDouble(&ok);
     return ok && std::isfinite(number) ? number : 0;
 }
 
@@ -96,13 +96,13 @@ std::optional<QDateTime> parseDate(const QString &text)
 StockMovementModel StockMovementModel::fromJson(const boost::json::object &map)
 {
     StockMovementModel movement;
-    movement.id = idOf(map);
+    movement.id = movementIdOf(map);
     movement.stockId = integerOf(map, "stock_id");
-    movement.type = textOf(map, "type");
-    movement.quantity = numberOf(map, "quantity");
-    movement.description = textOf(map, "description");
-    movement.createdAt = textOf(map, "created_at");
-    movement.updatedAt = textOf(map, "updated_at");
+    movement.type = movementTextOf(map, "type");
+    movement.quantity = movementNumberOf(map, "quantity");
+    movement.description = movementTextOf(map, "description");
+    movement.createdAt = movementTextOf(map, "created_at");
+    movement.updatedAt = movementTextOf(map, "updated_at");
     return movement;
 }
 

@@ -33,13 +33,8 @@ namespace lidora {
 
 namespace {
 
-constexpr int kDetailWidth = 860;
+constexpr int kStockDetailWidth = 860;
 constexpr int kActionWidth = 170;
-
-QString orDash(const QString &text)
-{
-    return text.isEmpty() ? QStringLiteral("-") : text;
-}
 
 // Buttons of one fixed width in a row that wraps onto more lines when the column is narrow.
 class WrappingButtonRow : public QWidget
@@ -133,7 +128,7 @@ StockDetailPage::StockDetailPage(qint64 id, QWidget *parent)
 
 QWidget *StockDetailPage::buildContent()
 {
-    const CenteredColumn frame = makeCenteredColumn(m_views, kDetailWidth);
+    const CenteredColumn frame = makeCenteredColumn(m_views, kStockDetailWidth);
     frame.scroll->setObjectName(QStringLiteral("stockDetailScroll"));
     QWidget *columnBox = frame.box;
     QVBoxLayout *column = frame.layout;

@@ -33,7 +33,7 @@ namespace lidora {
 
 namespace {
 
-constexpr int kFormWidth = 860;
+constexpr int kStockFormWidth = 860;
 
 // Fields side by side, or one under the other when the row is narrow.
 class FieldRow : public QWidget
@@ -146,7 +146,7 @@ QWidget *StockFormPage::buildForm()
     connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
     layout->addWidget(bar);
 
-    const CenteredColumn frame = makeCenteredColumn(view, kFormWidth);
+    const CenteredColumn frame = makeCenteredColumn(view, kStockFormWidth);
     m_scroll = frame.scroll;
     m_scroll->setObjectName(QStringLiteral("stockFormScroll"));
     QWidget *columnBox = frame.box;

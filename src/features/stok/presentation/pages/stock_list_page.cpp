@@ -1,6 +1,7 @@
 #include "features/stok/presentation/pages/stock_list_page.h"
 
 #include "app/router/app_router.h"
+#include "core/widgets/centered_column.h"
 #include "core/network/errors.h"
 #include "core/network/read_on_pool.h"
 #include "core/router/router.h"
@@ -40,22 +41,9 @@ namespace lidora {
 
 namespace {
 
-// From this many items on, the list is prepared on the thread pool (a few ms of work and more), so the
-// window keeps painting; shorter lists are prepared at once.
-constexpr qsizetype kPrepareOnPoolFrom = 5000;
 
-constexpr int kColumnWidth = 1000; // the same width as the cards
+constexpr int kStockListWidth = 1000; // the same width as the cards
 
-// Centres `inner` in a row, at most kColumnWidth wide, with the cards' side margins.
-QWidget *column(QWidget *inner, QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(16, 0, 16, 0);
-    inner->setMaximumWidth(kColumnWidth);
-    layout->addWidget(inner, 1);
-    return row;
-}
 
 } // namespace
 
@@ -71,7 +59,7 @@ StockListPage::StockListPage(QWidget *parent)
     connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(QStringLiteral("/stok/yeni")); });
     contentLayout()->addWidget(topBar);
 
-    contentLayout()->addWidget(column(buildControls(), this));
+    contentLayout()->addWidget(centredRow(buildControls(), kStockListWidth, this));
 
     // The list area: spinner, error, cards or the empty state.
     m_body = new QStackedWidget(this);
@@ -118,7 +106,7 @@ StockListPage::StockListPage(QWidget *parent)
     contentLayout()->addWidget(m_body, 1);
 
     BusyButton *home = makeHomeButton(this);
-    auto *homeRow = column(home, this);
+    auto *homeRow = centredRow(home, kStockListWidth, this);
     homeRow->layout()->setContentsMargins(16, 8, 16, 14);
     contentLayout()->addWidget(homeRow);
 

@@ -25,7 +25,7 @@ namespace lidora {
 
 namespace {
 
-constexpr int kColumnWidth = 860;
+constexpr int kMovementsWidth = 860;
 
 } // namespace
 
@@ -38,7 +38,7 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     bar->setBackVisible(true);
 
     auto *column = new QWidget(this);
-    column->setMaximumWidth(kColumnWidth);
+    column->setMaximumWidth(kMovementsWidth);
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);

@@ -15,45 +15,43 @@
 
 namespace lidora {
 
-using namespace cardpaint;
-
 namespace {
 
-constexpr int kMaxCardWidth = 1000;
-constexpr int kSideInset = 16;
-constexpr int kGap = 12; // between cards
-constexpr int kPadding = 16;
-constexpr int kNarrowBelow = 640; // card width under which chips and actions take rows of their own
+constexpr int kStockMaxCardWidth = 1000;
+constexpr int kStockSideInset = 16;
+constexpr int kStockCardGap = 12; // between cards
+constexpr int kStockCardPadding = 16;
+constexpr int kStockNarrowBelow = 640; // card width under which chips and actions take rows of their own
 constexpr int kThumb = 48;
-constexpr int kChipHeight = 30;
-constexpr int kActionHeight = 36;
+constexpr int kStockChipHeight = 30;
+constexpr int kStockActionHeight = 36;
 constexpr int kDescriptionLines = 2;
 constexpr int kLineHeight = 19;
 
-const QColor kChipFill{0xF1, 0xF5, 0xF9};
-const QColor kPaleGreen{0xDC, 0xFC, 0xE7};
-const QColor kPaleRed{0xFE, 0xE2, 0xE2};
+const QColor kStockChipFill{0xF1, 0xF5, 0xF9};
+const QColor kStockPaleGreen{0xDC, 0xFC, 0xE7};
+const QColor kStockPaleRed{0xFE, 0xE2, 0xE2};
 
-int cardWidthFor(int itemWidth)
+int stockCardWidthFor(int itemWidth)
 {
-    return std::max(std::min(itemWidth - 2 * kSideInset, kMaxCardWidth), 240);
+    return std::max(std::min(itemWidth - 2 * kStockSideInset, kStockMaxCardWidth), 240);
 }
 
-bool narrowFor(int cardWidth)
+bool stockNarrowFor(int cardWidth)
 {
-    return cardWidth < kNarrowBelow;
+    return cardWidth < kStockNarrowBelow;
 }
 
-int contentHeight(bool narrow)
+int stockContentHeight(bool narrow)
 {
     const int description = kDescriptionLines * kLineHeight;
     if (narrow)
-        return kThumb + 12 + kChipHeight + 8 + kChipHeight + 10 + description + 10 + kActionHeight;
-    return kThumb + 12 + description + 10 + kActionHeight;
+        return kThumb + 12 + kStockChipHeight + 8 + kStockChipHeight + 10 + description + 10 + kStockActionHeight;
+    return kThumb + 12 + description + 10 + kStockActionHeight;
 }
 
 // Where everything of one card goes; computed the same way for painting and for hit-testing.
-struct CardGeometry
+struct StockCardGeometry
 {
     QRect card;
     QRect content;
@@ -66,61 +64,61 @@ struct CardGeometry
     QRect remove;
 };
 
-CardGeometry geometryFor(const QRect &item, const QFont &font)
+StockCardGeometry stockGeometryFor(const QRect &item, const QFont &font)
 {
-    CardGeometry g;
-    const int width = cardWidthFor(item.width());
-    g.narrow = narrowFor(width);
-    const int left = item.left() + std::max(kSideInset, (item.width() - width) / 2);
-    g.card = QRect(left, item.top(), width, contentHeight(g.narrow) + 2 * kPadding);
-    g.content = g.card.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+    StockCardGeometry g;
+    const int width = stockCardWidthFor(item.width());
+    g.narrow = stockNarrowFor(width);
+    const int left = item.left() + std::max(kStockSideInset, (item.width() - width) / 2);
+    g.card = QRect(left, item.top(), width, stockContentHeight(g.narrow) + 2 * kStockCardPadding);
+    g.content = g.card.adjusted(kStockCardPadding, kStockCardPadding, -kStockCardPadding, -kStockCardPadding);
     g.thumb = QRect(g.content.left(), g.content.top(), kThumb, kThumb);
-    const int actionsTop = g.content.bottom() + 1 - kActionHeight;
-    g.remove = QRect(g.content.right() + 1 - kActionHeight, actionsTop, kActionHeight, kActionHeight);
-    const int editWidth = actionWidth(QStringLiteral("Düzenle"), font);
-    g.edit = QRect(g.remove.left() - 8 - editWidth, actionsTop, editWidth, kActionHeight);
-    const int detailWidth = actionWidth(QStringLiteral("Detay"), font);
-    g.detail = QRect(g.edit.left() - 8 - detailWidth, actionsTop, detailWidth, kActionHeight);
+    const int actionsTop = g.content.bottom() + 1 - kStockActionHeight;
+    g.remove = QRect(g.content.right() + 1 - kStockActionHeight, actionsTop, kStockActionHeight, kStockActionHeight);
+    const int editWidth = cardpaint::actionWidth(QStringLiteral("Düzenle"), font);
+    g.edit = QRect(g.remove.left() - 8 - editWidth, actionsTop, editWidth, kStockActionHeight);
+    const int detailWidth = cardpaint::actionWidth(QStringLiteral("Detay"), font);
+    g.detail = QRect(g.edit.left() - 8 - detailWidth, actionsTop, detailWidth, kStockActionHeight);
     const int belowHeader = g.content.top() + kThumb + 12;
     if (g.narrow) {
-        g.chips = QRect(g.content.left(), belowHeader, g.content.width(), 2 * kChipHeight + 8);
+        g.chips = QRect(g.content.left(), belowHeader, g.content.width(), 2 * kStockChipHeight + 8);
         g.description = QRect(g.content.left(), g.chips.bottom() + 1 + 10, g.content.width(), kDescriptionLines * kLineHeight);
     } else {
         g.description = QRect(g.content.left(), belowHeader, g.content.width(), kDescriptionLines * kLineHeight);
-        g.chips = QRect(g.content.left(), actionsTop + (kActionHeight - kChipHeight) / 2,
-                        std::max(0, g.detail.left() - 16 - g.content.left()), kChipHeight);
+        g.chips = QRect(g.content.left(), actionsTop + (kStockActionHeight - kStockChipHeight) / 2,
+                        std::max(0, g.detail.left() - 16 - g.content.left()), kStockChipHeight);
     }
     return g;
 }
 
-QList<Chip> chipsOf(const StockModel &stock)
+QList<cardpaint::Chip> chipsOf(const StockModel &stock)
 {
-    QList<Chip> chips{
-        {QStringLiteral("inventory_2"), StockListModel::quantityText(stock), AppColors::ink, kChipFill, AppColors::navy},
-        {QStringLiteral("sell"), StockListModel::saleText(stock), AppColors::ink, kChipFill, AppColors::success},
-        {QStringLiteral("shopping_cart"), StockListModel::purchaseText(stock), AppColors::ink, kChipFill, AppColors::orange},
+    QList<cardpaint::Chip> chips{
+        {QStringLiteral("inventory_2"), StockListModel::quantityText(stock), AppColors::ink, kStockChipFill, AppColors::navy},
+        {QStringLiteral("sell"), StockListModel::saleText(stock), AppColors::ink, kStockChipFill, AppColors::success},
+        {QStringLiteral("shopping_cart"), StockListModel::purchaseText(stock), AppColors::ink, kStockChipFill, AppColors::orange},
     };
     if (StockListModel::showsBarcode(stock))
-        chips.append({QStringLiteral("qr_code"), stock.barcode, AppColors::ink, kChipFill, AppColors::label});
+        chips.append({QStringLiteral("qr_code"), stock.barcode, AppColors::ink, kStockChipFill, AppColors::label});
     return chips;
 }
 
 // Lays the chips out left to right, wrapping into the next row of the area; a chip that does not fit
 // on the last row is cut to the room left.
-void paintChips(QPainter *painter, const QRect &area, const QList<Chip> &chips, const QFont &font)
+void paintChips(QPainter *painter, const QRect &area, const QList<cardpaint::Chip> &chips, const QFont &font)
 {
     int x = area.left();
     int y = area.top();
-    for (const Chip &chip : chips) {
-        int width = naturalChipWidth(chip, font);
-        if (x > area.left() && x + width > area.right() + 1 && y + 2 * kChipHeight + 8 <= area.bottom() + 1) {
+    for (const cardpaint::Chip &chip : chips) {
+        int width = cardpaint::naturalChipWidth(chip, font);
+        if (x > area.left() && x + width > area.right() + 1 && y + 2 * kStockChipHeight + 8 <= area.bottom() + 1) {
             x = area.left();
-            y += kChipHeight + 8;
+            y += kStockChipHeight + 8;
         }
         width = std::min(width, area.right() + 1 - x);
         if (width < 48)
             return;
-        paintChip(painter, QRect(x, y, width, kChipHeight), chip, font);
+        cardpaint::paintChip(painter, QRect(x, y, width, kStockChipHeight), chip, font);
         x += width + 8;
     }
 }
@@ -170,13 +168,13 @@ void paintThumbnail(QPainter *painter, const QRect &box, const StockModel &stock
             cache.request(stock.photoUrl);
         // Loading or failed: the light box with the inventory icon, as for an item without a photo.
         painter->fillRect(box, QColor(0xF1, 0xF5, 0xF9));
-        paintIcon(painter, QStringLiteral("inventory_2"), QColor(0x64, 0x74, 0x8B), 24,
+        cardpaint::paintIcon(painter, QStringLiteral("inventory_2"), QColor(0x64, 0x74, 0x8B), 24,
                   QPoint(box.center().x() - 11, box.center().y() - 11));
         painter->restore();
         return;
     }
-    painter->fillRect(box, kPaleGreen);
-    paintIcon(painter, QStringLiteral("inventory_2"), AppColors::success, 24, QPoint(box.center().x() - 11, box.center().y() - 11));
+    painter->fillRect(box, kStockPaleGreen);
+    cardpaint::paintIcon(painter, QStringLiteral("inventory_2"), AppColors::success, 24, QPoint(box.center().x() - 11, box.center().y() - 11));
     painter->restore();
 }
 
@@ -189,7 +187,7 @@ StockCardDelegate::StockCardDelegate(QObject *parent)
 
 int StockCardDelegate::rowHeight(int width)
 {
-    return contentHeight(narrowFor(cardWidthFor(width))) + 2 * kPadding + kGap;
+    return stockContentHeight(stockNarrowFor(stockCardWidthFor(width))) + 2 * kStockCardPadding + kStockCardGap;
 }
 
 QSize StockCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -200,7 +198,7 @@ QSize StockCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 
 QRect StockCardDelegate::actionRect(const QRect &itemRect, Action action, const QFont &font)
 {
-    const CardGeometry g = geometryFor(itemRect, font);
+    const StockCardGeometry g = stockGeometryFor(itemRect, font);
     switch (action) {
     case Action::Open:
         return g.detail;
@@ -216,7 +214,7 @@ QRect StockCardDelegate::actionRect(const QRect &itemRect, Action action, const 
 
 StockCardDelegate::Action StockCardDelegate::actionAt(const QRect &itemRect, const QPoint &pos, const QFont &font)
 {
-    const CardGeometry g = geometryFor(itemRect, font);
+    const StockCardGeometry g = stockGeometryFor(itemRect, font);
     if (g.remove.contains(pos))
         return Action::Delete;
     if (g.edit.contains(pos))
@@ -232,7 +230,7 @@ void StockCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     if (!model)
         return;
     const StockModel &stock = model->recordAt(index.row());
-    const CardGeometry g = geometryFor(option.rect, option.font);
+    const StockCardGeometry g = stockGeometryFor(option.rect, option.font);
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -245,34 +243,34 @@ void StockCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     paintThumbnail(painter, g.thumb, stock, ratio);
 
     // Status pill on the right of the header, name and code beside the thumbnail.
-    const QFont pillFont = sized(option.font, 12, 800);
+    const QFont pillFont = cardpaint::sized(option.font, 12, 800);
     const QString status = stock.isActive ? QStringLiteral("Aktif") : QStringLiteral("Pasif");
-    const int pill = pillWidth(status, pillFont);
+    const int pill = cardpaint::pillWidth(status, pillFont);
     const QRect pillRect(g.content.right() + 1 - pill, g.thumb.top() + (kThumb - 26) / 2, pill, 26);
-    paintPill(painter, pillRect, status, stock.isActive ? AppColors::success : AppColors::error,
-              stock.isActive ? kPaleGreen : kPaleRed, pillFont);
+    cardpaint::paintPill(painter, pillRect, status, stock.isActive ? AppColors::success : AppColors::error,
+              stock.isActive ? kStockPaleGreen : kStockPaleRed, pillFont);
     const int textLeft = g.thumb.right() + 1 + 12;
     const int textWidth = std::max(0, pillRect.left() - 12 - textLeft);
-    const QFont nameFont = sized(option.font, 16, 800);
+    const QFont nameFont = cardpaint::sized(option.font, 16, 800);
     painter->setFont(nameFont);
     painter->setPen(AppColors::ink);
     painter->drawText(QRect(textLeft, g.thumb.top() + 2, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(nameFont).elidedText(StockListModel::nameText(stock), Qt::ElideRight, textWidth));
-    const QFont codeFont = sized(option.font, 13, 500);
+    const QFont codeFont = cardpaint::sized(option.font, 13, 500);
     painter->setFont(codeFont);
     painter->setPen(AppColors::label);
     painter->drawText(QRect(textLeft, g.thumb.top() + 26, textWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(codeFont).elidedText(stock.stockCode, Qt::ElideRight, textWidth));
 
-    paintChips(painter, g.chips, chipsOf(stock), sized(option.font, 12, 700));
+    paintChips(painter, g.chips, chipsOf(stock), cardpaint::sized(option.font, 12, 700));
     if (StockListModel::showsDescription(stock))
-        paintDescription(painter, stock.description, sized(option.font, 13, 400), g.description);
+        paintDescription(painter, stock.description, cardpaint::sized(option.font, 13, 400), g.description);
 
     const bool hoverRow = (option.state & QStyle::State_MouseOver) && option.widget;
     const QPoint mouse = hoverRow ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
-    paintAction(painter, g.detail, QStringLiteral("visibility"), QStringLiteral("Detay"), false, g.detail.contains(mouse), option.font);
-    paintAction(painter, g.edit, QStringLiteral("edit"), QStringLiteral("Düzenle"), true, g.edit.contains(mouse), option.font);
-    paintIconAction(painter, g.remove, QStringLiteral("delete_outline"), AppColors::error, g.remove.contains(mouse));
+    cardpaint::paintAction(painter, g.detail, QStringLiteral("visibility"), QStringLiteral("Detay"), false, g.detail.contains(mouse), option.font);
+    cardpaint::paintAction(painter, g.edit, QStringLiteral("edit"), QStringLiteral("Düzenle"), true, g.edit.contains(mouse), option.font);
+    cardpaint::paintIconAction(painter, g.remove, QStringLiteral("delete_outline"), AppColors::error, g.remove.contains(mouse));
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "features/stok/presentation/widgets/stock_movement_list.h"
 
+#include "core/widgets/card_painting.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/icons.h"
 
@@ -15,18 +16,10 @@ namespace lidora {
 
 namespace {
 
-constexpr int kPadding = 14;
+constexpr int kMovementPadding = 14;
 constexpr int kBadge = 42;
 constexpr int kDeleteSize = 36;
 constexpr int kRightColumn = 120;
-
-QFont sized(const QFont &base, int px, QFont::Weight weight)
-{
-    QFont font = base;
-    font.setPixelSize(px);
-    font.setWeight(weight);
-    return font;
-}
 
 // `text` in at most two lines of `width`, the second cut with an ellipsis.
 void drawTwoLines(QPainter *painter, const QString &text, const QFont &font, const QRectF &box)
@@ -122,7 +115,7 @@ QSize StockMovementCardDelegate::sizeHint(const QStyleOptionViewItem &option, co
 QRect StockMovementCardDelegate::deleteRect(const QRect &itemRect)
 {
     const QRect card(itemRect.left(), itemRect.top(), itemRect.width(), cardHeight);
-    return {card.right() - kPadding - kDeleteSize + 1, card.top() + (cardHeight - kDeleteSize) / 2, kDeleteSize, kDeleteSize};
+    return {card.right() - kMovementPadding - kDeleteSize + 1, card.top() + (cardHeight - kDeleteSize) / 2, kDeleteSize, kDeleteSize};
 }
 
 void StockMovementCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -143,7 +136,7 @@ void StockMovementCardDelegate::paint(QPainter *painter, const QStyleOptionViewI
     painter->drawRoundedRect(card, 18, 18);
 
     // Badge: the type's icon on a light tint of its colour.
-    const QRectF badge(card.left() + kPadding, card.top() + (cardHeight - kBadge) / 2.0, kBadge, kBadge);
+    const QRectF badge(card.left() + kMovementPadding, card.top() + (cardHeight - kBadge) / 2.0, kBadge, kBadge);
     QColor tint = style.color;
     tint.setAlpha(28);
     painter->setPen(Qt::NoPen);
@@ -153,7 +146,7 @@ void StockMovementCardDelegate::paint(QPainter *painter, const QStyleOptionViewI
 
     // Right column: date, time and the delete button.
     const QRect del = deleteRect(option.rect);
-    const QFont small = sized(option.font, 12, QFont::Medium);
+    const QFont small = cardpaint::sized(option.font, 12, QFont::Medium);
     const qreal columnLeft = del.left() - 8 - kRightColumn;
     painter->setFont(small);
     painter->setPen(AppColors::label);
@@ -178,8 +171,8 @@ void StockMovementCardDelegate::paint(QPainter *painter, const QStyleOptionViewI
     // Title and description between the badge and the right column.
     const qreal textLeft = badge.right() + 14;
     const qreal textWidth = qMax<qreal>(40, columnLeft - 12 - textLeft);
-    const QFont titleFont = sized(option.font, 15, QFont::Bold);
-    const QFont bodyFont = sized(option.font, 13, QFont::Normal);
+    const QFont titleFont = cardpaint::sized(option.font, 15, QFont::Bold);
+    const QFont bodyFont = cardpaint::sized(option.font, 13, QFont::Normal);
     const qreal titleHeight = QFontMetricsF(titleFont).height();
     const qreal bodyHeight = 2 * QFontMetricsF(bodyFont).lineSpacing();
     const qreal top = card.top() + (cardHeight - titleHeight - 4 - bodyHeight) / 2.0;
