@@ -197,8 +197,19 @@ QNetworkAccessManager &HttpClient::manager()
     if (!m_manager) {
         m_manager = new QNetworkAccessManager(QCoreApplication::instance());
         m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        qAddPostRoutine(&HttpClient::closeManager);
     }
     return *m_manager;
+}
+
+// Runs first thing when the application object is destroyed, while it is still whole. Left to the
+// application's own clean-up, the manager went with its children after the application had been
+// taken apart, and its network thread, still delivering events, crashed the program as it ended.
+void HttpClient::closeManager()
+{
+    HttpClient &client = instance();
+    delete client.m_manager;
+    client.m_manager = nullptr;
 }
 
 QString HttpClient::tooLargeText()

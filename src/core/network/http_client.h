@@ -80,6 +80,7 @@ public:
 
 private:
     HttpClient() = default;
+    static void closeManager();
     QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, HeaderMap headers, std::optional<QByteArray> body,
                                    RequestLimits limits);
 
