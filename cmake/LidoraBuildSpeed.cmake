@@ -35,3 +35,12 @@ function(lidora_unity_build target)
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
 endfunction()
+
+# lidora_quick_test_code(<target>): the test program's own code is optimised only lightly (-Og), which
+# compiles it about a third faster; the library it tests is still built as it ships. Test code does
+# little work of its own, so the tests run as fast as before.
+# GCC's "may be used uninitialized" analysis is unreliable at -Og (it flags std::optional<QList> members
+# it cannot follow), so test code leaves it to the library's -O2 build, where it still holds.
+function(lidora_quick_test_code target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>>)
+endfunction()

@@ -69,5 +69,13 @@ endfunction()
 function(lidora_reuse_pch target owner)
   if(LIDORA_PRECOMPILED_HEADERS AND TARGET ${owner})
     target_precompile_headers(${target} REUSE_FROM ${owner})
+    # A program whose classes are all in its own source (which includes their moc output) gets an
+    # empty file of moc output from AUTOMOC; loading the precompiled headers for it alone took about
+    # two seconds per program.
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endif()
 endfunction()
