@@ -2,6 +2,7 @@
 
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
+#include "core/platform/memory_hints.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -134,8 +135,10 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
         }
         // Room for the whole declared body at once, so a large answer is never copied while it grows,
         // plus the tail room a fast reader wants after it.
-        if (declared > 0 && body->capacity() < declared + kAnswerTailRoom)
+        if (declared > 0 && body->capacity() < declared + kAnswerTailRoom) {
             body->reserve(declared + kAnswerTailRoom);
+            preferLargePages(body->data(), std::size_t(body->capacity()));
+        }
         const qint64 available = raw->bytesAvailable();
         if (available > 0) {
             const qsizetype start = body->size();
