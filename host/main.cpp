@@ -10,6 +10,12 @@
 #include <QImageReader>
 #include <QPixmap>
 
+#ifdef LIDORA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+
+#include <thread>
+#endif
+
 namespace {
 
 QIcon programIcon()
@@ -37,6 +43,13 @@ int main(int argc, char **argv)
     const platform::ComApartment com;
     // Taken before QApplication removes its own options from argv.
     std::vector<std::string> arguments = platform::entryArguments(argc, argv);
+
+    // The system's font configuration and font cache are read on a helper thread while the application
+    // object is created; Qt's font database, built for the first line of text, then finds them loaded.
+    // fontconfig may be set up from any thread; the first to finish is the one every caller uses.
+#ifdef LIDORA_HAVE_FONTCONFIG
+    std::jthread fontWarmUp([] { FcInit(); });
+#endif
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lidora"));
