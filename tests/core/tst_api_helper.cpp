@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+
 using namespace lidora;
 
 namespace {
@@ -17,6 +19,25 @@ HttpResponse answer(int status, const QByteArray &body, const QByteArray &conten
 {
     return HttpResponse{status, body, contentType};
 }
+
+// A result that counts how often it is copied: a long list's search index copied on the window's
+// thread took longer than a frame.
+struct CopyCounted
+{
+    static inline std::atomic<int> copies = 0;
+    int payload = 0;
+    CopyCounted() = default;
+    explicit CopyCounted(int value) : payload(value) {}
+    CopyCounted(const CopyCounted &other) : payload(other.payload) { ++copies; }
+    CopyCounted(CopyCounted &&) noexcept = default;
+    CopyCounted &operator=(const CopyCounted &other)
+    {
+        payload = other.payload;
+        ++copies;
+        return *this;
+    }
+    CopyCounted &operator=(CopyCounted &&) noexcept = default;
+};
 } // namespace
 
 class TestApiHelper : public QObject
@@ -35,6 +56,7 @@ private Q_SLOTS:
     void cleaning();
     void displayTexts();
     void decodeOnPool_readsOffTheCallingThread();
+    void onPool_handsTheResultBackWithoutCopyingIt();
     void decodeOnPool_raisesTheReadersErrorsUnchanged_data();
     void decodeOnPool_raisesTheReadersErrorsUnchanged();
     void arenaValueOutlivesTheAnswer();
@@ -210,6 +232,14 @@ void TestApiHelper::decodeOnPool_readsOffTheCallingThread()
     QCOMPARE(count, 3);
     QVERIFY(readerThread != nullptr);
     QVERIFY(readerThread != QThread::currentThread());
+}
+
+void TestApiHelper::onPool_handsTheResultBackWithoutCopyingIt()
+{
+    CopyCounted::copies = 0;
+    const CopyCounted result = test::run(onPool([] { return CopyCounted(42); }));
+    QCOMPARE(result.payload, 42);
+    QCOMPARE(CopyCounted::copies.load(), 0);
 }
 
 void TestApiHelper::decodeOnPool_raisesTheReadersErrorsUnchanged_data()

@@ -15,6 +15,7 @@
 #include <boost/json/value.hpp>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -34,19 +35,21 @@ QCoro::Task<std::invoke_result_t<Work &>> onPool(Work work)
         std::optional<Result> value;
         std::exception_ptr error;
     };
+    // The outcome travels behind a pointer: awaiting a QFuture hands back a copy of its result, and a
+    // result such as a search index would otherwise be copied on the awaiting thread.
     auto task = [work = std::move(work)]() mutable {
-        Outcome outcome;
+        auto outcome = std::make_shared<Outcome>();
         try {
-            outcome.value.emplace(work());
+            outcome->value.emplace(work());
         } catch (...) {
-            outcome.error = std::current_exception();
+            outcome->error = std::current_exception();
         }
         return outcome;
     };
-    Outcome outcome = co_await QtConcurrent::run(std::move(task));
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    Result result = std::move(*outcome.value);
+    const std::shared_ptr<Outcome> outcome = co_await QtConcurrent::run(std::move(task));
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    Result result = std::move(*outcome->value);
     co_return result;
 }
 
