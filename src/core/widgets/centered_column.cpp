@@ -12,18 +12,11 @@ CenteredColumn makeCenteredColumn(QWidget *parent, int maxWidth, const QMargins 
     column.scroll = new QScrollArea(parent);
     column.scroll->setWidgetResizable(true);
     column.scroll->setFrameShape(QFrame::NoFrame);
-    auto *canvas = new QWidget(column.scroll);
-    auto *outer = new QHBoxLayout(canvas);
-    outer->setContentsMargins(margins);
-    column.box = new QWidget(canvas);
-    column.box->setMaximumWidth(maxWidth);
+    column.box = new QWidget;
     column.layout = new QVBoxLayout(column.box);
     column.layout->setContentsMargins(0, 0, 0, 0);
     column.layout->setSpacing(spacing);
-    outer->addStretch(0);
-    outer->addWidget(column.box, 1);
-    outer->addStretch(0);
-    column.scroll->setWidget(canvas);
+    column.scroll->setWidget(centredRow(column.box, maxWidth, column.scroll, margins));
     return column;
 }
 
