@@ -7,6 +7,7 @@
 #include "core/widgets/top_bar.h"
 #include "fake_http_server.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -99,5 +100,5 @@ void TestNavigation::pushedScreenReturnsToTheOneBelow()
     QCOMPARE(router.stackLocations(), QStringList{"/"});
 }
 
-QTEST_MAIN(TestNavigation)
+LIDORA_TEST_MAIN(TestNavigation)
 #include "tst_navigation.moc"

@@ -5,6 +5,7 @@
 #include "features/auth/data/services/auth_service.h"
 #include "server_process.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -84,5 +85,5 @@ void TestAuthEndToEnd::changePasswordKeepsThisSession()
     test::run(first.changePassword(newPassword, m_server.demoPassword(), m_server.demoPassword()));
 }
 
-QTEST_GUILESS_MAIN(TestAuthEndToEnd)
+LIDORA_TEST_GUILESS_MAIN(TestAuthEndToEnd)
 #include "tst_auth_e2e.moc"

@@ -8,6 +8,7 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -264,5 +265,5 @@ void TestAuthService::notifierStates()
     QCOMPARE(m_server->requestCount(), before);
 }
 
-QTEST_GUILESS_MAIN(TestAuthService)
+LIDORA_TEST_GUILESS_MAIN(TestAuthService)
 #include "tst_auth_service.moc"

@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pages/change_password_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "server_process.h"
+#include "test_main.h"
 
 using namespace lidora;
 
@@ -106,5 +107,5 @@ void TestChangePasswordEndToEnd::wrongCurrentPasswordShowsServerMessage()
     window.reset();
 }
 
-QTEST_MAIN(TestChangePasswordEndToEnd)
+LIDORA_TEST_MAIN(TestChangePasswordEndToEnd)
 #include "tst_change_password_e2e.moc"

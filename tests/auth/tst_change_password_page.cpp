@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pages/change_password_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/auth/presentation/widgets/password_strength_meter.h"
+#include "test_main.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -278,5 +279,5 @@ void TestChangePasswordPage::controlsHaveAccessibleNames()
     QCOMPARE(test::accessibleRole(button), QAccessible::Button);
 }
 
-QTEST_MAIN(TestChangePasswordPage)
+LIDORA_TEST_MAIN(TestChangePasswordPage)
 #include "tst_change_password_page.moc"

@@ -11,6 +11,7 @@
 #include "features/auth/presentation/pages/auth_check_page.h"
 #include "features/auth/presentation/pages/login_page.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -232,5 +233,5 @@ void TestLoginPage::everyButtonIsNamed()
     }
 }
 
-QTEST_MAIN(TestLoginPage)
+LIDORA_TEST_MAIN(TestLoginPage)
 #include "tst_login_page.moc"

@@ -12,6 +12,7 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/pages/profile_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "test_main.h"
 
 #include <QLabel>
 #include <QTcpServer>
@@ -344,5 +345,5 @@ void TestProfilePage::controlsHaveAccessibleNames()
     QCOMPARE(test::accessibleName(m_page->findChild<QLabel *>(QStringLiteral("profileName"))), QStringLiteral("Ali Veli"));
 }
 
-QTEST_MAIN(TestProfilePage)
+LIDORA_TEST_MAIN(TestProfilePage)
 #include "tst_profile_page.moc"

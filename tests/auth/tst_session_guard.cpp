@@ -9,6 +9,7 @@
 #include "features/auth/presentation/pages/login_page.h"
 #include "features/auth/presentation/session/session_guard.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QStackedWidget>
 #include <QTest>
@@ -83,5 +84,5 @@ void TestSessionGuard::refusedSessionOpensTheLoginScreen()
     QVERIFY2(refused <= 2, qPrintable(QString::number(refused)));
 }
 
-QTEST_MAIN(TestSessionGuard)
+LIDORA_TEST_MAIN(TestSessionGuard)
 #include "tst_session_guard.moc"

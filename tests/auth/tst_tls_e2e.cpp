@@ -7,6 +7,7 @@
 #include "features/auth/data/services/auth_service.h"
 #include "server_process.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -117,5 +118,5 @@ void TestTlsEndToEnd::certificates()
     QVERIFY2(!server.log().contains("/api/login"), server.log().constData());
 }
 
-QTEST_MAIN(TestTlsEndToEnd)
+LIDORA_TEST_MAIN(TestTlsEndToEnd)
 #include "tst_tls_e2e.moc"

@@ -6,6 +6,7 @@
 #include "fake_http_server.h"
 #include "features/cari/data/services/cari_api_service.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -334,5 +335,5 @@ void TestCariApiService::refusedBaseAddressSendsNothing()
     QCOMPARE(m_server->requestCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestCariApiService)
+LIDORA_TEST_GUILESS_MAIN(TestCariApiService)
 #include "tst_cari_api_service.moc"

@@ -8,6 +8,7 @@
 #include "core/widgets/section_card.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/top_bar.h"
+#include "test_main.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -249,5 +250,5 @@ void TestCariDetailPage::backAndEdit()
     QCOMPARE(m_f->location(), QStringLiteral("/cari"));
 }
 
-QTEST_MAIN(TestCariDetailPage)
+LIDORA_TEST_MAIN(TestCariDetailPage)
 #include "tst_cari_detail_page.moc"

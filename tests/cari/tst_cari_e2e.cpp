@@ -7,6 +7,7 @@
 #include "features/cari/presentation/widgets/cari_list_model.h"
 #include "server_process.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -115,5 +116,5 @@ void TestCariEndToEnd::wholeLife()
     QCOMPARE(test::run(service.nextCariCode()), code);
 }
 
-QTEST_GUILESS_MAIN(TestCariEndToEnd)
+LIDORA_TEST_GUILESS_MAIN(TestCariEndToEnd)
 #include "tst_cari_e2e.moc"

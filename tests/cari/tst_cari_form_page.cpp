@@ -7,6 +7,7 @@
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "core/widgets/labelled_fields.h"
 #include "core/widgets/toggle_switch.h"
+#include "test_main.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -421,5 +422,5 @@ void TestCariFormPage::loadErrorAndRetry()
     QCOMPARE(field("companyField")->text(), QStringLiteral("Beş"));
 }
 
-QTEST_MAIN(TestCariFormPage)
+LIDORA_TEST_MAIN(TestCariFormPage)
 #include "tst_cari_form_page.moc"

@@ -5,6 +5,7 @@
 #include "fake_cari_backend.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -260,5 +261,5 @@ void TestCariListNotifier::editWithoutIdSendsNothing()
     QCOMPARE(m_server->requestCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestCariListNotifier)
+LIDORA_TEST_GUILESS_MAIN(TestCariListNotifier)
 #include "tst_cari_list_notifier.moc"

@@ -7,6 +7,7 @@
 #include "features/cari/presentation/widgets/cari_card_list.h"
 #include "features/cari/presentation/widgets/cari_list_model.h"
 #include "core/widgets/toggle_switch.h"
+#include "test_main.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -546,5 +547,5 @@ void TestCariListPage::rowsForScreenReaders()
     QCOMPARE(m_f->location(), QStringLiteral("/cari/9"));
 }
 
-QTEST_MAIN(TestCariListPage)
+LIDORA_TEST_MAIN(TestCariListPage)
 #include "tst_cari_list_page.moc"

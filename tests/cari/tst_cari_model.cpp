@@ -7,6 +7,7 @@
 #include "core/utils/json.h"
 #include "features/cari/data/models/cari_model.h"
 #include "features/cari/data/services/cari_api_service.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -198,5 +199,5 @@ void TestCariModel::copyWithChangesOnlyGivenFields()
     QCOMPARE(original.isActive, true); // the original is untouched
 }
 
-QTEST_GUILESS_MAIN(TestCariModel)
+LIDORA_TEST_GUILESS_MAIN(TestCariModel)
 #include "tst_cari_model.moc"

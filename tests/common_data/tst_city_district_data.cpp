@@ -1,4 +1,5 @@
 #include "common_data/turkey/city_district_data.h"
+#include "test_main.h"
 
 #include <QSet>
 #include <QTest>
@@ -276,5 +277,5 @@ void TestCityDistrictData::lookupReturnsTheTablesOwnList()
              &CityDistrictData::districtsForCity(QStringLiteral("Berlin")));
 }
 
-QTEST_GUILESS_MAIN(TestCityDistrictData)
+LIDORA_TEST_GUILESS_MAIN(TestCityDistrictData)
 #include "tst_city_district_data.moc"

@@ -6,6 +6,7 @@
 #include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 #include <QThread>
@@ -287,5 +288,5 @@ void TestApiHelper::arenaValueOutlivesTheAnswer()
     QCOMPARE(json::text(copy.at("items")), QStringLiteral("[1,2.5E0,\"x\"]"));
 }
 
-QTEST_GUILESS_MAIN(TestApiHelper)
+LIDORA_TEST_GUILESS_MAIN(TestApiHelper)
 #include "tst_api_helper.moc"

@@ -6,6 +6,7 @@
 #include "fake_http_server.h"
 #include "features/auth/data/services/auth_service.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,5 +137,5 @@ void TestAppConfig::originOfBase()
     QCOMPARE(config.origin().toString(), QStringLiteral("https://erp.example.com:8443"));
 }
 
-QTEST_GUILESS_MAIN(TestAppConfig)
+LIDORA_TEST_GUILESS_MAIN(TestAppConfig)
 #include "tst_app_config.moc"

@@ -1,5 +1,6 @@
 // Pictures of the data folder: read by the format their name gives, upright, or nothing.
 #include "core/utils/assets.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -75,5 +76,5 @@ private:
     QTemporaryDir m_root;
 };
 
-QTEST_MAIN(TestAssets)
+LIDORA_TEST_MAIN(TestAssets)
 #include "tst_assets.moc"

@@ -9,6 +9,7 @@
 #include "features/malzeme/data/models/work_order_fast_reader.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -239,5 +240,5 @@ void TestFastAnswer::workOrdersLeftToTheGeneralReader()
     QCOMPARE(viaService, general);
 }
 
-QTEST_GUILESS_MAIN(TestFastAnswer)
+LIDORA_TEST_GUILESS_MAIN(TestFastAnswer)
 #include "tst_fast_answer.moc"

@@ -7,6 +7,7 @@
 #include "core/state/async_provider.h"
 #include "misbehaving_server.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -190,5 +191,5 @@ void TestHttpClient::refusedSessionIsReportedOnceAndNotRetried()
     QCOMPARE(reported, 1);
 }
 
-QTEST_MAIN(TestHttpClient)
+LIDORA_TEST_MAIN(TestHttpClient)
 #include "tst_http_client.moc"

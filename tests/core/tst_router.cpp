@@ -4,6 +4,7 @@
 #include "core/router/router.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -277,5 +278,5 @@ void TestRouter::escapeUsesThePagesBackButton()
     QCOMPARE(clicks, 2);
 }
 
-QTEST_MAIN(TestRouter)
+LIDORA_TEST_MAIN(TestRouter)
 #include "tst_router.moc"

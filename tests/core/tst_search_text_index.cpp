@@ -2,6 +2,7 @@
 // whose key holds the typed text.
 
 #include "core/utils/search_text_index.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -77,5 +78,5 @@ void TestSearchTextIndex::findsRecordsInOrder()
     QCOMPARE(matches(QString()), QList<int>());
 }
 
-QTEST_GUILESS_MAIN(TestSearchTextIndex)
+LIDORA_TEST_GUILESS_MAIN(TestSearchTextIndex)
 #include "tst_search_text_index.moc"

@@ -5,6 +5,7 @@
 #include "core/state/async_provider.h"
 #include "core/state/provider_scope.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QCoro/QCoroTimer>
 #include <QCoreApplication>
@@ -340,5 +341,5 @@ void TestState::anotherContainerCountsAsWatcher()
     QCOMPARE(source.calls, 2);
 }
 
-QTEST_GUILESS_MAIN(TestState)
+LIDORA_TEST_GUILESS_MAIN(TestState)
 #include "tst_state.moc"

@@ -12,6 +12,7 @@
 #include "core/widgets/search_field.h"
 #include "core/widgets/top_bar.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -365,5 +366,5 @@ void TestWidgets::formStatesAnswerAndFit()
     QCOMPARE(leaves.count(), 1);
 }
 
-QTEST_MAIN(TestWidgets)
+LIDORA_TEST_MAIN(TestWidgets)
 #include "tst_widgets.moc"

@@ -22,6 +22,7 @@
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "server_process.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -184,5 +185,5 @@ void TestDispatchE2e::printedNoteReceivesTheStep()
     QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/malzeme")});
 }
 
-QTEST_MAIN(TestDispatchE2e)
+LIDORA_TEST_MAIN(TestDispatchE2e)
 #include "tst_dispatch_e2e.moc"

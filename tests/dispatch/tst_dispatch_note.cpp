@@ -15,6 +15,7 @@
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "test_helpers.h"
 #include "../malzeme/work_order_detail_fixture.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -355,5 +356,5 @@ void TestDispatchNote::failedLookupSavesNothing()
     QCOMPARE(m_save->calls, 0);
 }
 
-QTEST_MAIN(TestDispatchNote)
+LIDORA_TEST_MAIN(TestDispatchNote)
 #include "tst_dispatch_note.moc"

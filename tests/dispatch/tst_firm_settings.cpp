@@ -6,6 +6,7 @@
 #include "dispatch_support.h"
 #include "features/settings/presentation/pages/settings_page.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -82,5 +83,5 @@ void TestFirmSettings::shownFromTheConfiguration()
     test::snap(&page, QStringLiteral("settings_firm_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
 }
 
-QTEST_MAIN(TestFirmSettings)
+LIDORA_TEST_MAIN(TestFirmSettings)
 #include "tst_firm_settings.moc"

@@ -4,6 +4,7 @@
 #include "core/router/route.h"
 #include "features/malzeme/domain/receive_code.h"
 #include "features/malzeme/presentation/widgets/scan_to_receive.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -134,5 +135,5 @@ void TestReceiveCode::detailLocationCarriesTheStep()
     QCOMPARE(ScanToReceive::receiveStepOf(location).value_or(0), step);
 }
 
-QTEST_GUILESS_MAIN(TestReceiveCode)
+LIDORA_TEST_GUILESS_MAIN(TestReceiveCode)
 #include "tst_receive_code.moc"

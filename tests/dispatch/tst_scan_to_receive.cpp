@@ -21,6 +21,7 @@
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "screen_fixture.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -287,5 +288,5 @@ void TestScanToReceive::detailChecksTheStepAgain()
     QCOMPARE(writes(), 0);
 }
 
-QTEST_MAIN(TestScanToReceive)
+LIDORA_TEST_MAIN(TestScanToReceive)
 #include "tst_scan_to_receive.moc"

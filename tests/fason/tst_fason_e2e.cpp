@@ -10,6 +10,7 @@
 #include "features/fason/presentation/widgets/open_steps_model.h"
 #include "server_process.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -98,5 +99,5 @@ void TestFasonE2e::demoDataFigures()
              QStringLiteral("CR-0006 - Usta Boya Kaplama: %1,7; CR-0007 - Hassas CNC İşleme: %1,2"));
 }
 
-QTEST_MAIN(TestFasonE2e)
+LIDORA_TEST_MAIN(TestFasonE2e)
 #include "tst_fason_e2e.moc"

@@ -1,4 +1,5 @@
 #include "fason_fixtures.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -396,5 +397,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFasonFigures)
+LIDORA_TEST_GUILESS_MAIN(TestFasonFigures)
 #include "tst_fason_figures.moc"

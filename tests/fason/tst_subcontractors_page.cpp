@@ -11,6 +11,7 @@
 #include "features/fason/presentation/widgets/open_steps_model.h"
 #include "features/fason/presentation/widgets/waste_table_model.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QDateEdit>
@@ -300,5 +301,5 @@ void TestSubcontractorsPage::failedLoadOffersRetry()
     QCOMPARE(page->findChild<QLabel *>(QStringLiteral("openEmpty"))->text(), QStringLiteral("Şu an fasoncularda bekleyen malzeme yok."));
 }
 
-QTEST_MAIN(TestSubcontractorsPage)
+LIDORA_TEST_MAIN(TestSubcontractorsPage)
 #include "tst_subcontractors_page.moc"

@@ -12,6 +12,7 @@
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QDialog>
@@ -483,5 +484,5 @@ void TestHomePage::logoutCancelledKeepsSession()
         QVERIFY(request.path != QLatin1String("/api/logout"));
 }
 
-QTEST_MAIN(TestHomePage)
+LIDORA_TEST_MAIN(TestHomePage)
 #include "tst_home_page.moc"

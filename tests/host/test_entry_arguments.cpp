@@ -2,6 +2,7 @@
 // itself is dropped and an argument that cannot be converted becomes an empty text in its place.
 
 #include "platform/entry_arguments.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestEntryArguments)
+LIDORA_TEST_APPLESS_MAIN(TestEntryArguments)
 #include "test_entry_arguments.moc"

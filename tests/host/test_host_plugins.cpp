@@ -6,6 +6,7 @@
 #include "plugins/qt_file_save_plugin.h"
 #include "plugins/qt_file_selector_plugin.h"
 #include "plugins/qt_printing_plugin.h"
+#include "test_main.h"
 
 #include <QCoro/QCoroTask>
 
@@ -199,5 +200,5 @@ private:
     std::unique_ptr<QWidget> m_parent;
 };
 
-QTEST_MAIN(TestHostPlugins)
+LIDORA_TEST_MAIN(TestHostPlugins)
 #include "test_host_plugins.moc"

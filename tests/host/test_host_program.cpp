@@ -3,6 +3,8 @@
 // message naming what is missing), with a stand-in module (plug-ins, arguments, first frame drawn
 // before the window shows, exit code 0 on close), and once with the real app module.
 
+#include "test_main.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -134,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHostProgram)
+LIDORA_TEST_GUILESS_MAIN(TestHostProgram)
 #include "test_host_program.moc"

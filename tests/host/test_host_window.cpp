@@ -6,6 +6,7 @@
 
 #include "platform/host_platform.h"
 #include "platform/title_bar_theme.h"
+#include "test_main.h"
 #include "win32_window.h"
 
 #include <QApplication>
@@ -203,5 +204,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostWindow)
+LIDORA_TEST_MAIN(TestHostWindow)
 #include "test_host_window.moc"

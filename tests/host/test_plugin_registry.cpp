@@ -2,6 +2,7 @@
 // replacement by name (how tests put fakes in), and fakes reached through a co_await.
 
 #include "core/platform/plugin_registry.h"
+#include "test_main.h"
 
 #include <QCoro/QCoroTask>
 
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPluginRegistry)
+LIDORA_TEST_GUILESS_MAIN(TestPluginRegistry)
 #include "test_plugin_registry.moc"

@@ -22,6 +22,7 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -32,6 +33,7 @@
 #include <QVBoxLayout>
 
 using namespace lidora;
+using test::choose;
 
 namespace {
 
@@ -79,15 +81,6 @@ Expected countOrders(const boost::json::value &answer)
             ++expected.pending;
     }
     return expected;
-}
-
-void choose(ChoiceField *field, const QString &text)
-{
-    QComboBox *combo = field->comboBox();
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setCurrentIndex(index);
-    Q_EMIT combo->activated(index);
 }
 
 WorkOrderDetailPage *currentDetail()
@@ -311,5 +304,5 @@ void TestMalzemeE2e::orderLifeFollowsTheStock()
     QVERIFY(!detail->findChild<QPushButton *>(QStringLiteral("completeButton")));
 }
 
-QTEST_MAIN(TestMalzemeE2e)
+LIDORA_TEST_MAIN(TestMalzemeE2e)
 #include "tst_malzeme_e2e.moc"

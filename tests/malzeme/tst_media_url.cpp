@@ -1,6 +1,7 @@
 // Photo references from the server in every spelling become one loadable address on our origin.
 #include "core/utils/media_url.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -89,5 +90,5 @@ void TestMediaUrl::usesConfiguredBase()
     QCOMPARE(MediaUrl::resolve(QStringLiteral("http://127.0.0.1/storage/x.png")), QStringLiteral("https://fason.example.org/storage/x.png"));
 }
 
-QTEST_GUILESS_MAIN(TestMediaUrl)
+LIDORA_TEST_GUILESS_MAIN(TestMediaUrl)
 #include "tst_media_url.moc"

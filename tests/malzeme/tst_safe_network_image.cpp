@@ -4,6 +4,7 @@
 #include "core/widgets/safe_network_image.h"
 #include "fake_http_server.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -229,5 +230,5 @@ void TestSafeNetworkImage::decodeScalesVeryLargePictures()
     QCOMPARE(decoded.size(), QSize(PictureCache::maxDimension, PictureCache::maxDimension / 4));
 }
 
-QTEST_MAIN(TestSafeNetworkImage)
+LIDORA_TEST_MAIN(TestSafeNetworkImage)
 #include "tst_safe_network_image.moc"

@@ -14,6 +14,7 @@
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
 #include "test_helpers.h"
+#include "test_main.h"
 #include "work_order_detail_fixture.h"
 
 #include <QApplication>
@@ -652,5 +653,5 @@ void TestWorkOrderDetail::actionButtonsReachableWithTab()
         QVERIFY2(!button->accessibleName().isEmpty() || !button->text().isEmpty(), qPrintable(button->objectName()));
 }
 
-QTEST_MAIN(TestWorkOrderDetail)
+LIDORA_TEST_MAIN(TestWorkOrderDetail)
 #include "tst_work_order_detail.moc"

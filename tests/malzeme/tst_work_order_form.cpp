@@ -13,6 +13,7 @@
 #include "features/malzeme/presentation/widgets/form_fields.h"
 #include "features/stok/data/models/stock_model.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 using namespace lidora;
+using test::choose;
 using test::FakeHttpServer;
 using test::RecordedRequest;
 using test::ScriptedResponse;
@@ -53,15 +55,6 @@ QList<std::pair<QString, QString>> textFields(const RecordedRequest &request)
             fields.append({part.name, QString::fromUtf8(part.body)});
     }
     return fields;
-}
-
-void choose(ChoiceField *field, const QString &text)
-{
-    QComboBox *combo = field->comboBox();
-    const int index = combo->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    combo->setCurrentIndex(index);
-    Q_EMIT combo->activated(index);
 }
 
 } // namespace
@@ -428,5 +421,5 @@ void TestWorkOrderForm::newRouteWithoutReceivedQuantityIsRefused()
     QVERIFY(requestsTo("POST", "/api/work-orders/5/steps").isEmpty());
 }
 
-QTEST_MAIN(TestWorkOrderForm)
+LIDORA_TEST_MAIN(TestWorkOrderForm)
 #include "tst_work_order_form.moc"

@@ -12,6 +12,7 @@
 #include "features/malzeme/presentation/widgets/work_order_card_delegate.h"
 #include "features/malzeme/presentation/widgets/work_order_list_model.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -520,5 +521,5 @@ void TestWorkOrderList::searchClearButtonIsNamed()
     QVERIFY2(!names.contains(QString()), qPrintable(names.join(QLatin1Char('|'))));
 }
 
-QTEST_MAIN(TestWorkOrderList)
+LIDORA_TEST_MAIN(TestWorkOrderList)
 #include "tst_work_order_list.moc"

@@ -6,6 +6,7 @@
 #include "features/malzeme/data/models/work_order_model.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -356,5 +357,5 @@ void TestWorkOrderModel::statusVocabulary()
     QCOMPARE(WorkOrderModel::statusColorsFor(status).foreground, foreground);
 }
 
-QTEST_GUILESS_MAIN(TestWorkOrderModel)
+LIDORA_TEST_GUILESS_MAIN(TestWorkOrderModel)
 #include "tst_work_order_model.moc"

@@ -5,6 +5,7 @@
 #include "fake_http_server.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -475,5 +476,5 @@ void TestWorkOrderService::refreshReloadsTheObservedList()
     QCOMPARE(list.peek().value().size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestWorkOrderService)
+LIDORA_TEST_GUILESS_MAIN(TestWorkOrderService)
 #include "tst_work_order_service.moc"

@@ -1,4 +1,5 @@
 #include "core/utils/barcode_decoder.h"
+#include "test_main.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -107,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBarcode)
+LIDORA_TEST_MAIN(TestBarcode)
 #include "tst_barcode.moc"

@@ -11,6 +11,7 @@
 #include "fake_camera.h"
 #include "photo_test_support.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -216,5 +217,5 @@ private:
     std::shared_ptr<std::optional<QVariant>> m_result;
 };
 
-QTEST_MAIN(TestBarcodeScannerPage)
+LIDORA_TEST_MAIN(TestBarcodeScannerPage)
 #include "tst_barcode_scanner_page.moc"

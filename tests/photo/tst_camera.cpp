@@ -14,6 +14,7 @@
 #include "fake_camera.h"
 #include "photo_test_support.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -322,5 +323,5 @@ private:
     std::shared_ptr<std::optional<std::optional<QString>>> m_shot;
 };
 
-QTEST_MAIN(TestCamera)
+LIDORA_TEST_MAIN(TestCamera)
 #include "tst_camera.moc"

@@ -4,6 +4,7 @@
 #include "core/widgets/photo_preview.h"
 #include "photo_test_support.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -327,5 +328,5 @@ private:
     QPointer<QPushButton> m_screen;
 };
 
-QTEST_MAIN(TestPhotoPickerSheet)
+LIDORA_TEST_MAIN(TestPhotoPickerSheet)
 #include "tst_photo_picker_sheet.moc"

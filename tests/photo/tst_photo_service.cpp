@@ -3,6 +3,7 @@
 #include "core/services/photo_service.h"
 #include "photo_test_support.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -236,5 +237,5 @@ private:
     QTemporaryDir m_output;
 };
 
-QTEST_MAIN(TestPhotoService)
+LIDORA_TEST_MAIN(TestPhotoService)
 #include "tst_photo_service.moc"

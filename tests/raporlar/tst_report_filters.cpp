@@ -1,6 +1,7 @@
 // Filtering, ordering and the filter summaries of the reports screen.
 #include "features/raporlar/domain/report_filters.h"
 #include "report_fixtures.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -237,5 +238,5 @@ void TestReportFilters::summaries()
     QCOMPARE(ReportFilters::workOrderSummary(order), QStringLiteral("Durum: Tümü"));
 }
 
-QTEST_MAIN(TestReportFilters)
+LIDORA_TEST_MAIN(TestReportFilters)
 #include "tst_report_filters.moc"

@@ -1,5 +1,6 @@
 // Number and date texts of the reports.
 #include "features/raporlar/data/services/report_format.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -117,5 +118,5 @@ void TestReportFormat::statusTexts()
              QStringLiteral("stok_raporu_2025-03-07_09-05"));
 }
 
-QTEST_MAIN(TestReportFormat)
+LIDORA_TEST_MAIN(TestReportFormat)
 #include "tst_report_format.moc"

@@ -6,6 +6,7 @@
 #include "report_fixtures.h"
 #include "fake_http_server.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,7 +21,7 @@ using lidora::test::PdfProbe;
 namespace {
 
 // Records what the save dialog was asked and answers with a path or a cancel.
-class FakeFileSave : public FileSavePlugin
+class RecordingFileSave : public FileSavePlugin
 {
 public:
     QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QByteArray &bytes,
@@ -373,7 +374,7 @@ void TestReportPdf::stockReport()
 
 void TestReportPdf::saveNamesTheFileAndPassesTheBytes()
 {
-    auto fake = std::make_shared<FakeFileSave>();
+    auto fake = std::make_shared<RecordingFileSave>();
     PluginRegistry::instance().registerFileSave(QStringLiteral("FileSavePlugin"), fake);
     ReportPdfService service;
     service.setClock(fixedNow);
@@ -391,7 +392,7 @@ void TestReportPdf::saveNamesTheFileAndPassesTheBytes()
 
 void TestReportPdf::cancelledSaveGivesNothing()
 {
-    auto fake = std::make_shared<FakeFileSave>();
+    auto fake = std::make_shared<RecordingFileSave>();
     fake->answer = std::nullopt;
     PluginRegistry::instance().registerFileSave(QStringLiteral("FileSavePlugin"), fake);
     ReportPdfService service;
@@ -402,5 +403,5 @@ void TestReportPdf::cancelledSaveGivesNothing()
     QVERIFY(test::runForError(service.saveCariReport(QStringLiteral("Durum: Tümü"), {})) != nullptr);
 }
 
-QTEST_MAIN(TestReportPdf)
+LIDORA_TEST_MAIN(TestReportPdf)
 #include "tst_report_pdf.moc"

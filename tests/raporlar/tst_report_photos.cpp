@@ -2,6 +2,7 @@
 // wrongly: the deadline, the size limit, the number of downloads at once and the print-size pictures.
 #include "features/raporlar/data/services/report_photo_loader.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -196,5 +197,5 @@ void TestReportPhotos::preparedAtPrintSize()
     QVERIFY(ReportPhotoLoader::prepare(QByteArray(), 80).isNull());
 }
 
-QTEST_MAIN(TestReportPhotos)
+LIDORA_TEST_MAIN(TestReportPhotos)
 #include "tst_report_photos.moc"

@@ -10,6 +10,7 @@
 #include "features/raporlar/presentation/pages/reports_page.h"
 #include "features/raporlar/presentation/widgets/report_tab.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -77,7 +78,7 @@ QByteArray stocks()
     return QByteArray::fromStdString(boost::json::serialize(list));
 }
 
-class FakeFileSave : public FileSavePlugin
+class ScriptedFileSave : public FileSavePlugin
 {
 public:
     QCoro::Task<std::optional<QString>> saveFile(const QString &suggestedName, const QByteArray &bytes, const QString &,
@@ -128,7 +129,7 @@ private:
     std::unique_ptr<test::TestScope> m_scope;
     std::unique_ptr<QWidget> m_window;
     ReportsPage *m_page = nullptr;
-    std::shared_ptr<FakeFileSave> m_save;
+    std::shared_ptr<ScriptedFileSave> m_save;
 };
 
 void TestReportsPage::init()
@@ -143,7 +144,7 @@ void TestReportsPage::init()
     m_config = std::make_unique<test::ScopedConfig>(m_server->baseUrl());
     m_scope = std::make_unique<test::TestScope>();
     test::setTestSession();
-    m_save = std::make_shared<FakeFileSave>();
+    m_save = std::make_shared<ScriptedFileSave>();
     PluginRegistry::instance().registerFileSave(QStringLiteral("FileSavePlugin"), m_save);
 }
 
@@ -408,5 +409,5 @@ void TestReportsPage::everyControlHasAName()
     }
 }
 
-QTEST_MAIN(TestReportsPage)
+LIDORA_TEST_MAIN(TestReportsPage)
 #include "tst_reports_page.moc"

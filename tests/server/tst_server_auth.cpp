@@ -2,6 +2,7 @@
 // server's answers to malformed requests.
 #include "api_client.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QProcess>
 #include <QTest>
@@ -339,5 +340,5 @@ void TestServerAuth::seedDemoWithoutPasswordIsRefused()
     QVERIFY(!process.readAllStandardOutput().contains("LISTENING"));
 }
 
-QTEST_GUILESS_MAIN(TestServerAuth)
+LIDORA_TEST_GUILESS_MAIN(TestServerAuth)
 #include "tst_server_auth.moc"

@@ -1,6 +1,7 @@
 // Current accounts over HTTP: creation rules, reading, updating and deleting.
 #include "api_client.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -208,5 +209,5 @@ void TestServerCaris::listIsNewestFirst()
         QVERIFY(idOf(list[i - 1]) > idOf(list[i]));
 }
 
-QTEST_GUILESS_MAIN(TestServerCaris)
+LIDORA_TEST_GUILESS_MAIN(TestServerCaris)
 #include "tst_server_caris.moc"

@@ -2,6 +2,7 @@
 // a restart on the same data folder that adds nothing twice.
 #include "api_client.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QSet>
 #include <QTest>
@@ -124,5 +125,5 @@ void TestServerDemo::restartKeepsRecordsAndTakesTheNewPassword()
     QCOMPARE(client.get("/api/work-orders").data().as_array().size(), orders);
 }
 
-QTEST_GUILESS_MAIN(TestServerDemo)
+LIDORA_TEST_GUILESS_MAIN(TestServerDemo)
 #include "tst_server_demo.moc"

@@ -3,6 +3,7 @@
 // address, loose Authorization headers, password guessing and old tokens.
 #include "api_client.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -361,5 +362,5 @@ void TestServerLimits::tokensExpireWhenIdleOrOld()
     QVERIFY(age.elapsed() >= 4000);
 }
 
-QTEST_GUILESS_MAIN(TestServerLimits)
+LIDORA_TEST_GUILESS_MAIN(TestServerLimits)
 #include "tst_server_limits.moc"

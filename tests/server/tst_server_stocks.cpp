@@ -2,6 +2,7 @@
 // rules of movements, recomputation after a deletion, concurrent issues and photo uploads.
 #include "api_client.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -437,5 +438,5 @@ void TestServerStocks::deleteRemovesMovementsAndPhoto()
     QCOMPARE(m_client->del(stockPath(id)).status, 404);
 }
 
-QTEST_GUILESS_MAIN(TestServerStocks)
+LIDORA_TEST_GUILESS_MAIN(TestServerStocks)
 #include "tst_server_stocks.moc"

@@ -2,6 +2,7 @@
 // cancellation and deletion, with their refusals and their effect on the stock item.
 #include "api_client.h"
 #include "server_process.h"
+#include "test_main.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -685,5 +686,5 @@ INSERT INTO stock_movements VALUES (902, 500, 'in', 5, 'Sayım fazlası', NULL, 
     QCOMPARE(numberOf(client.get("/api/stocks/500").data(), "quantity"), 30.0);
 }
 
-QTEST_GUILESS_MAIN(TestServerWorkOrders)
+LIDORA_TEST_GUILESS_MAIN(TestServerWorkOrders)
 #include "tst_server_work_orders.moc"

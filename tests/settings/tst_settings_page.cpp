@@ -11,6 +11,7 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/settings/presentation/pages/settings_page.h"
+#include "test_main.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -219,5 +220,5 @@ void TestSettingsPage::controlsHaveAccessibleNames()
     QCOMPARE(test::accessibleRole(logout), QAccessible::Button);
 }
 
-QTEST_MAIN(TestSettingsPage)
+LIDORA_TEST_MAIN(TestSettingsPage)
 #include "tst_settings_page.moc"

@@ -7,6 +7,7 @@
 #include "fake_http_server.h"
 #include "features/stok/data/services/stock_api_service.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -351,5 +352,5 @@ void TestStockApiService::createMovementBody()
              QStringLiteral("Exception: Stok yetersiz."));
 }
 
-QTEST_GUILESS_MAIN(TestStockApiService)
+LIDORA_TEST_GUILESS_MAIN(TestStockApiService)
 #include "tst_stock_api_service.moc"

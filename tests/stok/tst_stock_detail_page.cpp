@@ -11,6 +11,7 @@
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_photo_widgets.h"
 #include "stock_screen_fixture.h"
+#include "test_main.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -336,5 +337,5 @@ void TestStockDetailPage::failedDeleteIsReported()
     QCOMPARE(m_f->page<StockDetailPage>()->findChild<QLabel *>(QStringLiteral("stockName"))->text(), QStringLiteral("Rondela"));
 }
 
-QTEST_MAIN(TestStockDetailPage)
+LIDORA_TEST_MAIN(TestStockDetailPage)
 #include "tst_stock_detail_page.moc"

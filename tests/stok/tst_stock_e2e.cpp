@@ -8,6 +8,7 @@
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "server_process.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -144,5 +145,5 @@ void TestStockEndToEnd::wholeLife()
     QVERIFY(!test::run(service.fetchStockById(id)).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestStockEndToEnd)
+LIDORA_TEST_GUILESS_MAIN(TestStockEndToEnd)
 #include "tst_stock_e2e.moc"

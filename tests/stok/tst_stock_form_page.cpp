@@ -7,6 +7,7 @@
 #include "core/widgets/toggle_switch.h"
 #include "features/stok/presentation/pages/stock_form_page.h"
 #include "stock_screen_fixture.h"
+#include "test_main.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -280,5 +281,5 @@ void TestStockFormPage::cancelWithoutScreenBelowGoesToList()
     QVERIFY(test::waitUntil([&] { return m_f->location() == QLatin1String("/stok"); }));
 }
 
-QTEST_MAIN(TestStockFormPage)
+LIDORA_TEST_MAIN(TestStockFormPage)
 #include "tst_stock_form_page.moc"

@@ -6,6 +6,7 @@
 #include "fake_stock_backend.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -165,5 +166,5 @@ void TestStockListNotifier::setActiveUnknownIdSendsNothing()
     QCOMPARE(m_server->requestCount(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestStockListNotifier)
+LIDORA_TEST_GUILESS_MAIN(TestStockListNotifier)
 #include "tst_stock_list_notifier.moc"

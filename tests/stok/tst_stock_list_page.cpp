@@ -10,6 +10,7 @@
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_card_delegate.h"
 #include "stock_screen_fixture.h"
+#include "test_main.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -380,5 +381,5 @@ void TestStockListPage::staleLongListIsNeverShown()
     QVERIFY(listView()->isVisible());
 }
 
-QTEST_MAIN(TestStockListPage)
+LIDORA_TEST_MAIN(TestStockListPage)
 #include "tst_stock_list_page.moc"

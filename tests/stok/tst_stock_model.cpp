@@ -7,6 +7,7 @@
 #include "features/stok/data/models/stock_movement_model.h"
 #include "features/stok/data/services/stock_api_service.h"
 #include "test_helpers.h"
+#include "test_main.h"
 
 #include <QTest>
 
@@ -301,5 +302,5 @@ void TestStockModel::movementDates()
     QCOMPARE(stockMovementTimeText(createdAt), time);
 }
 
-QTEST_GUILESS_MAIN(TestStockModel)
+LIDORA_TEST_GUILESS_MAIN(TestStockModel)
 #include "tst_stock_model.moc"

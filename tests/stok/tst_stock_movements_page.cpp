@@ -8,6 +8,7 @@
 #include "features/stok/presentation/widgets/stock_movement_dialog.h"
 #include "features/stok/presentation/widgets/stock_movement_list.h"
 #include "stock_screen_fixture.h"
+#include "test_main.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -271,5 +272,5 @@ void TestStockMovementsPage::emptyAndErrorStates()
              QStringLiteral("Hata: Exception: Stok hareketleri formatı beklenenden farklı geldi."));
 }
 
-QTEST_MAIN(TestStockMovementsPage)
+LIDORA_TEST_MAIN(TestStockMovementsPage)
 #include "tst_stock_movements_page.moc"

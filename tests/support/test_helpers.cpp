@@ -3,7 +3,9 @@
 #include "app/router/app_router.h"
 #include "core/utils/json.h"
 #include "features/auth/data/services/session_store.h"
+#include "features/malzeme/presentation/widgets/form_fields.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QSemaphore>
@@ -116,6 +118,15 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
         QTest::qWait(5);
     }
     return true;
+}
+
+void choose(ChoiceField *field, const QString &text)
+{
+    QComboBox *combo = field->comboBox();
+    const int index = combo->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
 }
 
 } // namespace lidora::test

@@ -17,6 +17,10 @@
 #include <functional>
 #include <optional>
 
+namespace lidora {
+class ChoiceField;
+}
+
 namespace lidora::test {
 
 namespace detail {
@@ -109,6 +113,10 @@ private:
     std::shared_ptr<Gate> m_gate;
     int m_threads = 0;
 };
+
+// Picks the entry shown as `text` in a choice field as a user would (the field hears `activated`);
+// fails the current test when there is no such entry.
+void choose(ChoiceField *field, const QString &text);
 
 // Processes events until `condition` holds or `timeoutMs` passes; returns the condition's last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);

@@ -1,0 +1,7 @@
+// main() of every test program: runs the test class its first argument names.
+#include "test_main.h"
+
+int main(int argc, char* argv[])
+{
+    return lidora::test::runRegisteredTest(argc, argv);
+}
