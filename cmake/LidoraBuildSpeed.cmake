@@ -44,3 +44,37 @@ endfunction()
 function(lidora_quick_test_code target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>>)
 endfunction()
+
+# AUTOMOC runs moc without the include paths (cmake/moc_without_includes.sh.in): about a hundred times
+# faster, with the same output for this project's headers. A class whose moc output needs a macro from
+# another header (a Q_MOC_INCLUDE or a macro inside the class declaration) needs this off.
+option(LIDORA_MOC_WITHOUT_INCLUDES "Run moc without include paths (much faster AUTOMOC)" ON)
+
+# lidora_moc_without_includes(<dir>): every AUTOMOC target defined in <dir> and below uses that moc.
+function(lidora_moc_without_includes dir)
+  if(NOT LIDORA_MOC_WITHOUT_INCLUDES OR NOT TARGET Qt6::moc OR CMAKE_HOST_WIN32)
+    return()
+  endif()
+  get_target_property(LIDORA_QT_MOC Qt6::moc IMPORTED_LOCATION)
+  if(NOT LIDORA_QT_MOC)
+    get_target_property(LIDORA_QT_MOC Qt6::moc IMPORTED_LOCATION_RELEASE)
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/moc_without_includes.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc_without_includes.sh.in ${wrapper} @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  lidora_use_moc_below(${dir} ${wrapper})
+endfunction()
+
+function(lidora_use_moc_below dir moc)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    if(automoc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${moc})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    lidora_use_moc_below(${subdir} ${moc})
+  endforeach()
+endfunction()
