@@ -8,25 +8,21 @@
 // The three macros stand where QTEST_MAIN, QTEST_GUILESS_MAIN and QTEST_APPLESS_MAIN would, and set
 // up the application object the same way Qt Test's own do.
 
+#include "test_registry.h"
+
 #include <QtTest/qtest.h>
 
 namespace lidora::test {
-
-// Runs one test class with its own argc/argv (argv[0] is the program).
-using TestEntry = int (*)(int argc, char* argv[]);
 
 // Records a test class under the name of `sourceFile` without folder and extension; answers true so
 // that the registration can initialise a static.
 bool registerTestEntry(const char* sourceFile, TestEntry entry);
 
-// The program's main: picks the registered class named by argv[1] (or the only one) and runs it.
-int runRegisteredTest(int argc, char* argv[]);
-
 } // namespace lidora::test
 
 #define LIDORA_TEST_ENTRY_IMPL(TestObject, ...)                                                    \
     namespace {                                                                                    \
-    [[maybe_unused]] const bool lidoraTestEntry##TestObject = ::lidora::test::registerTestEntry(           \
+    [[maybe_unused]] const bool lidoraTestEntry##TestObject = ::lidora::test::registerTestEntry(   \
         __FILE__, [](int argc, char* argv[]) -> int {                                              \
             QT_PREPEND_NAMESPACE(QTest::Internal::callInitMain)<TestObject>();                     \
             __VA_ARGS__                                                                            \

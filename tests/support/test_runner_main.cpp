@@ -1,5 +1,5 @@
 // main() of every test program: runs the test class its first argument names.
-#include "test_main.h"
+#include "test_registry.h"
 
 int main(int argc, char* argv[])
 {
