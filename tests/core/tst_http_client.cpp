@@ -5,6 +5,7 @@
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
 #include "core/state/async_provider.h"
+#include "fake_http_server.h"
 #include "misbehaving_server.h"
 #include "test_helpers.h"
 #include "test_main.h"
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void cleanup();
     void misbehavingServers_data();
     void misbehavingServers();
+    void longAnswersArriveWhole_data();
+    void longAnswersArriveWhole();
     void redirectToAnotherOriginIsRefused();
     void writesCarryAFreshIdempotencyKey();
     void refusedSessionIsReportedOnceAndNotRetried();
@@ -117,6 +120,50 @@ void TestHttpClient::misbehavingServers()
         QTest::qWait(100); // a second copy would arrive by now
         QCOMPARE(server.requestCount(), requests);
     }
+}
+
+// The window's thread copies an answer out a slice at a time; whatever the slices, every byte arrives
+// once and in order, and the size limit still holds.
+void TestHttpClient::longAnswersArriveWhole_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("limit");
+    constexpr qint64 mib = 1024 * 1024;
+    QTest::newRow("just under a slice") << mib - 1 << 8 * mib;
+    QTest::newRow("one slice") << mib << 8 * mib;
+    QTest::newRow("one byte past a slice") << mib + 1 << 8 * mib;
+    QTest::newRow("several slices") << 5 * mib + 17 << 8 * mib;
+    QTest::newRow("at the limit") << 3 * mib << 3 * mib;
+    QTest::newRow("one byte over the limit") << 3 * mib + 1 << 3 * mib;
+}
+
+void TestHttpClient::longAnswersArriveWhole()
+{
+    QFETCH(qint64, size);
+    QFETCH(qint64, limit);
+    QByteArray body(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        body[i] = char('a' + (i * 7 + i / 4093) % 26); // no run repeats at a slice's length
+    test::FakeHttpServer server;
+    QVERIFY(server.listen());
+    server.enqueue({200, body, "application/octet-stream", false});
+    RequestLimits limits;
+    limits.maxBodyBytes = limit;
+    limits.inactivity = std::chrono::milliseconds(10000);
+    const QUrl url(server.baseUrl() + QStringLiteral("/stocks"));
+    if (size > limit) {
+        try {
+            test::run(HttpClient::instance().get(url, HeaderMap(), limits));
+            QFAIL("an answer over the limit was accepted");
+        } catch (const LidoraError &error) {
+            QCOMPARE(error.displayText(), QStringLiteral("Exception: ") + HttpClient::tooLargeText());
+        }
+        return;
+    }
+    const HttpResponse response = test::run(HttpClient::instance().get(url, HeaderMap(), limits));
+    QCOMPARE(response.statusCode, 200);
+    QCOMPARE(response.body.size(), size);
+    QVERIFY(response.body == body);
 }
 
 void TestHttpClient::redirectToAnotherOriginIsRefused()

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QUuid>
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 
 #include <memory>
 
@@ -117,44 +118,85 @@ struct ReplyDeleter
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
+// How much of an answer the window's thread copies out of the reply in one go. When the network
+// thread delivers faster than the window's thread reads, Qt's buffer holds tens of megabytes at a
+// time, and copying them at once (page faults included) held the window for 40-60 ms; a slice at a
+// time, with a turn of the event loop between slices, keeps each copy to a millisecond or two.
+constexpr qint64 kDrainSlice = qint64(1) << 20;
+
+// What has been read of a reply so far.
+struct BodySoFar
+{
+    QByteArray bytes;
+    qint64 limit = 0;
+    bool tooLarge = false;
+    bool slicePending = false; // a later slice is queued
+    bool done = false;         // the request is settled; nothing more is read
+};
+
+// Copies at most one slice of what has arrived into `body`, or gives up past its limit; answers
+// whether more is waiting.
+bool readSlice(QNetworkReply *reply, BodySoFar &body)
+{
+    if (body.tooLarge || body.done)
+        return false;
+    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (declared > body.limit || body.bytes.size() + reply->bytesAvailable() > body.limit) {
+        body.tooLarge = true;
+        body.bytes = QByteArray();
+        reply->abort();
+        return false;
+    }
+    // Room for the whole declared body at once, so a large answer is never copied while it grows,
+    // plus the tail room a fast reader wants after it.
+    if (declared > 0 && body.bytes.capacity() < declared + kAnswerTailRoom) {
+        body.bytes.reserve(declared + kAnswerTailRoom);
+        preferLargePages(body.bytes.data(), std::size_t(body.bytes.capacity()));
+    }
+    const qint64 wanted = std::min(reply->bytesAvailable(), kDrainSlice);
+    if (wanted > 0) {
+        const qsizetype start = body.bytes.size();
+        body.bytes.resize(start + wanted);
+        const qint64 read = reply->read(body.bytes.data() + start, wanted);
+        body.bytes.resize(start + std::max<qint64>(read, 0));
+    }
+    return reply->bytesAvailable() > 0;
+}
+
+// On arrival: one slice now and the rest in later turns of the event loop, one queued at a time.
+void readArrived(QNetworkReply *reply, const std::shared_ptr<BodySoFar> &body)
+{
+    if (!readSlice(reply, *body) || body->slicePending)
+        return;
+    body->slicePending = true;
+    QMetaObject::invokeMethod(
+        reply,
+        [reply, body] {
+            body->slicePending = false;
+            readArrived(reply, body);
+        },
+        Qt::QueuedConnection);
+}
+
 // Reads the reply as it arrives, stopping past `maxBodyBytes`, and turns it into a response or an error.
 QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limits)
 {
     QNetworkReply *raw = reply.get();
-    auto body = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    auto drain = [raw, body, tooLarge, limit = limits.maxBodyBytes] {
-        if (*tooLarge)
-            return;
-        const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (declared > limit || body->size() + raw->bytesAvailable() > limit) {
-            *tooLarge = true;
-            *body = QByteArray();
-            raw->abort();
-            return;
-        }
-        // Room for the whole declared body at once, so a large answer is never copied while it grows,
-        // plus the tail room a fast reader wants after it.
-        if (declared > 0 && body->capacity() < declared + kAnswerTailRoom) {
-            body->reserve(declared + kAnswerTailRoom);
-            preferLargePages(body->data(), std::size_t(body->capacity()));
-        }
-        const qint64 available = raw->bytesAvailable();
-        if (available > 0) {
-            const qsizetype start = body->size();
-            body->resize(start + available);
-            const qint64 read = raw->read(body->data() + start, available);
-            body->resize(start + std::max<qint64>(read, 0));
-        }
-    };
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, drain);
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
+    auto body = std::make_shared<BodySoFar>();
+    body->limit = limits.maxBodyBytes;
+    auto onArrival = [raw, body] { readArrived(raw, body); };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, onArrival);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, onArrival);
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
-    drain();
     QObject::disconnect(raw, nullptr, raw, nullptr);
+    // What is still buffered is read a slice per turn of the event loop as well.
+    while (readSlice(raw, *body))
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    body->done = true;
+    const bool tooLarge = body->tooLarge;
 
-    if (*tooLarge)
+    if (tooLarge)
         throw ApiError(HttpClient::tooLargeText());
     const QNetworkReply::NetworkError error = raw->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
@@ -178,11 +220,11 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
     const int code = status.toInt();
     const bool bodyless = code == 204 || code == 304 || (code >= 100 && code < 200);
     const QVariant declared = raw->header(QNetworkRequest::ContentLengthHeader);
-    if (!bodyless && declared.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && declared.toLongLong() != body->size())
+    if (!bodyless && declared.isValid() && raw->rawHeader("Content-Encoding").isEmpty() && declared.toLongLong() != body->bytes.size())
         throw NetworkError(HttpClient::cutOffText());
     HttpResponse response;
     response.statusCode = status.toInt();
-    response.body = std::move(*body);
+    response.body = std::move(body->bytes);
     response.contentType = raw->rawHeader("Content-Type");
     co_return response;
 }
