@@ -120,7 +120,7 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 // How much of an answer the window's thread copies out of the reply in one go. When the network
 // thread delivers faster than the window's thread reads, Qt's buffer holds tens of megabytes at a
-// time, and copying them at once (page faults included) held the window for 40-60 ms; a slice at a
+// time, and copying them at once (page faults included) held the window for 30-60 ms; a slice at a
 // time, with a turn of the event loop between slices, keeps each copy to a millisecond or two.
 constexpr qint64 kDrainSlice = qint64(1) << 20;
 
@@ -194,9 +194,8 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
     while (readSlice(raw, *body))
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     body->done = true;
-    const bool tooLarge = body->tooLarge;
 
-    if (tooLarge)
+    if (body->tooLarge)
         throw ApiError(HttpClient::tooLargeText());
     const QNetworkReply::NetworkError error = raw->error();
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
