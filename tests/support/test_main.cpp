@@ -1,7 +1,6 @@
 #include "test_main.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
