@@ -13,6 +13,7 @@
 #include "core/network/http_client.h"
 #include "core/network/http_response.h"
 #include "core/network/read_on_pool.h"
+#include "core/utils/fast_json.h"
 #include "core/network/errors.h"
 #include "core/state/provider_scope.h"
 #include "features/auth/data/services/session_store.h"
@@ -153,7 +154,10 @@ int main(int argc, char **argv)
 
     QList<CariModel> records;
     const QString fallback = QStringLiteral("x");
-    const Stats read = measure(7, [&] { records = CariApiService::cariListFromResponse(response, fallback); });
+    // The list read last round is freed before each round, as the screens free a list they replace on
+    // the pool, away from the reading.
+    const auto freeRecords = [&] { records = {}; };
+    const Stats read = measure(7, [&] { records = CariApiService::cariListFromResponse(response, fallback); }, freeRecords);
     print("answer bytes -> records (the fast reader, as the service reads)", read);
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
@@ -171,11 +175,18 @@ int main(int argc, char **argv)
     roomy.reserve(body.size() + kAnswerTailRoom);
     roomy.append(body);
     const HttpResponse roomyResponse{200, roomy, "application/json"};
-    const Stats inPlace = measure(7, [&] { records = CariApiService::cariListFromResponse(roomyResponse, fallback); });
+    const Stats inPlace =
+        measure(7, [&] { records = CariApiService::cariListFromResponse(roomyResponse, fallback); }, freeRecords);
     print("  the same, read in place (as HttpClient hands it over)", inPlace);
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), inPlace.median),
                 bench::mbPerSecond(body.size(), inPlace.best));
-    const Stats general = measure(5, [&] { records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, fallback)); });
+    print("  of which parsing (one thread, a padded copy included)", measure(7, [&] {
+              fastjson::Document document;
+              if (!document.parse(body, 0))
+                  std::printf("parsing failed\n");
+          }));
+    const Stats general = measure(
+        5, [&] { records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, fallback)); }, freeRecords);
     print("answer bytes -> records, general reader (handleResponse + fromMap)", general);
     std::printf("  throughput: median %.0f MB/s\n", bench::mbPerSecond(body.size(), general.median));
     std::optional<boost::json::value> decoded;

@@ -35,11 +35,14 @@ inline Stats statsOf(std::vector<double> samples)
     return {samples[samples.size() / 2], samples.front(), samples.back()};
 }
 
-// Runs `work` `rounds` times and gives the wall times in ms.
-inline Stats measure(int rounds, const std::function<void()> &work)
+// Runs `work` `rounds` times and gives the wall times in ms; `before` runs ahead of each round, untimed
+// (to free what the last round left, say).
+inline Stats measure(int rounds, const std::function<void()> &work, const std::function<void()> &before = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < rounds; ++i) {
+        if (before)
+            before();
         QElapsedTimer timer;
         timer.start();
         work();

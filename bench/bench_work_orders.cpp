@@ -11,6 +11,7 @@
 #include "core/network/errors.h"
 #include "core/network/http_response.h"
 #include "core/network/read_on_pool.h"
+#include "core/utils/fast_json.h"
 #include "core/state/provider_scope.h"
 #include "features/auth/data/services/session_store.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
@@ -211,6 +212,18 @@ int main(int argc, char **argv)
         const Stats general = stats(generalTimes);
         std::printf("  general reader alone: median %8.1f ms (%.0f MB/s)\n", general.median,
                     bench::mbPerSecond(body.size(), general.median));
+    }
+    {
+        // The part of the fast reader that one thread does: parsing the bytes (a padded copy included).
+        std::vector<double> parseTimes;
+        for (int round = 0; round < 3; ++round) {
+            timer.restart();
+            fastjson::Document document;
+            if (!document.parse(body, 0))
+                std::printf("  parsing failed\n");
+            parseTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("  of which parsing (one thread): median %8.1f ms\n", stats(parseTimes).median);
     }
     malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
     std::printf("memory of the records:  about %.0f MB (resident growth after reading), %.2f x the JSON\n",

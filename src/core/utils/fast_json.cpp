@@ -1,5 +1,6 @@
 #include "core/utils/fast_json.h"
 
+#include "core/platform/memory_hints.h"
 
 namespace lidora::fastjson {
 
@@ -8,6 +9,17 @@ namespace {
 // Deeper than any answer the readers take, and below the general parser's limit, so the fast path
 // never accepts a document the general one refuses for its depth.
 constexpr std::size_t kMaxDepth = 32;
+
+// The parser's working buffers for a long answer run to hundreds of megabytes that are written once;
+// backed by large pages they cost a few hundred page faults instead of a hundred thousand. The sizes
+// are the least the parser allocates for `size` bytes, so the hint never reaches past its buffers.
+void preferLargePagesFor(simdjson::dom::parser &parser, std::size_t size)
+{
+    preferLargePages(parser.doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
+    preferLargePages(parser.doc.string_buf.get(), 5 * size / 3);
+    if (parser.implementation)
+        preferLargePages(parser.implementation->structural_indexes.get(), size * sizeof(std::uint32_t));
+}
 
 } // namespace
 
@@ -26,6 +38,7 @@ bool Document::parse(QByteArrayView bytes, std::size_t roomAfter)
     }
     if (m_parser.allocate(size, kMaxDepth) != simdjson::SUCCESS)
         return false;
+    preferLargePagesFor(m_parser, size);
     return m_parser.parse(data, size, false).get(m_root) == simdjson::SUCCESS;
 }
 

@@ -83,14 +83,50 @@ int memberIndex(std::string_view key, const std::array<std::string_view, N> &key
     return -1;
 }
 
-// Calls read(index, value) for every member of `object` that `keys` names, in the object's order, and
-// returns which were present. A repeated member declines.
+// The members one kind of object is read for, and the order the last such object listed its members
+// in: the objects of a list nearly always come in the same order, so one comparison with the key last
+// seen at the same place usually finds the member, where a search would compare it with every name.
+// One table per kind of object and reader; it remembers keys of the parsed answer, so it must not
+// outlive the document.
+template <std::size_t N>
+class MemberTable
+{
+public:
+    explicit MemberTable(const std::array<std::string_view, N> &keys) : m_keys(keys) {}
+
+    // The position in the keys of the member at `place` in its object, or -1 for one not read.
+    int indexAt(std::size_t place, std::string_view key)
+    {
+        if (place >= kPlaces)
+            return memberIndex(key, m_keys);
+        Last &last = m_last[place];
+        if (last.key.data() && last.key == key)
+            return last.index;
+        last = {key, memberIndex(key, m_keys)};
+        return last.index;
+    }
+
+private:
+    static constexpr std::size_t kPlaces = 32;
+    struct Last
+    {
+        std::string_view key;
+        int index = -1;
+    };
+
+    const std::array<std::string_view, N> &m_keys;
+    std::array<Last, kPlaces> m_last{};
+};
+
+// Calls read(index, value) for every member of `object` that `members` names, in the object's order,
+// and returns which were present. A repeated member declines.
 template <std::size_t N, typename Read>
-SeenMembers forEachKnownMember(Object object, const std::array<std::string_view, N> &keys, Read &&read)
+SeenMembers forEachKnownMember(Object object, MemberTable<N> &members, Read &&read)
 {
     SeenMembers seen;
+    std::size_t place = 0;
     for (const simdjson::dom::key_value_pair member : object) {
-        const int index = memberIndex(member.key, keys);
+        const int index = members.indexAt(place++, member.key);
         if (index < 0)
             continue;
         seen.mark(index);

@@ -57,22 +57,26 @@ public:
     CariModel operator()(Element row) { return readCari(objectOf(row)); }
 
 private:
-    QString shared(Element value)
+    static QString shared(TextPool &pool, Element value)
     {
         if (isNull(value))
             return QString();
-        return m_pool.text(textView(value));
+        return pool.text(textView(value));
     }
 
     CariModel readCari(Object object);
 
-    TextPool m_pool;
+    MemberTable<kMembers.size()> m_members{kMembers};
+    TextPool m_offices;
+    TextPool m_cities;
+    TextPool m_districts;
+    TextPool m_notes;
 };
 
 CariModel CariReader::readCari(Object object)
 {
     CariModel cari;
-    forEachKnownMember(object, kMembers, [&](int index, Element value) {
+    forEachKnownMember(object, m_members, [&](int index, Element value) {
         using enum CariMember;
         switch (static_cast<CariMember>(index)) {
         case Id: cari.id = integerOrNull(value); break;
@@ -82,12 +86,12 @@ CariModel CariReader::readCari(Object object)
         case Authorized: cari.authorizedName = text(value); break;
         case Phone: cari.phone = text(value); break;
         case Email: cari.email = text(value); break;
-        case TaxOffice: cari.taxOffice = shared(value); break;
+        case TaxOffice: cari.taxOffice = shared(m_offices, value); break;
         case TaxNumber: cari.taxNumber = text(value); break;
-        case City: cari.city = shared(value); break;
-        case District: cari.district = shared(value); break;
+        case City: cari.city = shared(m_cities, value); break;
+        case District: cari.district = shared(m_districts, value); break;
         case Address: cari.address = text(value); break;
-        case Notes: cari.notes = shared(value); break;
+        case Notes: cari.notes = shared(m_notes, value); break;
         case Active: cari.isActive = activeOf(value); break;
         case Created: cari.createdAt = text(value); break;
         case Updated: cari.updatedAt = text(value); break;

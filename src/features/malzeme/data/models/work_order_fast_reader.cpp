@@ -1,6 +1,7 @@
 #include "features/malzeme/data/models/work_order_fast_reader.h"
 
 #include "core/network/fast_answer.h"
+#include "core/utils/text_pool.h"
 
 #include <array>
 #include <limits>
@@ -29,7 +30,13 @@ constexpr std::array<std::string_view, 14> kStepMembers{
 enum class AccountMember { CariCode, Company, Authorized };
 constexpr std::array<std::string_view, 3> kAccountMembers{"cari_code", "company_name", "authorized_name"};
 
-// Reads work orders with one text pool, so repeated texts of the list are shared.
+// The text fields, each with its own pool; the accounts a step comes from and goes to share theirs.
+enum class Field {
+    Code, Unit, Status, Description, CreatedAt, StockCode, StockName, Barcode, Photo, Carrier, StepStatus, SentAt,
+    ReceivedAt, Note, StepPhoto, CariCode, CariCompany, CariAuthorized, Count
+};
+
+// Reads work orders with text pools, so repeated texts of the list are shared.
 class WorkOrderReader
 {
 public:
@@ -39,21 +46,21 @@ private:
     WorkOrderModel order(Object object)
     {
         WorkOrderModel order;
-        const SeenMembers seen = forEachKnownMember(object, kOrderMembers, [&](int index, Element value) {
+        const SeenMembers seen = forEachKnownMember(object, m_orderMembers, [&](int index, Element value) {
             using enum OrderMember;
             switch (static_cast<OrderMember>(index)) {
             case OrderId: order.id = integerOrNull(value); break;
-            case Code: order.code = pooled(value); break;
+            case Code: order.code = pooled(Field::Code, value); break;
             case StockId: order.stockId = integerOrNull(value).value_or(0); break;
             case Stock: readStock(value, order); break;
             case InitialQuantity: order.initialQuantity = numberOrNull(value).value_or(0.0); break;
             case Unit:
                 if (!isNull(value))
-                    order.unit = pooled(value);
+                    order.unit = pooled(Field::Unit, value);
                 break;
-            case OrderStatus: order.status = pooled(value); break;
-            case Description: order.description = pooled(value); break;
-            case CreatedAt: order.createdAt = pooled(value); break;
+            case OrderStatus: order.status = pooled(Field::Status, value); break;
+            case Description: order.description = pooled(Field::Description, value); break;
+            case CreatedAt: order.createdAt = pooled(Field::CreatedAt, value); break;
             case Steps: readSteps(value, order); break;
             }
         });
@@ -62,11 +69,11 @@ private:
         return order;
     }
 
-    QString pooled(Element value)
+    QString pooled(Field field, Element value)
     {
         if (isNull(value))
             return QString();
-        return m_pool.text(textView(value));
+        return m_texts[static_cast<std::size_t>(field)].text(textView(value));
     }
 
     // The item's codes and photo; a "stock" member that is not an object reads as an empty one.
@@ -75,12 +82,12 @@ private:
         std::optional<Element> url;
         std::optional<Element> path;
         if (isObject(value)) {
-            forEachKnownMember(objectOf(value), kStockMembers, [&](int index, Element member) {
+            forEachKnownMember(objectOf(value), m_stockMembers, [&](int index, Element member) {
                 using enum StockMember;
                 switch (static_cast<StockMember>(index)) {
-                case StockCode: order.stockCode = pooled(member); break;
-                case Name: order.stockName = pooled(member); break;
-                case Barcode: order.barcode = pooled(member); break;
+                case StockCode: order.stockCode = pooled(Field::StockCode, member); break;
+                case Name: order.stockName = pooled(Field::StockName, member); break;
+                case Barcode: order.barcode = pooled(Field::Barcode, member); break;
                 case PhotoUrl: url = member; break;
                 case PhotoPath: path = member; break;
                 }
@@ -89,9 +96,9 @@ private:
         // "photo_url" wins when present (even empty); "photo_path" only stands in when it is absent or null.
         QString photo;
         if (url && !isNull(*url))
-            photo = pooled(*url);
+            photo = pooled(Field::Photo, *url);
         else if (path && !isNull(*path))
-            photo = pooled(*path);
+            photo = pooled(Field::Photo, *path);
         order.photoUrl = m_pool.resolvedPhoto(photo);
     }
 
@@ -109,7 +116,7 @@ private:
     WorkOrderStepModel step(Object object)
     {
         WorkOrderStepModel step;
-        forEachKnownMember(object, kStepMembers, [&](int index, Element value) {
+        forEachKnownMember(object, m_stepMembers, [&](int index, Element value) {
             using enum StepMember;
             switch (static_cast<StepMember>(index)) {
             case StepId: step.id = integerOrNull(value); break;
@@ -123,15 +130,15 @@ private:
             case ToCariId: step.toCariId = integerOrNull(value); break;
             case FromCari: readAccount(value, step.fromCariCode, step.fromCariName); break;
             case ToCari: readAccount(value, step.toCariCode, step.toCariName); break;
-            case Carrier: step.carrierName = pooled(value); break;
+            case Carrier: step.carrierName = pooled(Field::Carrier, value); break;
             case Sent: step.sentQuantity = numberOrNull(value).value_or(0.0); break;
             case Received: step.receivedQuantity = numberOrNull(value); break;
             case Waste: step.wasteQuantity = numberOrNull(value).value_or(0.0); break;
-            case StepStatus: step.status = pooled(value); break;
-            case SentAt: step.sentAt = pooled(value); break;
-            case ReceivedAt: step.receivedAt = pooled(value); break;
-            case Note: step.note = pooled(value); break;
-            case StepPhoto: step.photoPath = pooled(value); break;
+            case StepStatus: step.status = pooled(Field::StepStatus, value); break;
+            case SentAt: step.sentAt = pooled(Field::SentAt, value); break;
+            case ReceivedAt: step.receivedAt = pooled(Field::ReceivedAt, value); break;
+            case Note: step.note = pooled(Field::Note, value); break;
+            case StepPhoto: step.photoPath = pooled(Field::StepPhoto, value); break;
             }
         });
         return step;
@@ -144,18 +151,23 @@ private:
             return;
         QString company;
         QString authorized;
-        forEachKnownMember(objectOf(value), kAccountMembers, [&](int index, Element member) {
+        forEachKnownMember(objectOf(value), m_accountMembers, [&](int index, Element member) {
             using enum AccountMember;
             switch (static_cast<AccountMember>(index)) {
-            case CariCode: code = pooled(member); break;
-            case Company: company = pooled(member); break;
-            case Authorized: authorized = pooled(member); break;
+            case CariCode: code = pooled(Field::CariCode, member); break;
+            case Company: company = pooled(Field::CariCompany, member); break;
+            case Authorized: authorized = pooled(Field::CariAuthorized, member); break;
             }
         });
         name = company.isEmpty() ? authorized : company;
     }
 
-    WorkOrderTextPool m_pool;
+    MemberTable<kOrderMembers.size()> m_orderMembers{kOrderMembers};
+    MemberTable<kStockMembers.size()> m_stockMembers{kStockMembers};
+    MemberTable<kStepMembers.size()> m_stepMembers{kStepMembers};
+    MemberTable<kAccountMembers.size()> m_accountMembers{kAccountMembers};
+    WorkOrderTextPool m_pool; // the photo addresses
+    std::array<TextPool, static_cast<std::size_t>(Field::Count)> m_texts;
 };
 
 } // namespace
