@@ -2,6 +2,8 @@
 
 #include "core/platform/memory_hints.h"
 
+#include <cstring>
+
 namespace lidora::fastjson {
 
 namespace {
@@ -33,7 +35,11 @@ bool Document::parse(QByteArrayView bytes, std::size_t roomAfter)
     const auto size = static_cast<std::size_t>(bytes.size());
     const char *data = bytes.constData();
     if (roomAfter < simdjson::SIMDJSON_PADDING) {
-        m_copy = simdjson::padded_string(data, size);
+        m_copy = simdjson::padded_string(size);
+        if (!m_copy.data())
+            return false;
+        preferLargePages(m_copy.data(), size);
+        std::memcpy(m_copy.data(), data, size);
         data = m_copy.data();
     }
     if (m_parser.allocate(size, kMaxDepth) != simdjson::SUCCESS)

@@ -18,7 +18,20 @@ std::size_t hashOf(std::string_view utf8)
 
 } // namespace
 
-QString TextPool::lookUp(std::string_view utf8)
+template <>
+QString BasicTextPool<QString>::convert(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+template <>
+CompactText BasicTextPool<CompactText>::convert(std::string_view utf8)
+{
+    return CompactText::fromUtf8(utf8);
+}
+
+template <typename Text>
+Text BasicTextPool<Text>::lookUp(std::string_view utf8)
 {
     ++m_lookups;
     const std::size_t hash = hashOf(utf8);
@@ -39,14 +52,15 @@ QString TextPool::lookUp(std::string_view utf8)
     slot.key = utf8.data() ? utf8.data() : "";
     slot.size = utf8.size();
     slot.value = convert(utf8);
-    QString value = slot.value;
+    Text value = slot.value;
     // Keep at least a quarter of the slots free, so that probes stay short.
     if (++m_used * 4 > m_slots.size() * 3)
         grow();
     return value;
 }
 
-TextPool::Slot &TextPool::slotFor(std::size_t hash, std::string_view utf8)
+template <typename Text>
+typename BasicTextPool<Text>::Slot &BasicTextPool<Text>::slotFor(std::size_t hash, std::string_view utf8)
 {
     const std::size_t mask = m_slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -59,7 +73,8 @@ TextPool::Slot &TextPool::slotFor(std::size_t hash, std::string_view utf8)
     }
 }
 
-void TextPool::grow()
+template <typename Text>
+void BasicTextPool<Text>::grow()
 {
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
@@ -70,5 +85,8 @@ void TextPool::grow()
         target = std::move(slot);
     }
 }
+
+template class BasicTextPool<QString>;
+template class BasicTextPool<CompactText>;
 
 } // namespace lidora

@@ -91,7 +91,9 @@ public:
                 return *it;
             return m_byId.insert(*step.toCariId, add(step)).value();
         }
-        const QString key = step.toCariCode.trimmed() + QChar(0x1F) + step.toCariName.trimmed();
+        QString key = step.toCariCode.view().trimmed().toString();
+        key += QChar(0x1F);
+        key += step.toCariName.view().trimmed();
         auto it = m_byText.constFind(key);
         if (it != m_byText.constEnd())
             return *it;
@@ -103,7 +105,7 @@ public:
 private:
     int add(const WorkOrderStepModel &step)
     {
-        m_partners.push_back(Partner{step.toCariId, step.toCariCode.trimmed(), step.toCariName.trimmed()});
+        m_partners.push_back(Partner{step.toCariId, step.toCariCode.view().trimmed().toString(), step.toCariName.view().trimmed().toString()});
         return size() - 1;
     }
 

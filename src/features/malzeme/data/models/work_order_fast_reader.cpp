@@ -31,10 +31,8 @@ enum class AccountMember { CariCode, Company, Authorized };
 constexpr std::array<std::string_view, 3> kAccountMembers{"cari_code", "company_name", "authorized_name"};
 
 // The text fields, each with its own pool; the accounts a step comes from and goes to share theirs.
-enum class Field {
-    Code, Unit, Status, Description, CreatedAt, StockCode, StockName, Barcode, Photo, Carrier, StepStatus, SentAt,
-    ReceivedAt, Note, StepPhoto, CariCode, CariCompany, CariAuthorized, Count
-};
+enum class OrderText { Code, Unit, Status, Description, CreatedAt, StockCode, StockName, Barcode, Photo, Count };
+enum class StepText { Carrier, Status, SentAt, ReceivedAt, Note, Photo, CariCode, CariCompany, CariAuthorized, Count };
 
 // Reads work orders with text pools, so repeated texts of the list are shared.
 class WorkOrderReader
@@ -50,17 +48,17 @@ private:
             using enum OrderMember;
             switch (static_cast<OrderMember>(index)) {
             case OrderId: order.id = integerOrNull(value); break;
-            case Code: order.code = pooled(Field::Code, value); break;
+            case Code: order.code = pooled(OrderText::Code, value); break;
             case StockId: order.stockId = integerOrNull(value).value_or(0); break;
             case Stock: readStock(value, order); break;
             case InitialQuantity: order.initialQuantity = numberOrNull(value).value_or(0.0); break;
             case Unit:
                 if (!isNull(value))
-                    order.unit = pooled(Field::Unit, value);
+                    order.unit = pooled(OrderText::Unit, value);
                 break;
-            case OrderStatus: order.status = pooled(Field::Status, value); break;
-            case Description: order.description = pooled(Field::Description, value); break;
-            case CreatedAt: order.createdAt = pooled(Field::CreatedAt, value); break;
+            case OrderStatus: order.status = pooled(OrderText::Status, value); break;
+            case Description: order.description = pooled(OrderText::Description, value); break;
+            case CreatedAt: order.createdAt = pooled(OrderText::CreatedAt, value); break;
             case Steps: readSteps(value, order); break;
             }
         });
@@ -69,11 +67,18 @@ private:
         return order;
     }
 
-    QString pooled(Field field, Element value)
+    QString pooled(OrderText field, Element value)
     {
         if (isNull(value))
             return QString();
-        return m_texts[static_cast<std::size_t>(field)].text(textView(value));
+        return m_orderTexts[static_cast<std::size_t>(field)].text(textView(value));
+    }
+
+    CompactText pooled(StepText field, Element value)
+    {
+        if (isNull(value))
+            return CompactText();
+        return m_stepTexts[static_cast<std::size_t>(field)].text(textView(value));
     }
 
     // The item's codes and photo; a "stock" member that is not an object reads as an empty one.
@@ -85,9 +90,9 @@ private:
             forEachKnownMember(objectOf(value), m_stockMembers, [&](int index, Element member) {
                 using enum StockMember;
                 switch (static_cast<StockMember>(index)) {
-                case StockCode: order.stockCode = pooled(Field::StockCode, member); break;
-                case Name: order.stockName = pooled(Field::StockName, member); break;
-                case Barcode: order.barcode = pooled(Field::Barcode, member); break;
+                case StockCode: order.stockCode = pooled(OrderText::StockCode, member); break;
+                case Name: order.stockName = pooled(OrderText::StockName, member); break;
+                case Barcode: order.barcode = pooled(OrderText::Barcode, member); break;
                 case PhotoUrl: url = member; break;
                 case PhotoPath: path = member; break;
                 }
@@ -96,9 +101,9 @@ private:
         // "photo_url" wins when present (even empty); "photo_path" only stands in when it is absent or null.
         QString photo;
         if (url && !isNull(*url))
-            photo = pooled(Field::Photo, *url);
+            photo = pooled(OrderText::Photo, *url);
         else if (path && !isNull(*path))
-            photo = pooled(Field::Photo, *path);
+            photo = pooled(OrderText::Photo, *path);
         order.photoUrl = m_pool.resolvedPhoto(photo);
     }
 
@@ -130,33 +135,33 @@ private:
             case ToCariId: step.toCariId = integerOrNull(value); break;
             case FromCari: readAccount(value, step.fromCariCode, step.fromCariName); break;
             case ToCari: readAccount(value, step.toCariCode, step.toCariName); break;
-            case Carrier: step.carrierName = pooled(Field::Carrier, value); break;
+            case Carrier: step.carrierName = pooled(StepText::Carrier, value); break;
             case Sent: step.sentQuantity = numberOrNull(value).value_or(0.0); break;
             case Received: step.receivedQuantity = numberOrNull(value); break;
             case Waste: step.wasteQuantity = numberOrNull(value).value_or(0.0); break;
-            case StepStatus: step.status = pooled(Field::StepStatus, value); break;
-            case SentAt: step.sentAt = pooled(Field::SentAt, value); break;
-            case ReceivedAt: step.receivedAt = pooled(Field::ReceivedAt, value); break;
-            case Note: step.note = pooled(Field::Note, value); break;
-            case StepPhoto: step.photoPath = pooled(Field::StepPhoto, value); break;
+            case StepStatus: step.status = pooled(StepText::Status, value); break;
+            case SentAt: step.sentAt = pooled(StepText::SentAt, value); break;
+            case ReceivedAt: step.receivedAt = pooled(StepText::ReceivedAt, value); break;
+            case Note: step.note = pooled(StepText::Note, value); break;
+            case StepPhoto: step.photoPath = pooled(StepText::Photo, value); break;
             }
         });
         return step;
     }
 
     // An account's code and name (the company, else the contact person); not an object reads as empty.
-    void readAccount(Element value, QString &code, QString &name)
+    void readAccount(Element value, CompactText &code, CompactText &name)
     {
         if (!isObject(value))
             return;
-        QString company;
-        QString authorized;
+        CompactText company;
+        CompactText authorized;
         forEachKnownMember(objectOf(value), m_accountMembers, [&](int index, Element member) {
             using enum AccountMember;
             switch (static_cast<AccountMember>(index)) {
-            case CariCode: code = pooled(Field::CariCode, member); break;
-            case Company: company = pooled(Field::CariCompany, member); break;
-            case Authorized: authorized = pooled(Field::CariAuthorized, member); break;
+            case CariCode: code = pooled(StepText::CariCode, member); break;
+            case Company: company = pooled(StepText::CariCompany, member); break;
+            case Authorized: authorized = pooled(StepText::CariAuthorized, member); break;
             }
         });
         name = company.isEmpty() ? authorized : company;
@@ -167,7 +172,8 @@ private:
     MemberTable<kStepMembers.size()> m_stepMembers{kStepMembers};
     MemberTable<kAccountMembers.size()> m_accountMembers{kAccountMembers};
     WorkOrderTextPool m_pool; // the photo addresses
-    std::array<TextPool, static_cast<std::size_t>(Field::Count)> m_texts;
+    std::array<TextPool, static_cast<std::size_t>(OrderText::Count)> m_orderTexts;
+    std::array<CompactTextPool, static_cast<std::size_t>(StepText::Count)> m_stepTexts;
 };
 
 } // namespace

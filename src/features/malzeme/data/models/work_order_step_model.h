@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/utils/compact_text.h"
 #include "core/utils/text_pool.h"
 
 #include <QHash>
@@ -33,19 +34,20 @@ struct WorkOrderStepModel
     std::optional<qint64> id;
     int stepNo = 1;
     std::optional<qint64> toCariId;
-    QString fromCariCode;
-    QString fromCariName;
-    QString toCariCode;
-    QString toCariName;
-    QString carrierName;
+    // The texts take one word each (CompactText): a long list holds hundreds of thousands of steps.
+    CompactText fromCariCode;
+    CompactText fromCariName;
+    CompactText toCariCode;
+    CompactText toCariName;
+    CompactText carrierName;
     double sentQuantity = 0;
     std::optional<double> receivedQuantity;
     double wasteQuantity = 0;
-    QString status;
-    QString sentAt;
-    QString receivedAt;
-    QString note;
-    QString photoPath; // as the server stores it; resolve with MediaUrl to show it
+    CompactText status;
+    CompactText sentAt;
+    CompactText receivedAt;
+    CompactText note;
+    CompactText photoPath; // as the server stores it; resolve with MediaUrl to show it
 
     bool operator==(const WorkOrderStepModel &other) const = default;
 
