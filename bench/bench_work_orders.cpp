@@ -203,6 +203,24 @@ int main(int argc, char **argv)
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
     {
+        // The answer as HttpClient hands it over, with room after its bytes: read where it lies.
+        QByteArray roomy;
+        roomy.reserve(body.size() + kAnswerTailRoom);
+        roomy.append(body);
+        const HttpResponse roomyResponse{200, roomy, "application/json"};
+        std::vector<double> inPlaceTimes;
+        for (int round = 0; round < 3; ++round) {
+            orders.clear();
+            timer.restart();
+            orders = WorkOrderApiService::readWorkOrderList(roomyResponse);
+            inPlaceTimes.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        const Stats inPlace = stats(inPlaceTimes);
+        std::printf("  the same, read in place (as HttpClient hands it over): median %8.1f ms (%.0f MB/s), best %8.1f ms (%.0f MB/s)\n",
+                    inPlace.median, bench::mbPerSecond(body.size(), inPlace.median), inPlace.best,
+                    bench::mbPerSecond(body.size(), inPlace.best));
+    }
+    {
         std::vector<double> generalTimes;
         for (int round = 0; round < 2; ++round) {
             timer.restart();
@@ -291,8 +309,10 @@ int main(int argc, char **argv)
         model.setFilter(QStringLiteral("all"), QString());
     }
     const Stats key = stats(keyTimes);
-    std::printf("one keystroke filter:   median %8.2f ms, best %8.2f ms, worst %8.2f ms, CPU median %6.2f ms (%zu keystrokes)\n",
-                key.median, key.best, *std::max_element(keyTimes.begin(), keyTimes.end()), stats(keyCpu).median, keyTimes.size());
+    // The CPU time's worst tells a slow keystroke from one the system paused (wall time only).
+    std::printf("one keystroke filter:   median %8.2f ms, best %8.2f ms, worst %8.2f ms, CPU median %6.2f ms, CPU worst %6.2f ms (%zu keystrokes)\n",
+                key.median, key.best, *std::max_element(keyTimes.begin(), keyTimes.end()), stats(keyCpu).median,
+                *std::max_element(keyCpu.begin(), keyCpu.end()), keyTimes.size());
 
     // 3. Home counters.
     const AsyncValue<WorkOrderList> state = AsyncValue<WorkOrderList>::data(orders);
