@@ -119,13 +119,13 @@ long rssKb()
     return -1;
 }
 
-// What the list screen does with a long list: its search texts prepared on the pool, then handed to
-// the model.
+// What the list screen does with a long list: its search texts and status column prepared on the
+// pool, then handed to the model.
 QCoro::Task<> prepareAndShow(WorkOrderList orders, WorkOrderListModel &model, int &shownLists)
 {
-    auto prepare = [orders] { return WorkOrderListModel::indexOf(orders); };
-    SearchTextIndex index = co_await onPool(std::move(prepare));
-    model.setOrders(orders, std::move(index));
+    auto prepare = [orders] { return WorkOrderListModel::prepare(orders); };
+    WorkOrderListModel::Prepared prepared = co_await onPool(std::move(prepare));
+    model.setOrders(orders, std::move(prepared));
     ++shownLists;
 }
 
@@ -291,20 +291,24 @@ int main(int argc, char **argv)
         const Stats prepared = stats(prepare);
         std::printf("list prepared:          median %8.1f ms, best %8.1f ms\n", prepared.median, prepared.best);
     }
-    model.setOrders(orders);
+    model.setOrders(orders, WorkOrderListModel::prepare(orders)); // as the screen shows a long list
 
     const QStringList typing{QStringLiteral("k"), QStringLiteral("ka"), QStringLiteral("kay"), QStringLiteral("kayn"),
                              QStringLiteral("cr-12"), QStringLiteral("ie-99999"), QStringLiteral("mehmet demir 17"),
                              QStringLiteral("yok-böyle-bir-şey")};
     std::vector<double> keyTimes;
     std::vector<double> keyCpu;
+    QString slowest;
     for (int round = 0; round < 5; ++round) {
         for (const QString &query : typing) {
+            const QString status = round % 2 ? QStringLiteral("active") : QStringLiteral("all");
             timer.restart();
             const double cpu = cpuMs();
-            model.setFilter(round % 2 ? QStringLiteral("active") : QStringLiteral("all"), query);
+            model.setFilter(status, query);
             keyCpu.push_back(cpuMs() - cpu);
             keyTimes.push_back(timer.nsecsElapsed() / 1e6);
+            if (keyCpu.back() >= *std::max_element(keyCpu.begin(), keyCpu.end()))
+                slowest = QStringLiteral("\"%1\" with status %2, %3 rows shown").arg(query, status).arg(model.rowCount());
         }
         model.setFilter(QStringLiteral("all"), QString());
     }
@@ -313,6 +317,7 @@ int main(int argc, char **argv)
     std::printf("one keystroke filter:   median %8.2f ms, best %8.2f ms, worst %8.2f ms, CPU median %6.2f ms, CPU worst %6.2f ms (%zu keystrokes)\n",
                 key.median, key.best, *std::max_element(keyTimes.begin(), keyTimes.end()), stats(keyCpu).median,
                 *std::max_element(keyCpu.begin(), keyCpu.end()), keyTimes.size());
+    std::printf("  the slowest in CPU time: %s\n", qPrintable(slowest));
 
     // 3. Home counters.
     const AsyncValue<WorkOrderList> state = AsyncValue<WorkOrderList>::data(orders);

@@ -100,6 +100,7 @@ private slots:
 
     void filter_data();
     void filter();
+    void statusFilterFollowsTheList();
     void cardTexts();
 
     void showsLoadingThenCards();
@@ -197,6 +198,44 @@ void TestWorkOrderList::filter()
     for (const WorkOrderModel &o : WorkOrderListModel::filteredItems(sampleOrders(), status, query))
         actual.append(o.code);
     QCOMPARE(actual, codes);
+
+    // The list model filters through its status column: the same rows.
+    WorkOrderListModel model;
+    model.setOrders(sampleOrders());
+    model.setFilter(status, query);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown.append(model.orderAt(row).code);
+    QCOMPARE(shown, codes);
+}
+
+void TestWorkOrderList::statusFilterFollowsTheList()
+{
+    WorkOrderModel active;
+    active.code = QStringLiteral("IE-A");
+    active.status = QStringLiteral("active");
+    WorkOrderModel odd = active;
+    odd.code = QStringLiteral("IE-X");
+    odd.status = QStringLiteral("beklemede"); // a status the chips do not name
+    WorkOrderListModel model;
+    model.setOrders({active, odd});
+    model.setFilter(QStringLiteral("active"), QString());
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.orderAt(0).code, QStringLiteral("IE-A"));
+    model.setFilter(QStringLiteral("completed"), QString());
+    QCOMPARE(model.rowCount(), 0); // no order has it
+
+    // A reload whose statuses changed: the filter reads the new list, not the last one's statuses.
+    WorkOrderModel done = active;
+    done.status = QStringLiteral("completed");
+    model.setOrders({odd, done, active});
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.orderAt(0).status, QStringLiteral("completed"));
+    model.setFilter(QStringLiteral("active"), QString());
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.orderAt(0).code, QStringLiteral("IE-A"));
+    model.setFilter(QStringLiteral("all"), QString());
+    QCOMPARE(model.rowCount(), 3);
 }
 
 void TestWorkOrderList::cardTexts()

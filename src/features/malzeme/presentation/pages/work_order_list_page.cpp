@@ -264,15 +264,15 @@ void WorkOrderListPage::onListChanged()
 QCoro::Task<> WorkOrderListPage::showPrepared(WorkOrderList orders)
 {
     QPointer<WorkOrderListPage> self(this);
-    auto prepare = [orders] { return WorkOrderListModel::indexOf(orders); };
-    SearchTextIndex index = co_await onPool(std::move(prepare));
+    auto prepare = [orders] { return WorkOrderListModel::prepare(orders); };
+    WorkOrderListModel::Prepared prepared = co_await onPool(std::move(prepare));
     if (!self)
         co_return;
     // A newer list (or an error) arrived meanwhile: its own change shows it.
     const AsyncValue<WorkOrderList> &state = workOrderListProvider().peek();
     if (state.isLoading() || !state.hasData() || !state.value().isSharedWith(orders))
         co_return;
-    m_model->setOrders(orders, std::move(index));
+    m_model->setOrders(orders, std::move(prepared));
     showList();
 }
 

@@ -53,13 +53,19 @@ SearchTextIndex WorkOrderListModel::indexOf(const WorkOrderList &orders)
 }
 
 void WorkOrderListModel::filterRows(const WorkOrderList &orders, const SearchTextIndex &index, const QString &statusFilter,
-                                    const QString &query, QList<int> &rows)
+                                    const QString &query, QList<int> &rows, WorkOrderStatusColumn *statuses)
 {
     rows.clear();
     const bool allStatuses = statusFilter == QLatin1String("all");
+    if (!allStatuses && statuses)
+        statuses->prepare(orders);
+    const bool byColumn = !allStatuses && statuses && statuses->isReady();
+    const int wanted = byColumn ? statuses->idOf(statusFilter) : -1;
+    if (byColumn && wanted < 0)
+        return; // no order has this status
     auto consider = [&](std::size_t slot) {
         const auto at = static_cast<qsizetype>(slot);
-        if (allStatuses || orders.at(at).status == statusFilter)
+        if (allStatuses || (byColumn ? statuses->at(slot) == wanted : orders.at(at).status == statusFilter))
             rows.append(static_cast<int>(at));
     };
     const QByteArray needle = normalisedQuery(query).toUtf8();
@@ -106,16 +112,25 @@ void WorkOrderListModel::setOrders(const WorkOrderList &orders)
     beginResetModel();
     m_orders = orders;
     m_index = indexOf(m_orders);
-    filterRows(m_orders, m_index, m_status, m_query, m_rows);
+    m_statuses.clear();
+    filterRows(m_orders, m_index, m_status, m_query, m_rows, &m_statuses);
     endResetModel();
 }
 
-void WorkOrderListModel::setOrders(const WorkOrderList &orders, SearchTextIndex index)
+WorkOrderListModel::Prepared WorkOrderListModel::prepare(const WorkOrderList &orders)
+{
+    Prepared prepared{indexOf(orders), {}};
+    prepared.statuses.prepare(orders);
+    return prepared;
+}
+
+void WorkOrderListModel::setOrders(const WorkOrderList &orders, Prepared prepared)
 {
     beginResetModel();
     WorkOrderList previousOrders = std::exchange(m_orders, orders);
-    SearchTextIndex previousIndex = std::exchange(m_index, std::move(index));
-    filterRows(m_orders, m_index, m_status, m_query, m_rows);
+    SearchTextIndex previousIndex = std::exchange(m_index, std::move(prepared.index));
+    m_statuses = std::move(prepared.statuses);
+    filterRows(m_orders, m_index, m_status, m_query, m_rows, &m_statuses);
     endResetModel();
     // Often the last hold on the previous list: freeing it is left to the pool.
     releaseOnPool(std::move(previousOrders));
@@ -134,7 +149,7 @@ void WorkOrderListModel::setFilter(const QString &statusFilter, const QString &q
 void WorkOrderListModel::applyFilter()
 {
     beginResetModel();
-    filterRows(m_orders, m_index, m_status, m_query, m_rows);
+    filterRows(m_orders, m_index, m_status, m_query, m_rows, &m_statuses);
     endResetModel();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/utils/search_text_index.h"
 #include "features/malzeme/data/models/work_order_model.h"
+#include "features/malzeme/presentation/widgets/work_order_status_column.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -22,8 +23,16 @@ public:
 
     // Replaces the records (a reload of the shared list); filter and query stay.
     void setOrders(const WorkOrderList &orders);
-    // The same with the search texts already prepared (indexOf(orders), made on a worker thread).
-    void setOrders(const WorkOrderList &orders, SearchTextIndex index);
+    // What a long list needs before it is shown: its search texts and its status column. Made by
+    // prepare(orders) on a worker thread.
+    struct Prepared
+    {
+        SearchTextIndex index;
+        WorkOrderStatusColumn statuses;
+    };
+    static Prepared prepare(const WorkOrderList &orders);
+    // The same with the list already prepared.
+    void setOrders(const WorkOrderList &orders, Prepared prepared);
     const WorkOrderList &orders() const { return m_orders; }
     // "all", "active", "completed" or "cancelled", and the query exactly as typed.
     void setFilter(const QString &statusFilter, const QString &query);
@@ -44,9 +53,10 @@ public:
     // The search texts of a list, in list order.
     static SearchTextIndex indexOf(const WorkOrderList &orders);
     // Fills `rows` with the positions of the orders that pass both the status and the text test, in
-    // list order. Reuses the capacity of `rows`, so a keystroke allocates nothing per record.
+    // list order. Reuses the capacity of `rows`, so a keystroke allocates nothing per record. With a
+    // status column, the status test reads it (preparing it first) instead of the records.
     static void filterRows(const WorkOrderList &orders, const SearchTextIndex &index, const QString &statusFilter,
-                           const QString &query, QList<int> &rows);
+                           const QString &query, QList<int> &rows, WorkOrderStatusColumn *statuses = nullptr);
     // The same over plain records (prepares the search texts itself).
     static WorkOrderList filteredItems(const WorkOrderList &orders, const QString &statusFilter, const QString &query);
     // The text a screen reader reads for a row: code, stock, status and where the material is.
@@ -57,6 +67,7 @@ private:
 
     WorkOrderList m_orders;
     SearchTextIndex m_index;
+    WorkOrderStatusColumn m_statuses;
     QList<int> m_rows;
     QString m_status = QStringLiteral("all");
     QString m_query;
