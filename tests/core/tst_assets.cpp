@@ -63,13 +63,30 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        const QPixmap pixmap = Assets::image(relative);
-        QCOMPARE(pixmap.isNull(), !size.isValid());
-        if (size.isValid()) {
-            QCOMPARE(pixmap.size(), size);
-            const QColor centre = pixmap.toImage().pixelColor(20, 12);
-            QVERIFY(qAbs(centre.red() - 230) < 8 && qAbs(centre.green() - 120) < 8 && qAbs(centre.blue() - 20) < 8);
+        // The second time the picture comes from what the first read kept.
+        for (int time = 0; time < 2; ++time) {
+            const QPixmap pixmap = Assets::image(relative);
+            QCOMPARE(pixmap.isNull(), !size.isValid());
+            if (size.isValid()) {
+                QCOMPARE(pixmap.size(), size);
+                const QColor centre = pixmap.toImage().pixelColor(20, 12);
+                QVERIFY(qAbs(centre.red() - 230) < 8 && qAbs(centre.green() - 120) < 8 && qAbs(centre.blue() - 20) < 8);
+            }
         }
+    }
+
+    void aFailedPictureIsReadAgain()
+    {
+        // A file that could not be read is not remembered as missing: once it is there, it shows.
+        const QString relative = QStringLiteral("assets/images/later.png");
+        QVERIFY(Assets::image(relative).isNull());
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QFile file(Assets::path(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(encoded(picture, "png"));
+        file.close();
+        QCOMPARE(Assets::image(relative).size(), QSize(8, 8));
     }
 
 private:

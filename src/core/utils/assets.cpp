@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 
 namespace lidora {
 
@@ -13,6 +15,30 @@ QString &rootSlot()
     static QString root;
     return root;
 }
+
+// Our own files, named by their format: read them as that format. Guessing it would load every image
+// format plug-in (and the SVG module) to ask each whether it reads the file, at every start.
+QImage readImage(const QString &file)
+{
+    QImageReader reader(file, QFileInfo(file).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Pictures already read, by file. A lock guards them: nothing stops a worker thread from asking.
+struct Pictures
+{
+    QMutex mutex;
+    QHash<QString, QImage> read;
+};
+
+Pictures &pictures()
+{
+    static Pictures instance;
+    return instance;
+}
+
 } // namespace
 
 QString Assets::root()
@@ -34,14 +60,22 @@ QString Assets::path(const QString &relative)
 
 QPixmap Assets::image(const QString &relative)
 {
-    // Our own files, named by their format: read them as that format. Guessing it would load every
-    // image format plug-in (and the SVG module) to ask each whether it reads the file, at every start.
     const QString file = path(relative);
-    QImageReader reader(file, QFileInfo(file).suffix().toLower().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    Pictures &all = pictures();
+    {
+        const QMutexLocker lock(&all.mutex);
+        const auto known = all.read.constFind(file);
+        if (known != all.read.constEnd())
+            return QPixmap::fromImage(*known);
+    }
+    const QImage image = readImage(file); // without the lock: decoding takes milliseconds
+    if (image.isNull())
+        return QPixmap(); // a file that failed is tried again next time
+    {
+        const QMutexLocker lock(&all.mutex);
+        all.read.insert(file, image);
+    }
+    return QPixmap::fromImage(image);
 }
 
 } // namespace lidora
