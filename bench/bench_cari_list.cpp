@@ -162,11 +162,14 @@ int main(int argc, char **argv)
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
     {
-        records.clear();
+        records = {}; // clear() would keep the list's storage, and the new list's would then seem free
         malloc_trim(0);
         const long before = bench::rssKb();
+        const double heapBefore = bench::heapInUseMb();
         records = CariApiService::cariListFromResponse(response, fallback);
         malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
+        std::printf("  heap in use by the records: %.1f MB (%.2f x the JSON)\n", bench::heapInUseMb() - heapBefore,
+                    (bench::heapInUseMb() - heapBefore) * 1048576.0 / static_cast<double>(body.size()));
         std::printf("  resident memory of the records: %.1f MB (%.2f x the JSON)\n", (bench::rssKb() - before) / 1024.0,
                     (bench::rssKb() - before) * 1024.0 / static_cast<double>(body.size()));
     }

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -60,6 +61,15 @@ inline void print(const char *what, const Stats &stats)
 inline double mbPerSecond(qsizetype bytes, double ms)
 {
     return static_cast<double>(bytes) / 1048576.0 / (ms / 1000.0);
+}
+
+// Bytes the allocator has handed out and not taken back, over all its arenas: what the live objects
+// take, whether or not the pages under them were reused from earlier rounds (which resident-size
+// growth misses).
+inline double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1048576.0;
 }
 
 // The resident memory of this process in KiB (VmRSS).

@@ -184,6 +184,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(timer.elapsed()));
     const HttpResponse response{200, body, "application/json"};
     const long rssBefore = rssKb();
+    const double heapBefore = bench::heapInUseMb();
 
     // 1. Bytes to records.
     std::vector<double> readTimes;
@@ -246,6 +247,8 @@ int main(int argc, char **argv)
     malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
     std::printf("memory of the records:  about %.0f MB (resident growth after reading), %.2f x the JSON\n",
                 (rssKb() - rssBefore) / 1024.0, (rssKb() - rssBefore) * 1024.0 / static_cast<double>(body.size()));
+    std::printf("  heap in use by the records: %.0f MB, %.2f x the JSON\n", bench::heapInUseMb() - heapBefore,
+                (bench::heapInUseMb() - heapBefore) * 1048576.0 / static_cast<double>(body.size()));
 
     // Where the time goes: the common answer handling (status, character set, JSON parse) and reading.
     {

@@ -1,6 +1,7 @@
 #include "features/cari/data/models/cari_fast_reader.h"
 
 #include "core/network/fast_answer.h"
+#include "core/utils/record_texts.h"
 #include "core/utils/text_pool.h"
 
 #include <array>
@@ -57,6 +58,13 @@ public:
     CariModel operator()(Element row) { return readCari(objectOf(row)); }
 
 private:
+    // A text of this account alone (null stays a null text); it joins the record's other texts.
+    static void own(RecordTexts &texts, QString &target, Element value)
+    {
+        if (!isNull(value))
+            texts.add(target, textView(value));
+    }
+
     static QString shared(TextPool &pool, Element value)
     {
         if (isNull(value))
@@ -76,27 +84,29 @@ private:
 CariModel CariReader::readCari(Object object)
 {
     CariModel cari;
+    RecordTexts texts; // the account's own texts, in one allocation
     forEachKnownMember(object, m_members, [&](int index, Element value) {
         using enum CariMember;
         switch (static_cast<CariMember>(index)) {
         case Id: cari.id = integerOrNull(value); break;
-        case Code: cari.cariCode = text(value); break;
+        case Code: own(texts, cari.cariCode, value); break;
         case Type: cari.cariType = typeOf(value); break;
-        case Company: cari.companyName = text(value); break;
-        case Authorized: cari.authorizedName = text(value); break;
-        case Phone: cari.phone = text(value); break;
-        case Email: cari.email = text(value); break;
+        case Company: own(texts, cari.companyName, value); break;
+        case Authorized: own(texts, cari.authorizedName, value); break;
+        case Phone: own(texts, cari.phone, value); break;
+        case Email: own(texts, cari.email, value); break;
         case TaxOffice: cari.taxOffice = shared(m_offices, value); break;
-        case TaxNumber: cari.taxNumber = text(value); break;
+        case TaxNumber: own(texts, cari.taxNumber, value); break;
         case City: cari.city = shared(m_cities, value); break;
         case District: cari.district = shared(m_districts, value); break;
-        case Address: cari.address = text(value); break;
+        case Address: own(texts, cari.address, value); break;
         case Notes: cari.notes = shared(m_notes, value); break;
         case Active: cari.isActive = activeOf(value); break;
-        case Created: cari.createdAt = text(value); break;
-        case Updated: cari.updatedAt = text(value); break;
+        case Created: own(texts, cari.createdAt, value); break;
+        case Updated: own(texts, cari.updatedAt, value); break;
         }
     });
+    texts.finish();
     return cari;
 }
 
