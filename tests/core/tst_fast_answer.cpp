@@ -98,6 +98,7 @@ private slots:
     void workOrdersTaken();
     void workOrdersLeftToTheGeneralReader_data();
     void workOrdersLeftToTheGeneralReader();
+    void bothReadersShareRepeatedStepTexts();
 };
 
 void TestFastAnswer::accountsTaken_data()
@@ -238,6 +239,33 @@ void TestFastAnswer::workOrdersLeftToTheGeneralReader()
     const QString viaService = outcome<WorkOrderList>([&] { return WorkOrderApiService::readWorkOrderList(response); });
     const QString general = outcome<WorkOrderList>([&] { return WorkOrderApiService::readWorkOrderListGenerally(response); });
     QCOMPARE(viaService, general);
+}
+
+void TestFastAnswer::bothReadersShareRepeatedStepTexts()
+{
+    // Three orders whose steps name the same accounts, status and carrier: each reader keeps one copy of
+    // each repeated text, so a long list costs its distinct texts, not one per step.
+    const QByteArray step = R"({"from_cari":{"cari_code":"CR-1","company_name":"Fason Atölye"},"to_cari":{"cari_code":"CR-2",)"
+                            R"("authorized_name":"Ali Usta"},"carrier_name":"Kargo","status":"sent","sent_at":"2024-03-01T09:00:00Z"})";
+    const QByteArray body = "[{\"id\":1,\"steps\":[" + step + "]},{\"id\":2,\"steps\":[" + step + "]},{\"id\":3,\"steps\":["
+                            + step + "]}]";
+    const HttpResponse response = answer(body, true);
+    const std::optional<WorkOrderList> fast = readWorkOrderListFast(response);
+    QVERIFY(fast);
+    const WorkOrderList general = WorkOrderApiService::readWorkOrderListGenerally(response);
+    for (const WorkOrderList *orders : {&*fast, &general}) {
+        QCOMPARE(orders->size(), 3);
+        const WorkOrderStepModel &first = orders->at(0).steps.at(0);
+        QCOMPARE(first.toCariName, QStringLiteral("Ali Usta"));
+        for (qsizetype i = 1; i < orders->size(); ++i) {
+            const WorkOrderStepModel &other = orders->at(i).steps.at(0);
+            QCOMPARE(other.fromCariName.view().data(), first.fromCariName.view().data());
+            QCOMPARE(other.toCariCode.view().data(), first.toCariCode.view().data());
+            QCOMPARE(other.carrierName.view().data(), first.carrierName.view().data());
+            QCOMPARE(other.status.view().data(), first.status.view().data());
+            QCOMPARE(other.sentAt.view().data(), first.sentAt.view().data());
+        }
+    }
 }
 
 LIDORA_TEST_GUILESS_MAIN(TestFastAnswer)

@@ -16,6 +16,16 @@ QString WorkOrderTextPool::resolvedPhoto(const QString &reference)
     return *it;
 }
 
+CompactText WorkOrderTextPool::compact(const QString &text)
+{
+    if (text.isNull())
+        return CompactText();
+    auto it = m_compact.constFind(text);
+    if (it == m_compact.constEnd())
+        it = m_compact.insert(text, CompactText(text));
+    return *it;
+}
+
 namespace workorder_json {
 
 QString textOf(const boost::json::value &value, WorkOrderTextPool *pool)
@@ -85,6 +95,8 @@ QString accountName(const boost::json::object &account, WorkOrderTextPool *pool)
 WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json, WorkOrderTextPool *pool)
 {
     using namespace workorder_json;
+    // Repeated texts of a list stay shared in their compact form too.
+    auto compact = [pool](const QString &text) { return pool ? pool->compact(text) : CompactText(text); };
     WorkOrderStepModel step;
     step.id = integer(json, "id");
     const std::optional<qint64> stepNo = integer(json, "step_no");
@@ -94,19 +106,19 @@ WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json,
     step.toCariId = integer(json, "to_cari_id");
     const boost::json::object &from = nested(json, "from_cari");
     const boost::json::object &to = nested(json, "to_cari");
-    step.fromCariCode = text(from, "cari_code", pool);
-    step.fromCariName = accountName(from, pool);
-    step.toCariCode = text(to, "cari_code", pool);
-    step.toCariName = accountName(to, pool);
-    step.carrierName = text(json, "carrier_name", pool);
+    step.fromCariCode = compact(text(from, "cari_code", pool));
+    step.fromCariName = compact(accountName(from, pool));
+    step.toCariCode = compact(text(to, "cari_code", pool));
+    step.toCariName = compact(accountName(to, pool));
+    step.carrierName = compact(text(json, "carrier_name", pool));
     step.sentQuantity = number(json, "sent_quantity").value_or(0.0);
     step.receivedQuantity = number(json, "received_quantity");
     step.wasteQuantity = number(json, "waste_quantity").value_or(0.0);
-    step.status = text(json, "status", pool);
-    step.sentAt = text(json, "sent_at", pool);
-    step.receivedAt = text(json, "received_at", pool);
-    step.note = text(json, "note", pool);
-    step.photoPath = text(json, "photo_path", pool);
+    step.status = compact(text(json, "status", pool));
+    step.sentAt = compact(text(json, "sent_at", pool));
+    step.receivedAt = compact(text(json, "received_at", pool));
+    step.note = compact(text(json, "note", pool));
+    step.photoPath = compact(text(json, "photo_path", pool));
     return step;
 }
 

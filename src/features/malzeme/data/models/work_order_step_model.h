@@ -19,12 +19,15 @@ class WorkOrderTextPool
 {
 public:
     QString text(std::string_view utf8) { return m_texts.text(utf8); }
+    // The compact form of a text read with this pool (a step's field), made once per distinct text.
+    CompactText compact(const QString &text);
     // A photo reference resolved once per distinct reference.
     QString resolvedPhoto(const QString &reference);
 
 private:
     TextPool m_texts;
     QHash<QString, QString> m_photos;
+    QHash<QString, CompactText> m_compact;
 };
 
 // One route step of a work order: a quantity sent from one current account to another, and, once it
