@@ -1,11 +1,14 @@
 // The texts of one record share one allocation: each string must hold exactly its text (with QString's
-// terminating zero), and changing or dropping one must leave the others as they were.
+// terminating zero), and changing or dropping one must leave the others as they were. Through
+// TextBlocks many records share a few large blocks, each held exactly by the strings in it.
 
 #include "core/utils/record_texts.h"
 #include "test_main.h"
 
+#include <QHash>
 #include <QTest>
 
+#include <array>
 #include <vector>
 
 using namespace lidora;
@@ -18,6 +21,8 @@ private slots:
     void givesEachTextItsPart_data();
     void givesEachTextItsPart();
     void stringsChangeAndGoOneByOne();
+    void manyRecordsShareBlocks_data();
+    void manyRecordsShareBlocks();
 };
 
 void TestRecordTexts::givesEachTextItsPart_data()
@@ -78,6 +83,63 @@ void TestRecordTexts::stringsChangeAndGoOneByOne()
     last.prepend(QStringLiteral(">> "));
     last.append(QString(4000, QLatin1Char('!')));
     QCOMPARE(last, QStringLiteral(">> Not") + QString(4000, QLatin1Char('!')));
+}
+
+void TestRecordTexts::manyRecordsShareBlocks_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("textLength");
+    QTest::addColumn<int>("mostBlocks");
+    QTest::newRow("a few short records") << 3 << 10 << 1;
+    // 20,000 records of four texts of 40 characters: blocks doubling up to the largest size.
+    QTest::newRow("enough for several blocks") << 20000 << 40 << 12;
+    // Each record is longer than any block yet made: each has a block of its own.
+    QTest::newRow("records longer than a block") << 3 << int(TextBlocks::kFirstBlockUnits) << 3;
+}
+
+void TestRecordTexts::manyRecordsShareBlocks()
+{
+    QFETCH(int, records);
+    QFETCH(int, textLength);
+    QFETCH(int, mostBlocks);
+    std::vector<std::array<QByteArray, 4>> utf8(static_cast<std::size_t>(records));
+    std::vector<std::array<QString, 4>> strings(utf8.size());
+    {
+        TextBlocks blocks;
+        for (std::size_t r = 0; r < utf8.size(); ++r) {
+            RecordTexts record(&blocks);
+            for (std::size_t t = 0; t < 4; ++t) {
+                QByteArray &text = utf8[r][t];
+                text = QStringLiteral("%1/%2 Işık").arg(r).arg(t).toUtf8();
+                text += QByteArray(textLength - text.size(), 'x');
+                record.add(strings[r][t], std::string_view(text.constData(), std::size_t(text.size())));
+            }
+            record.finish();
+        }
+    }
+    // Every string is its text; the blocks are held exactly by the strings in them (the TextBlocks is
+    // gone), so each is freed with its last string, and none too early.
+    QHash<const QArrayData *, int> holders;
+    for (std::size_t r = 0; r < utf8.size(); ++r) {
+        for (std::size_t t = 0; t < 4; ++t) {
+            const QString &got = strings[r][t];
+            QCOMPARE(got, QString::fromUtf8(utf8[r][t]));
+            QCOMPARE(got.utf16()[got.size()], u'\0');
+            ++holders[strings[r][t].data_ptr().d_ptr()]; // the block, read without changing the string
+        }
+    }
+    for (auto it = holders.cbegin(); it != holders.cend(); ++it)
+        QCOMPARE(it.key()->ref_.loadRelaxed(), it.value());
+    QVERIFY2(holders.size() <= mostBlocks, qPrintable(QString::number(holders.size())));
+    if (records > 1 && textLength < 100) {
+        // One record follows the other in its block.
+        const QString &last = strings[0][3];
+        QCOMPARE(strings[1][0].constData(), last.constData() + last.size() + 1);
+    }
+    // Changing one copies it; its neighbours stay as they were.
+    strings[0][1][0] = QLatin1Char('#');
+    QCOMPARE(strings[0][0], QString::fromUtf8(utf8[0][0]));
+    QCOMPARE(strings[0][2], QString::fromUtf8(utf8[0][2]));
 }
 
 LIDORA_TEST_APPLESS_MAIN(TestRecordTexts)

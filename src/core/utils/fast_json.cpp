@@ -42,7 +42,9 @@ bool Document::parse(QByteArrayView bytes, std::size_t roomAfter)
         std::memcpy(m_copy.data(), data, size);
         data = m_copy.data();
     }
-    if (m_parser.allocate(size, kMaxDepth) != simdjson::SUCCESS)
+    // The parser allocates its document's tape and texts only when it starts parsing, which is too late
+    // for the hint; allocating them here first lets the hint cover them as well as the indexes.
+    if (m_parser.allocate(size, kMaxDepth) != simdjson::SUCCESS || m_parser.doc.allocate(size) != simdjson::SUCCESS)
         return false;
     preferLargePagesFor(m_parser, size);
     return m_parser.parse(data, size, false).get(m_root) == simdjson::SUCCESS;

@@ -9,6 +9,7 @@
 // and the caller reads the answer the general way, which gives the exact result or error. So the fast
 // path never decides an error itself; it only has to agree with the general path where it accepts.
 
+#include "core/platform/memory_hints.h"
 #include "core/utils/parallel.h"
 
 #include <QByteArrayView>
@@ -177,7 +178,12 @@ QList<Record> readRows(Array rows, MakeReader makeReader)
     elements.reserve(rows.size());
     for (const Element row : rows)
         elements.push_back(row);
-    QList<Record> records(static_cast<qsizetype>(elements.size()));
+    // A long list's records are one large allocation, written once: large pages spare most of the
+    // page faults its first writing would cost (the hint must come before anything is written).
+    QList<Record> records;
+    records.reserve(static_cast<qsizetype>(elements.size()));
+    preferLargePages(records.data(), elements.size() * sizeof(Record));
+    records.resize(static_cast<qsizetype>(elements.size()));
     Record *out = records.data();
     // A decline in any share is raised again once all have finished.
     forEachShare(elements.size(), kRowsPerShare, [&](std::size_t, std::size_t begin, std::size_t end) {

@@ -75,6 +75,7 @@ private:
     CariModel readCari(Object object);
 
     MemberTable<kMembers.size()> m_members{kMembers};
+    TextBlocks m_blocks;
     TextPool m_offices;
     TextPool m_cities;
     TextPool m_districts;
@@ -84,7 +85,7 @@ private:
 CariModel CariReader::readCari(Object object)
 {
     CariModel cari;
-    RecordTexts texts; // the account's own texts, in one allocation
+    RecordTexts texts(&m_blocks); // the account's own texts, side by side in the share's blocks
     forEachKnownMember(object, m_members, [&](int index, Element value) {
         using enum CariMember;
         switch (static_cast<CariMember>(index)) {
