@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "core/platform/memory_hints.h"
 #include "core/platform/plugin_registry.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,38 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace lidora::host {
+
+namespace {
+
+// The image a frame of the hidden window is drawn into. A window-sized image is a few megabytes
+// written once; on Linux it is given memory that can take large pages, so its first writing costs
+// a couple of page faults instead of about a thousand (some 13 ms on a virtual machine where each
+// fault is slow). Elsewhere it is an ordinary image.
+QImage hiddenFrameImage(const QSize &size)
+{
+    constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+#if defined(__linux__)
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(qMax(size.height(), 0));
+    if (size.isEmpty())
+        return QImage(size, format);
+    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void *data = std::aligned_alloc(kLargePage, rounded);
+    if (!data)
+        return QImage(size, format);
+    preferLargePages(data, rounded);
+    return QImage(static_cast<uchar *>(data), size.width(), size.height(), bytesPerLine, format,
+                  [](void *buffer) { std::free(buffer); }, data);
+#else
+    return QImage(size, format);
+#endif
+}
+
+} // namespace
 
 std::unique_ptr<Engine> Engine::load(const EngineProject &project, QString *errorMessage)
 {
@@ -139,7 +171,7 @@ void EngineViewController::drawFrame()
         return;
     }
     const qreal ratio = m_view->devicePixelRatioF();
-    QImage frame((QSizeF(m_view->size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage frame = hiddenFrameImage((QSizeF(m_view->size()) * ratio).toSize());
     frame.setDevicePixelRatio(ratio);
     frame.fill(Qt::transparent);
     m_view->render(&frame);
