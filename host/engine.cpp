@@ -24,11 +24,11 @@ QImage hiddenFrameImage(const QSize &size)
 {
     constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
 #if defined(__linux__)
-    constexpr std::size_t kLargePage = std::size_t(2) << 20;
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(qMax(size.height(), 0));
     if (size.isEmpty())
         return QImage(size, format);
+    constexpr std::size_t kLargePage = std::size_t(2) << 20;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
     const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void *data = std::aligned_alloc(kLargePage, rounded);
     if (!data)
