@@ -1,10 +1,12 @@
 #include "core/utils/json.h"
 
 #include "core/network/errors.h"
+#include "core/platform/memory_hints.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <new>
 
 namespace lidora::json {
 
@@ -30,12 +32,35 @@ boost::json::value parse(const QString &text, boost::json::storage_ptr storage)
     return parse(QByteArrayView(text.toUtf8()), std::move(storage));
 }
 
+namespace {
+
+// Where an answer's arena takes its blocks: the global heap, with large pages asked for. A long
+// answer's blocks are tens of megabytes written once, and with 4 KiB pages their first writing costs
+// a page fault every 4 KiB. Stateless, so one instance serves every thread.
+class LargePageBlocks final : public boost::container::pmr::memory_resource
+{
+    void *do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        void *block = ::operator new(bytes, std::align_val_t(alignment));
+        preferLargePages(block, bytes);
+        return block;
+    }
+    void do_deallocate(void *block, std::size_t bytes, std::size_t alignment) override
+    {
+        ::operator delete(block, bytes, std::align_val_t(alignment));
+    }
+    bool do_is_equal(const memory_resource &other) const noexcept override { return this == &other; }
+};
+
+} // namespace
+
 boost::json::storage_ptr answerArena(std::size_t answerBytes)
 {
     // A tree takes about as many bytes as its text; start with a block of that size (at least 4 KiB,
     // at most 64 MiB) so a long list needs only a few blocks.
+    static LargePageBlocks blocks;
     const std::size_t first = std::clamp<std::size_t>(answerBytes, 4096, std::size_t(64) << 20);
-    return boost::json::make_shared_resource<boost::json::monotonic_resource>(first);
+    return boost::json::make_shared_resource<boost::json::monotonic_resource>(first, boost::json::storage_ptr(&blocks));
 }
 
 QByteArray serialize(const boost::json::value &value)
