@@ -38,6 +38,19 @@ TextBlocks::Room ownBlock(qsizetype units, int strings)
     return {header, data};
 }
 
+// Blocks of at least a large page start their characters on a large-page boundary, so the system
+// can back every one of their pages with large pages (the header sits alone just before).
+constexpr qsizetype kLargePageBytes = qsizetype(2) << 20;
+
+QPair<Block *, char16_t *> newLargeBlock(qsizetype units)
+{
+    if (units * qsizetype(sizeof(char16_t)) < kLargePageBytes)
+        return Block::allocate(units);
+    QArrayData *header = nullptr;
+    void *data = QArrayData::allocate(&header, sizeof(char16_t), kLargePageBytes, units, QArrayData::KeepSize);
+    return {static_cast<Block *>(header), static_cast<char16_t *>(data)};
+}
+
 } // namespace
 
 void RecordTexts::add(QString &target, std::string_view utf8)
@@ -106,7 +119,7 @@ TextBlocks::Room TextBlocks::take(qsizetype units, int strings)
             return ownBlock(units, strings);
         }
         release();
-        auto [header, data] = Block::allocate(m_nextUnits);
+        auto [header, data] = newLargeBlock(m_nextUnits);
         Q_CHECK_PTR(header);
         preferLargePages(data, std::size_t(m_nextUnits) * sizeof(char16_t));
         m_header = header; // this TextBlocks' own hold, dropped when it moves on
