@@ -47,7 +47,8 @@ class LargePageBlocks final : public boost::container::pmr::memory_resource
     }
     void do_deallocate(void *block, std::size_t bytes, std::size_t alignment) override
     {
-        ::operator delete(block, bytes, std::align_val_t(alignment));
+        (void)bytes;
+        ::operator delete(block, std::align_val_t(alignment)); // unsized: not every compiler has sized deallocation on
     }
     bool do_is_equal(const memory_resource &other) const noexcept override { return this == &other; }
 };
