@@ -26,11 +26,10 @@ QImage hiddenFrameImage(const QSize &size)
 #if defined(__linux__)
     if (size.isEmpty())
         return QImage(size, format);
-    constexpr std::size_t kLargePage = std::size_t(2) << 20;
     const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
-    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    void *data = std::aligned_alloc(kLargePage, rounded);
+    const std::size_t rounded = (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+    void *data = std::aligned_alloc(kLargePageBytes, rounded);
     if (!data)
         return QImage(size, format);
     preferLargePages(data, rounded);

@@ -9,6 +9,10 @@
 
 namespace lidora {
 
+// The size of a large page (x86-64 transparent huge pages): a buffer that starts on this boundary can
+// be backed by large pages throughout.
+inline constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
+
 // Asks the system to back the whole pages of [data, data + size) with large pages where it can
 // (Linux transparent huge pages); elsewhere, or for a range too small to hold one, nothing happens.
 // A buffer of tens of megabytes that is written once, such as a long answer's body, then takes a few
@@ -17,7 +21,7 @@ namespace lidora {
 inline void preferLargePages(void *data, std::size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    constexpr auto kLargePage = std::uintptr_t(kLargePageBytes);
     const auto begin = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);

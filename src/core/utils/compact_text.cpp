@@ -1,7 +1,8 @@
 #include "core/utils/compact_text.h"
 
+#include "core/utils/utf8_decode.h"
+
 #include <QArrayData>
-#include <QStringDecoder>
 
 #include <cstring>
 #include <new>
@@ -32,14 +33,6 @@ EmptyText emptyText;
 CompactText::Prefix *prefixOf(char16_t *text)
 {
     return reinterpret_cast<CompactText::Prefix *>(text) - 1;
-}
-
-bool isAscii(std::string_view utf8)
-{
-    unsigned char any = 0;
-    for (const char c : utf8)
-        any |= static_cast<unsigned char>(c);
-    return any < 0x80;
 }
 
 } // namespace
@@ -77,16 +70,8 @@ CompactText CompactText::fromUtf8(std::string_view utf8)
     result.m_text = allocate(qsizetype(utf8.size()));
     if (utf8.empty())
         return result;
-    if (isAscii(utf8)) {
-        for (std::size_t i = 0; i < utf8.size(); ++i)
-            result.m_text[i] = static_cast<unsigned char>(utf8[i]);
-        return result;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(result.m_text),
-                                              QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     Prefix *prefix = prefixOf(result.m_text);
-    prefix->size = end - reinterpret_cast<const QChar *>(result.m_text);
+    prefix->size = decodeUtf8(utf8, result.m_text);
     result.m_text[prefix->size] = 0;
     return result;
 }

@@ -1,31 +1,15 @@
 #include "core/utils/record_texts.h"
 
 #include "core/platform/memory_hints.h"
+#include "core/utils/utf8_decode.h"
 
 #include <QArrayData>
-#include <QStringDecoder>
 
 namespace lidora {
 
 namespace {
 
 using Block = QTypedArrayData<char16_t>;
-
-// Writes the UTF-16 form of `utf8` at `out` and gives its length (never more than utf8.size()).
-qsizetype decode(std::string_view utf8, char16_t *out)
-{
-    unsigned char any = 0;
-    for (const char c : utf8)
-        any |= static_cast<unsigned char>(c);
-    if (any < 0x80) {
-        for (std::size_t i = 0; i < utf8.size(); ++i)
-            out[i] = static_cast<unsigned char>(utf8[i]);
-        return qsizetype(utf8.size());
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QChar *end = decoder.appendToBuffer(reinterpret_cast<QChar *>(out), QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-    return end - reinterpret_cast<const QChar *>(out);
-}
 
 // A block of exactly `units` for `strings` strings: it starts with one reference, each further string
 // takes one more.
@@ -40,14 +24,12 @@ TextBlocks::Room ownBlock(qsizetype units, int strings)
 
 // Blocks of at least a large page start their characters on a large-page boundary, so the system
 // can back every one of their pages with large pages (the header sits alone just before).
-constexpr qsizetype kLargePageBytes = qsizetype(2) << 20;
-
 QPair<Block *, char16_t *> newLargeBlock(qsizetype units)
 {
-    if (units * qsizetype(sizeof(char16_t)) < kLargePageBytes)
+    if (std::size_t(units) * sizeof(char16_t) < kLargePageBytes)
         return Block::allocate(units);
     QArrayData *header = nullptr;
-    void *data = QArrayData::allocate(&header, sizeof(char16_t), kLargePageBytes, units, QArrayData::KeepSize);
+    void *data = QArrayData::allocate(&header, sizeof(char16_t), qsizetype(kLargePageBytes), units, QArrayData::KeepSize);
     return {static_cast<Block *>(header), static_cast<char16_t *>(data)};
 }
 
@@ -76,7 +58,7 @@ void RecordTexts::finish()
     char16_t *out = data;
     for (int i = 0; i < m_count; ++i) {
         const Pending &pending = m_pending[std::size_t(i)];
-        const qsizetype length = decode(pending.utf8, out);
+        const qsizetype length = decodeUtf8(pending.utf8, out);
         out[length] = 0;
         *pending.target = QString(QString::DataPointer(static_cast<Block *>(header), out, length));
         out += length + 1;
