@@ -268,7 +268,9 @@ void TestScanToReceive::homeQuickActionReceivesTheStep()
     dialog->quantityField()->setText(QStringLiteral("47,5"));
     dialog->confirmButton()->click();
     QVERIFY(test::waitUntil([&] { return writes() == 1; }));
-    const auto &post = m_f->server->requests().back();
+    // The detail may already be reloading after the answer: look for the write, not the last request.
+    const auto requests = m_f->server->requests();
+    const auto post = *std::find_if(requests.begin(), requests.end(), [](const auto &request) { return request.method != "GET"; });
     QCOMPARE(post.method, QByteArray("POST"));
     QCOMPARE(post.path, orderPath(kOrderId) + QStringLiteral("/steps/91/receive"));
     QVERIFY(post.body.contains("47.5"));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -20,7 +21,12 @@ QString &rootSlot()
 // format plug-in (and the SVG module) to ask each whether it reads the file, at every start.
 QImage readImage(const QString &file)
 {
-    QImageReader reader(file, QFileInfo(file).suffix().toLower().toLatin1());
+    // A missing file is a normal case (the caller shows its fallback); opening it here keeps the
+    // reader from warning about a device that is not open.
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&device, QFileInfo(file).suffix().toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     return reader.read();
