@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace lidora;
 using test::ScriptedResponse;
 
@@ -164,7 +166,9 @@ void TestStockFormPage::editShowsStoredValuesAndSavesCode()
     QTest::mouseClick(saveButton(), Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return m_f->location() == QLatin1String("/stok"); }));
     QCOMPARE(m_f->messageText(), QStringLiteral("Stok güncellendi."));
-    const auto &update = m_f->server->requests().at(m_f->server->requestCount() - 2);
+    // The list may or may not have asked for itself again yet: find the write.
+    const auto requests = m_f->server->requests();
+    const auto update = *std::find_if(requests.begin(), requests.end(), [](const auto &request) { return request.method != "GET"; });
     QCOMPARE(update.path, QStringLiteral("/api/stocks/7"));
     QVERIFY(update.body.startsWith(R"({"stock_code":"STK-0007","name":"Pul M8",)"));
     QVERIFY(update.body.endsWith(R"("is_active":false})"));
