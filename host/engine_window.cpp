@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace lidora::host {
 
@@ -75,17 +76,26 @@ void EngineWindow::registerPlugins()
 void EngineWindow::onFirstFrame()
 {
     reveal();
-    if (!m_closeAfterFirstFrame || !m_controller)
+    if (!m_controller)
         return;
-    // Wait for the first frame of the shown window as well, then close it like a user would.
-    m_controller->setNextFrameCallback([this] {
-        std::fputs("Lidora: first frame drawn, window shown; closing\n", stdout);
-        std::fflush(stdout);
-        // Closing destroys the controller, so never from inside its own callback.
-        if (QWidget *frame = window())
-            QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
-    });
+    m_controller->setNextFrameCallback([this] { onShownFrame(); });
     m_controller->forceRedraw();
+}
+
+void EngineWindow::onShownFrame()
+{
+    if (m_afterShown) {
+        // Queued, so the frame on screen is not held up by it; never from inside the frame callback.
+        if (QWidget *frame = window())
+            QMetaObject::invokeMethod(frame, std::exchange(m_afterShown, {}), Qt::QueuedConnection);
+    }
+    if (!m_closeAfterFirstFrame)
+        return;
+    std::fputs("Lidora: first frame drawn, window shown; closing\n", stdout);
+    std::fflush(stdout);
+    // Closing destroys the controller, so never from inside its own callback.
+    if (QWidget *frame = window())
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }
 
 } // namespace lidora::host

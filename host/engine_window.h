@@ -4,6 +4,7 @@
 #include "engine_project.h"
 #include "win32_window.h"
 
+#include <functional>
 #include <memory>
 
 namespace lidora::host {
@@ -29,6 +30,10 @@ public:
     // is on screen. main() turns it on with LIDORA_QUIT_AFTER_FIRST_FRAME=1.
     void setCloseAfterFirstFrame(bool closeAfterFirstFrame) { m_closeAfterFirstFrame = closeAfterFirstFrame; }
 
+    // Work that can wait until the user sees the window (the window icon): run once, from the event
+    // loop, after the shown window's first frame.
+    void setAfterShown(std::function<void()> afterShown) { m_afterShown = std::move(afterShown); }
+
 protected:
     bool afterCreate() override;
     void beforeDestroy() override;
@@ -37,11 +42,13 @@ protected:
 private:
     void registerPlugins();
     void onFirstFrame();
+    void onShownFrame();
 
     EngineProject m_project;
     std::unique_ptr<EngineViewController> m_controller;
     QString m_error;
     bool m_closeAfterFirstFrame = false;
+    std::function<void()> m_afterShown;
 };
 
 } // namespace lidora::host

@@ -56,7 +56,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("1.0.0"));
     QApplication::setOrganizationName(QStringLiteral("Orvessa"));
     QApplication::setDesktopFileName(QStringLiteral("lidora"));
-    QApplication::setWindowIcon(programIcon());
     // Only the program's own window decides when the run ends (see setQuitOnClose below).
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -69,6 +68,9 @@ int main(int argc, char **argv)
     // Test aid, not for users: LIDORA_QUIT_AFTER_FIRST_FRAME=1 closes the window (and so ends the
     // program with exit code 0) as soon as the first frame is on screen.
     window.setCloseAfterFirstFrame(qEnvironmentVariableIntValue("LIDORA_QUIT_AFTER_FIRST_FRAME") == 1);
+    // The icon's seven sizes are decoded and handed to the window system after the window is on
+    // screen: before, they held up the first frame by about 9 ms.
+    window.setAfterShown([] { QApplication::setWindowIcon(programIcon()); });
     if (!window.open(QString::fromUtf8("Lidora - Orvessa"), QPoint(10, 10), QSize(1280, 720))) {
         const QString reason = window.errorString().isEmpty() ? QStringLiteral("the window could not be created")
                                                               : window.errorString();

@@ -4,8 +4,8 @@
 // (for example under Xvfb: `xvfb-run -a build/bin/bench_startup 21`). `bench_startup RUNS PROGRAM`
 // measures another build of Lidora against the same yardstick.
 //
-// Lidora starts with a configuration of its own (no reachable back-end, no stored session), so it opens
-// the login screen as a new user sees it.
+// Lidora starts with a configuration of its own (no reachable back-end, no stored session), so its first
+// frame is the start check screen a new user sees before the login screen.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>

@@ -14,6 +14,8 @@ endif()
 set(expected
   bin/Lidora
   bin/data/app.so
+  bin/data/assets/images/orvessa_logo.png
+  bin/data/assets/images/fitted/orvessa_logo_285x0.png
   share/applications/lidora.desktop
   share/icons/hicolor/16x16/apps/lidora.png
   share/icons/hicolor/256x256/apps/lidora.png)

@@ -1,5 +1,7 @@
 #include "core/utils/assets.h"
 
+#include "core/utils/picture_fit.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,20 @@ Pictures &pictures()
     return instance;
 }
 
+// The size the picture in `file` has once read upright, from its header alone; empty when unreadable.
+QSize imageSize(const QString &file)
+{
+    QFile device(file);
+    if (!device.open(QIODevice::ReadOnly))
+        return QSize();
+    QImageReader reader(&device, QFileInfo(file).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QSize size = reader.size();
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
 } // namespace
 
 QString Assets::root()
@@ -64,24 +80,44 @@ QString Assets::path(const QString &relative)
     return QDir(root()).filePath(relative);
 }
 
-QPixmap Assets::image(const QString &relative)
+QImage Assets::imageOf(const QString &file)
 {
-    const QString file = path(relative);
     Pictures &all = pictures();
     {
         const QMutexLocker lock(&all.mutex);
         const auto known = all.read.constFind(file);
         if (known != all.read.constEnd())
-            return QPixmap::fromImage(*known);
+            return *known;
     }
     const QImage image = readImage(file); // without the lock: decoding takes milliseconds
     if (image.isNull())
-        return QPixmap(); // a file that failed is tried again next time
+        return image; // a file that failed is tried again next time
     {
         const QMutexLocker lock(&all.mutex);
         all.read.insert(file, image);
     }
-    return QPixmap::fromImage(image);
+    return image;
+}
+
+QPixmap Assets::image(const QString &relative)
+{
+    const QImage image = imageOf(path(relative));
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QPixmap Assets::fitted(const QString &relative, const QSize &box)
+{
+    const QSize wanted = PictureFit::fittedSize(imageSize(path(relative)), box);
+    if (wanted.isEmpty())
+        return QPixmap();
+    QImage picture = imageOf(path(PictureFit::fittedAheadPath(relative, box)));
+    if (picture.size() != wanted) // none fitted ahead, or fitted from another version of the picture
+        picture = PictureFit::fitted(imageOf(path(relative)), box);
+    if (picture.isNull())
+        return QPixmap();
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setDevicePixelRatio(PictureFit::kPixelRatio);
+    return pixmap;
 }
 
 } // namespace lidora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -15,6 +16,14 @@ public:
     // The picture, or a null pixmap when it cannot be loaded. A picture is read from its file once; the
     // screens that show it again (the logo of the start and sign-in screens) get the same picture.
     static QPixmap image(const QString &relative);
+    // The picture fitted into a box of logical pixels (`PictureFit`, at its pixel ratio), or a null pixmap
+    // when it cannot be loaded. The copy fitted at build time is used when it is there and still
+    // matches the picture's size; otherwise the picture is read and fitted here.
+    static QPixmap fitted(const QString &relative, const QSize &box);
+
+private:
+    // The picture in `file`, read once and kept; a null image when it cannot be read.
+    static QImage imageOf(const QString &file);
 };
 
 } // namespace lidora

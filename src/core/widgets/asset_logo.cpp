@@ -1,6 +1,7 @@
 #include "core/widgets/asset_logo.h"
 
 #include "core/utils/assets.h"
+#include "core/utils/picture_fit.h"
 #include "core/widgets/icons.h"
 
 #include <QPainter>
@@ -14,19 +15,15 @@ AssetLogo::AssetLogo(const QString &assetPath, const QSize &box, const QString &
 {
     setAlignment(Qt::AlignCenter);
     setStyleSheet(QStringLiteral("background: transparent;"));
-    const QPixmap picture = Assets::image(assetPath);
+    const QPixmap picture = Assets::fitted(assetPath, box);
     if (!picture.isNull()) {
-        const qreal dpr = 2.0;
-        // A box without a height scales to the width alone.
-        QPixmap scaled = box.height() > 0 ? picture.scaled(box * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                                          : picture.scaledToWidth(qRound(box.width() * dpr), Qt::SmoothTransformation);
-        scaled.setDevicePixelRatio(dpr);
-        setPixmap(scaled);
-        setFixedSize(box.width(), box.height() > 0 ? box.height() : qCeil(scaled.height() / dpr));
+        setPixmap(picture);
+        // A box without a height takes the height of the fitted picture.
+        setFixedSize(box.width(), box.height() > 0 ? box.height() : qCeil(picture.height() / picture.devicePixelRatio()));
     } else {
         m_fallback = true;
         setObjectName(QStringLiteral("logoFallback"));
-        setPixmap(Icons::pixmap(fallbackIcon, fallbackColor, fallbackSize, 2.0));
+        setPixmap(Icons::pixmap(fallbackIcon, fallbackColor, fallbackSize, PictureFit::kPixelRatio));
         setFixedSize(box.width(), box.height() > 0 ? box.height() : fallbackSize);
     }
 }

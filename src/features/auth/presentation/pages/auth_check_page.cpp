@@ -3,6 +3,7 @@
 #include "app/router/app_router.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
+#include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
 #include "core/widgets/quenzil_branding.h"
 #include "core/widgets/spinner.h"
@@ -26,7 +27,7 @@ AuthCheckPage::AuthCheckPage(QWidget *parent)
     column->setAlignment(Qt::AlignCenter);
     column->setSpacing(0);
 
-    column->addWidget(new AssetLogo(QStringLiteral("assets/images/orvessa_logo.png"), QSize(285, 0),
+    column->addWidget(new AssetLogo(QString::fromLatin1(PictureFit::kStartLogo.asset), PictureFit::kStartLogo.box(),
                                     QStringLiteral("agriculture"), 88, AppColors::orange, this),
                       0, Qt::AlignHCenter);
     column->addSpacing(18);

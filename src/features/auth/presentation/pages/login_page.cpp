@@ -4,6 +4,7 @@
 #include "core/network/errors.h"
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
+#include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
@@ -78,7 +79,7 @@ LoginPage::LoginPage(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    layout->addWidget(new AssetLogo(QStringLiteral("assets/images/orvessa_logo.png"), QSize(250, 102),
+    layout->addWidget(new AssetLogo(QString::fromLatin1(PictureFit::kSignInLogo.asset), PictureFit::kSignInLogo.box(),
                                     QStringLiteral("agriculture"), 72, AppColors::orange, column),
                       0, Qt::AlignHCenter);
     layout->addSpacing(12);
