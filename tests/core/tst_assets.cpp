@@ -3,15 +3,14 @@
 #include "core/utils/assets.h"
 #include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
+#include "picture_files.h"
 #include "test_main.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,24 +18,14 @@ using namespace lidora;
 
 namespace {
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
-
-void writeFile(const QString &file, const QByteArray &content)
+// Writes `content` to `file`, making its folder first.
+void writeAssetFile(const QString &file, const QByteArray &content)
 {
     QVERIFY(QDir().mkpath(QFileInfo(file).path()));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(content), content.size());
+    QVERIFY(test::writeFile(file, content));
 }
 
-QImage filled(const QSize &size, const QColor &colour)
+QImage filledPicture(const QSize &size, const QColor &colour)
 {
     QImage picture(size, QImage::Format_ARGB32);
     picture.fill(colour);
@@ -44,7 +33,7 @@ QImage filled(const QSize &size, const QColor &colour)
 }
 
 // The largest difference of one channel between two pictures of the same size.
-int largestDifference(const QImage &a, const QImage &b)
+int largestChannelDifference(const QImage &a, const QImage &b)
 {
     const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -81,9 +70,9 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("size"); // invalid: nothing comes back
         QImage picture(40, 24, QImage::Format_ARGB32);
         picture.fill(QColor(230, 120, 20));
-        QTest::newRow("png") << "logo.png" << encoded(picture, "png") << QSize(40, 24);
-        QTest::newRow("capital suffix") << "LOGO2.PNG" << encoded(picture, "png") << QSize(40, 24);
-        QTest::newRow("jpeg") << "photo.jpg" << encoded(picture, "jpg") << QSize(40, 24);
+        QTest::newRow("png") << "logo.png" << test::encode(picture, "png") << QSize(40, 24);
+        QTest::newRow("capital suffix") << "LOGO2.PNG" << test::encode(picture, "png") << QSize(40, 24);
+        QTest::newRow("jpeg") << "photo.jpg" << test::encode(picture, "jpg") << QSize(40, 24);
         QTest::newRow("not a picture") << "broken.png" << QByteArray("not a picture") << QSize();
         QTest::newRow("missing") << "" << QByteArray() << QSize();
     }
@@ -120,7 +109,7 @@ private Q_SLOTS:
         picture.fill(Qt::red);
         QFile file(Assets::path(relative));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(encoded(picture, "png"));
+        file.write(test::encode(picture, "png"));
         file.close();
         QCOMPARE(Assets::image(relative).size(), QSize(8, 8));
     }
@@ -152,9 +141,9 @@ private Q_SLOTS:
         Assets::setRoot(root.path());
         const QString relative = QStringLiteral("assets/images/") + (name.isEmpty() ? QStringLiteral("gone.png") : name);
         if (!name.isEmpty())
-            writeFile(Assets::path(relative), encoded(filled(QSize(400, 100), QColor(230, 120, 20)), "png"));
+            writeAssetFile(Assets::path(relative), test::encode(filledPicture(QSize(400, 100), QColor(230, 120, 20)), "png"));
         if (aheadSize.isValid())
-            writeFile(Assets::path(PictureFit::fittedAheadPath(relative, box)), encoded(filled(aheadSize, Qt::blue), "png"));
+            writeAssetFile(Assets::path(PictureFit::fittedAheadPath(relative, box)), test::encode(filledPicture(aheadSize, Qt::blue), "png"));
 
         const QPixmap pixmap = Assets::fitted(relative, box);
         Assets::setRoot(m_root.path());
@@ -171,7 +160,7 @@ private Q_SLOTS:
     {
         QTemporaryDir root;
         Assets::setRoot(root.path());
-        writeFile(Assets::path(QStringLiteral("assets/images/wide.png")), encoded(filled(QSize(400, 100), Qt::red), "png"));
+        writeAssetFile(Assets::path(QStringLiteral("assets/images/wide.png")), test::encode(filledPicture(QSize(400, 100), Qt::red), "png"));
         const AssetLogo logo(QStringLiteral("assets/images/wide.png"), QSize(51, 0), QStringLiteral("agriculture"), 40, Qt::black);
         const AssetLogo missing(QStringLiteral("assets/images/gone.png"), QSize(51, 0), QStringLiteral("agriculture"), 40, Qt::black);
         Assets::setRoot(m_root.path());
@@ -194,7 +183,7 @@ private Q_SLOTS:
             const QImage here = PictureFit::fitted(QImage(data.filePath(asset)), picture.box());
             QVERIFY2(!ahead.isNull(), qPrintable(PictureFit::fittedAheadPath(asset, picture.box())));
             QCOMPARE(ahead.size(), here.size());
-            QVERIFY(largestDifference(ahead, here) <= 1); // the PNG keeps the colours unpremultiplied
+            QVERIFY(largestChannelDifference(ahead, here) <= 1); // the PNG keeps the colours unpremultiplied
         }
     }
 

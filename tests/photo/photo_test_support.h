@@ -4,13 +4,11 @@
 // the test tells it.
 
 #include "core/platform/file_selector_plugin.h"
+#include "picture_files.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
-#include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 
@@ -48,17 +46,6 @@ inline QImage twoColourImage(const QSize &size)
     return image;
 }
 
-inline QByteArray encode(const QImage &image, const char *format, int quality = 90)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    writer.write(image);
-    return bytes;
-}
-
 // A JPEG with an EXIF APP1 segment right after SOI that holds only the orientation tag (0x0112).
 inline QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
 {
@@ -90,12 +77,6 @@ inline QByteArray jpegClaimingSize(int width, int height)
     jpeg[sof + 7] = char(width >> 8);
     jpeg[sof + 8] = char(width & 0xFF);
     return jpeg;
-}
-
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace lidora::test

@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QMutex>
 
+#include <utility>
+
 namespace lidora {
 
 namespace {
@@ -20,18 +22,37 @@ QString &rootSlot()
 }
 
 // Our own files, named by their format: read them as that format. Guessing it would load every image
-// format plug-in (and the SVG module) to ask each whether it reads the file, at every start.
-QImage readImage(const QString &file)
+// format plug-in (and the SVG module) to ask each whether it reads the file, at every start. A missing
+// file is a normal case (the caller shows its fallback): opening it first keeps the reader from warning
+// about a device that is not open. `read` gets the reader; a file that cannot be opened gives `{}`.
+template <typename Read>
+auto readPictureFile(const QString &file, Read read) -> decltype(read(std::declval<QImageReader &>()))
 {
-    // A missing file is a normal case (the caller shows its fallback); opening it here keeps the
-    // reader from warning about a device that is not open.
     QFile device(file);
     if (!device.open(QIODevice::ReadOnly))
-        return QImage();
+        return {};
     QImageReader reader(&device, QFileInfo(file).suffix().toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    return reader.read();
+    return read(reader);
+}
+
+QImage readImage(const QString &file)
+{
+    return readPictureFile(file, [](QImageReader &reader) {
+        reader.setAutoTransform(true);
+        return reader.read();
+    });
+}
+
+// The size the picture in `file` has once read upright, from its header alone; empty when unreadable.
+QSize pictureFileSize(const QString &file)
+{
+    return readPictureFile(file, [](QImageReader &reader) {
+        QSize size = reader.size();
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            size.transpose();
+        return size;
+    });
 }
 
 // Pictures already read, by file. A lock guards them: nothing stops a worker thread from asking.
@@ -45,20 +66,6 @@ Pictures &pictures()
 {
     static Pictures instance;
     return instance;
-}
-
-// The size the picture in `file` has once read upright, from its header alone; empty when unreadable.
-QSize imageSize(const QString &file)
-{
-    QFile device(file);
-    if (!device.open(QIODevice::ReadOnly))
-        return QSize();
-    QImageReader reader(&device, QFileInfo(file).suffix().toLower().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    QSize size = reader.size();
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return size;
 }
 
 } // namespace
@@ -107,7 +114,7 @@ QPixmap Assets::image(const QString &relative)
 
 QPixmap Assets::fitted(const QString &relative, const QSize &box)
 {
-    const QSize wanted = PictureFit::fittedSize(imageSize(path(relative)), box);
+    const QSize wanted = PictureFit::fittedSize(pictureFileSize(path(relative)), box);
     if (wanted.isEmpty())
         return QPixmap();
     QImage picture = imageOf(path(PictureFit::fittedAheadPath(relative, box)));
