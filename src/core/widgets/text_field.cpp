@@ -25,8 +25,10 @@ TextField::TextField(const QString &label, const QString &leadingIcon, QWidget *
     m_label->setBuddy(m_edit);
     m_edit->setAccessibleName(label);
     m_edit->setMinimumHeight(52);
-    if (!leadingIcon.isEmpty())
-        m_edit->addAction(Icons::icon(leadingIcon, AppColors::navy, 20), QLineEdit::LeadingPosition)->setText(label);
+    if (!leadingIcon.isEmpty()) {
+        m_leadingIcon = m_edit->addAction(Icons::icon(leadingIcon, AppColors::navy, 20), QLineEdit::LeadingPosition);
+        m_leadingIcon->setText(label);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
@@ -38,6 +40,14 @@ TextField::TextField(const QString &label, const QString &leadingIcon, QWidget *
 QString TextField::label() const
 {
     return m_label->text();
+}
+
+void TextField::setLabel(const QString &label)
+{
+    m_label->setText(label);
+    m_edit->setAccessibleName(label);
+    if (m_leadingIcon)
+        m_leadingIcon->setText(label);
 }
 
 void TextField::setHint(const QString &hint)

@@ -24,6 +24,8 @@ public:
     QString text() const { return m_edit->text(); }
     void setText(const QString &text) { m_edit->setText(text); }
     QString label() const;
+    // Changes the label: the text above the field and the name screen readers give the field and its icon.
+    void setLabel(const QString &label);
     void setHint(const QString &hint);
 
     // A password field with the trailing show/hide toggle.
@@ -46,6 +48,7 @@ private:
     QLineEdit *m_edit;
     QLabel *m_error;
     QToolButton *m_toggle = nullptr;
+    QAction *m_leadingIcon = nullptr;
     QString m_showTooltip;
     QString m_hideTooltip;
     Validator m_validator;

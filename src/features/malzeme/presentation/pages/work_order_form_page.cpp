@@ -562,10 +562,7 @@ void WorkOrderFormPage::updateQuantityLabel()
 {
     if (!m_quantity)
         return;
-    const QString label = QStringLiteral("Çıkış Miktarı (") + m_unit + QLatin1Char(')');
-    if (auto *title = m_quantity->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        title->setText(label);
-    m_quantity->edit()->setAccessibleName(label);
+    m_quantity->setLabel(QStringLiteral("Çıkış Miktarı (") + m_unit + QLatin1Char(')'));
 }
 
 void WorkOrderFormPage::setPhoto(const std::optional<QString> &path)

@@ -6,6 +6,7 @@
 #include "core/widgets/card.h"
 #include "core/widgets/centered_column.h"
 #include "core/widgets/icons.h"
+#include "core/widgets/text_field.h"
 #include "core/widgets/safe_network_image.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/labelled_fields.h"
@@ -157,8 +158,10 @@ QWidget *ReportTab::makeFilters()
 
     m_search = new QLineEdit(card);
     decorateField(m_search, m_spec.searchHint, m_spec.searchHint);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::label, 20), QLineEdit::LeadingPosition);
+    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::label, 20), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Ara"));
     m_search->setClearButtonEnabled(true);
+    nameClearButton(m_search);
     connect(m_search, &QLineEdit::textChanged, this, &ReportTab::filtersChanged);
     body->addWidget(m_search);
 
