@@ -7,6 +7,7 @@
 #include "core/network/http_client.h"
 #include "core/router/router.h"
 #include "core/utils/json.h"
+#include "core/widgets/modal_overlay.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "server_process.h"
@@ -18,7 +19,9 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -28,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace lidora;
 
@@ -74,20 +78,73 @@ QStringList namelessControls(QWidget *root)
     return nameless;
 }
 
-// The id of the first record of a list answer of the server.
-qint64 firstId(const QString &path)
+// The answer of a GET of `path`, the records' envelope taken off.
+boost::json::value answerOf(const QString &path)
 {
     const HttpResponse answer = test::run(HttpClient::instance().get(AppConfig::current().endpoint(path),
                                                                       authServiceProvider().authHeadersNow()));
     if (answer.statusCode != 200)
+        return nullptr;
+    boost::json::value body = json::parse(answer.body);
+    while (body.is_object() && body.as_object().contains("data")) {
+        boost::json::value inner = body.as_object().at("data");
+        body = std::move(inner);
+    }
+    return body;
+}
+
+// An active work order of the demo data with a route step on its way, and that step's number.
+std::pair<qint64, int> receivableStep()
+{
+    const boost::json::value orders = answerOf(QStringLiteral("/work-orders"));
+    if (!orders.is_array())
+        return {0, 0};
+    for (const boost::json::value &listed : orders.as_array()) {
+        const qint64 id = listed.as_object().at("id").to_number<qint64>();
+        const boost::json::value order = answerOf(QStringLiteral("/work-orders/%1").arg(id));
+        if (!order.is_object() || json::text(order.as_object().at("status")) != QLatin1String("active")
+            || !order.as_object().contains("steps"))
+            continue;
+        for (const boost::json::value &step : order.as_object().at("steps").as_array()) {
+            if (json::text(step.as_object().at("status")) == QLatin1String("sent"))
+                return {id, int(step.as_object().at("step_no").to_number<qint64>())};
+        }
+    }
+    return {0, 0};
+}
+
+// The visible button a screen reader calls `name`, or nullptr.
+QAbstractButton *buttonNamed(QWidget *root, const QString &name)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && spokenName(button) == name)
+            return button;
+    }
+    return nullptr;
+}
+
+// Closes what a row opened: dialogs are cancelled, an overlay is dismissed with Escape.
+void closeOpenedWindows()
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (ModalOverlay *overlay : top->findChildren<ModalOverlay *>()) {
+            if (overlay->isVisible())
+                QTest::keyClick(overlay, Qt::Key_Escape);
+        }
+    }
+}
+
+// The id of the first record of a list answer of the server, 0 when there is none.
+qint64 firstId(const QString &path)
+{
+    const boost::json::value list = answerOf(path);
+    if (!list.is_array() || list.as_array().empty())
         return 0;
-    const boost::json::value body = json::parse(answer.body);
-    const boost::json::value *list = &body;
-    while (list->is_object() && list->as_object().contains("data"))
-        list = &list->as_object().at("data");
-    if (!list->is_array() || list->as_array().empty())
-        return 0;
-    return list->as_array().front().as_object().at("id").to_number<qint64>();
+    return list.as_array().front().as_object().at("id").to_number<qint64>();
 }
 
 } // namespace
@@ -101,19 +158,42 @@ private Q_SLOTS:
     void signedOutScreens_data();
     void signedOutScreens();
     void everyScreenNamesItsControls();
+    void dialogsNameTheirControls_data();
+    void dialogsNameTheirControls();
 
 private:
     // Opens `location` in a window of the program's size and waits until its content has loaded.
     void showScreen(const QString &location);
 
+    // A window of the program's size around the page stack, shown.
+    std::unique_ptr<QWidget> showWindow();
+
     test::ServerProcess m_server;
     std::unique_ptr<test::ScopedConfig> m_config;
+    // Records of the demo data: the first account, stock item and work order, and an order with a step
+    // still to receive (0 when there is none).
+    qint64 m_cari = 0;
+    qint64 m_stock = 0;
+    qint64 m_order = 0;
+    qint64 m_receivableOrder = 0;
+    int m_receivableStep = 0;
 };
 
 void TestAccessibleNamesE2e::initTestCase()
 {
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     m_config = std::make_unique<test::ScopedConfig>(m_server.baseUrl());
+
+    test::TestScope scope;
+    test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
+    QVERIFY(authServiceProvider().hasActiveSession());
+    m_cari = firstId(QStringLiteral("/caris"));
+    m_stock = firstId(QStringLiteral("/stocks"));
+    m_order = firstId(QStringLiteral("/work-orders"));
+    QVERIFY2(m_cari > 0 && m_stock > 0 && m_order > 0, "the demo data holds accounts, stock items and work orders");
+    const auto [order, step] = receivableStep();
+    m_receivableOrder = order;
+    m_receivableStep = step;
 }
 
 void TestAccessibleNamesE2e::cleanupTestCase()
@@ -146,69 +226,113 @@ void TestAccessibleNamesE2e::signedOutScreens()
 {
     QFETCH(QString, location);
     test::TestScope scope;
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
+    const std::unique_ptr<QWidget> window = showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    showScreen(location);
+    const QStringList nameless = namelessControls(window.get());
+    QVERIFY2(nameless.isEmpty(), qPrintable(location + QStringLiteral(": ") + nameless.join(QStringLiteral(", "))));
+}
+
+std::unique_ptr<QWidget> TestAccessibleNamesE2e::showWindow()
+{
+    auto window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(AppRouter::router().view());
-    window.resize(1280, 720);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    showScreen(location);
-    const QStringList nameless = namelessControls(&window);
-    QVERIFY2(nameless.isEmpty(), qPrintable(location + QStringLiteral(": ") + nameless.join(QStringLiteral(", "))));
+    window->resize(1280, 720);
+    window->show();
+    return window;
 }
 
 void TestAccessibleNamesE2e::everyScreenNamesItsControls()
 {
     test::TestScope scope;
     test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
-    QVERIFY(authServiceProvider().hasActiveSession());
-    const qint64 cari = firstId(QStringLiteral("/caris"));
-    const qint64 stock = firstId(QStringLiteral("/stocks"));
-    const qint64 order = firstId(QStringLiteral("/work-orders"));
-    QVERIFY2(cari > 0 && stock > 0 && order > 0, "the demo data holds accounts, stock items and work orders");
-
     const QStringList locations{
         QStringLiteral("/"),
         QStringLiteral("/profil"),
         QStringLiteral("/profil/sifre-degistir"),
         QStringLiteral("/cari"),
         QStringLiteral("/cari/yeni"),
-        QStringLiteral("/cari/%1").arg(cari),
-        QStringLiteral("/cari/%1/duzenle").arg(cari),
+        QStringLiteral("/cari/%1").arg(m_cari),
+        QStringLiteral("/cari/%1/duzenle").arg(m_cari),
         QStringLiteral("/stok"),
         QStringLiteral("/stok/yeni"),
         QStringLiteral("/stok/barkod-oku"),
-        QStringLiteral("/stok/%1").arg(stock),
-        QStringLiteral("/stok/%1/duzenle").arg(stock),
-        QStringLiteral("/stok/%1/hareketler").arg(stock),
+        QStringLiteral("/stok/%1").arg(m_stock),
+        QStringLiteral("/stok/%1/duzenle").arg(m_stock),
+        QStringLiteral("/stok/%1/hareketler").arg(m_stock),
         QStringLiteral("/malzeme"),
         QStringLiteral("/malzeme/yeni"),
-        QStringLiteral("/malzeme/%1").arg(order),
-        QStringLiteral("/malzeme/%1/rota-yeni").arg(order),
+        QStringLiteral("/malzeme/%1").arg(m_order),
+        QStringLiteral("/malzeme/%1/rota-yeni").arg(m_order),
         QStringLiteral("/fasoncular"),
         QStringLiteral("/raporlar"),
         QStringLiteral("/ayarlar"),
     };
-
-    QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(AppRouter::router().view());
-    window.resize(1280, 720);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<QWidget> window = showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     QStringList failures;
     for (const QString &location : locations) {
         showScreen(location);
         if (QTest::currentTestFailed())
             return;
-        const QStringList nameless = namelessControls(&window);
+        const QStringList nameless = namelessControls(window.get());
         if (!nameless.isEmpty())
             failures << location + QStringLiteral(": ") + nameless.join(QStringLiteral(", "));
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+}
+
+void TestAccessibleNamesE2e::dialogsNameTheirControls_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("press"); // the spoken name of the button that opens it; empty: the location does
+    QTest::newRow("confirm delete") << QStringLiteral("/cari/%1").arg(m_cari) << QStringLiteral("Sil");
+    QTest::newRow("stock movement") << QStringLiteral("/stok/%1/hareketler").arg(m_stock) << QStringLiteral("Stok Giriş");
+    QTest::newRow("photo source") << QStringLiteral("/stok/%1").arg(m_stock) << QStringLiteral("Fotoğraf Ekle");
+    QTest::newRow("report dates") << QStringLiteral("/raporlar") << QStringLiteral("Tarih Aralığı");
+    QTest::newRow("receive step") << QStringLiteral("/malzeme/%1?teslim=%2").arg(m_receivableOrder).arg(m_receivableStep) << QString();
+}
+
+void TestAccessibleNamesE2e::dialogsNameTheirControls()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, press);
+    if (location.contains(QLatin1String("/malzeme/0?")))
+        QSKIP("the demo data has no route step on its way");
+    test::TestScope scope;
+    test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
+    const std::unique_ptr<QWidget> window = showWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    showScreen(location);
+    if (QTest::currentTestFailed())
+        return;
+    if (!press.isEmpty()) {
+        QAbstractButton *button = buttonNamed(window.get(), press);
+        QVERIFY2(button, qPrintable(press));
+        button->click();
+    }
+    // Something opened: a window of its own or an overlay over the screen.
+    const bool opened = test::waitUntil([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top != window.get() && qobject_cast<QDialog *>(top))
+                return true;
+        }
+        const QList<ModalOverlay *> overlays = window->findChildren<ModalOverlay *>();
+        return std::any_of(overlays.begin(), overlays.end(), [](ModalOverlay *overlay) { return overlay->isVisible(); });
+    });
+    QVERIFY2(opened, qPrintable(location + QLatin1Char(' ') + press));
+    QTest::qWait(50);
+    QStringList nameless;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible())
+            nameless << namelessControls(top);
+    }
+    closeOpenedWindows();
+    nameless.removeDuplicates(); // a dialog is a child of the window as well as a window of its own
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
 }
 
 LIDORA_TEST_MAIN(TestAccessibleNamesE2e)

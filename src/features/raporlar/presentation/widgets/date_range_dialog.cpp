@@ -38,6 +38,7 @@ DateRangeDialog::DateRangeDialog(std::optional<DateRange> current, QDate first, 
     m_calendar->setLocale(QLocale(QLocale::Turkish, QLocale::Turkey));
     m_calendar->setFirstDayOfWeek(Qt::Monday);
     m_calendar->setAccessibleName(QStringLiteral("Takvim"));
+    nameCalendarParts();
     layout->addWidget(m_calendar);
     connect(m_calendar, &QCalendarWidget::activated, this, &DateRangeDialog::pick);
     connect(m_calendar, &QCalendarWidget::clicked, this, &DateRangeDialog::pick);
@@ -64,6 +65,22 @@ DateRangeDialog::DateRangeDialog(std::optional<DateRange> current, QDate first, 
         m_calendar->setSelectedDate(current->end);
     }
     refresh();
+}
+
+void DateRangeDialog::nameCalendarParts()
+{
+    // The calendar's own month arrows and day grid come without names: screen readers would read
+    // "button" and "table". The object names are the ones Qt's style sheets address them by.
+    const auto name = [this](const char *objectName, const QString &text) {
+        if (auto *part = m_calendar->findChild<QWidget *>(QLatin1String(objectName))) {
+            part->setAccessibleName(text);
+            part->setToolTip(text);
+        }
+    };
+    name("qt_calendar_prevmonth", QStringLiteral("Önceki ay"));
+    name("qt_calendar_nextmonth", QStringLiteral("Sonraki ay"));
+    if (auto *days = m_calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")))
+        days->setAccessibleName(QStringLiteral("Günler"));
 }
 
 std::optional<DateRange> DateRangeDialog::range() const

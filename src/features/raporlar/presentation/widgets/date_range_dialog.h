@@ -29,6 +29,8 @@ public:
 
 private:
     void refresh();
+    // Names the calendar's arrows and day grid for screen readers.
+    void nameCalendarParts();
 
     QCalendarWidget *m_calendar;
     QLabel *m_selection;

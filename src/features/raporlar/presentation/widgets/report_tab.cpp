@@ -12,14 +12,18 @@
 #include "core/widgets/labelled_fields.h"
 #include "features/raporlar/data/services/report_format.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 
 namespace lidora {
@@ -28,38 +32,39 @@ namespace {
 
 constexpr int kSideBySideWidth = 620;
 
-// The date range field: a whole-width button-like row; Enter, Space or a click opens the picker.
-class RangeField : public QFrame
+// The date range field: a whole-width row that is a button (screen readers and UI checks can press it);
+// Enter, Space or a click opens the picker.
+class RangeField : public QAbstractButton
 {
 public:
     explicit RangeField(QWidget *parent)
-        : QFrame(parent)
+        : QAbstractButton(parent)
     {
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("rangeField"));
         setAccessibleName(QStringLiteral("Tarih Aralığı"));
-        setStyleSheet(QStringLiteral("QFrame#rangeField { background: #F8FAFC; border: 1px solid %1; border-radius: 16px; }"
-                                     "QFrame#rangeField:focus { border: 2px solid %2; }")
+        setStyleSheet(QStringLiteral("#rangeField { background: #F8FAFC; border: 1px solid %1; border-radius: 16px; }"
+                                     "#rangeField:focus { border: 2px solid %2; }")
                           .arg(AppColors::divider.name(), AppColors::navy.name()));
     }
-    std::function<void()> onActivate;
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
+    // The row's look comes from the style sheet; its texts and icons are child widgets.
+    void paintEvent(QPaintEvent *) override
     {
-        QFrame::mouseReleaseEvent(event);
-        if (onActivate)
-            onActivate();
+        QStyleOption option;
+        option.initFrom(this);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
     }
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-            if (onActivate)
-                onActivate();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
             return;
         }
-        QFrame::keyPressEvent(event);
+        QAbstractButton::keyPressEvent(event); // Space
     }
 };
 
@@ -196,7 +201,7 @@ QWidget *ReportTab::makeFilters()
 QWidget *ReportTab::makeRangeField(QWidget *parent)
 {
     auto *field = new RangeField(parent);
-    field->onActivate = [this] { Q_EMIT pickRangeRequested(); };
+    connect(field, &QAbstractButton::clicked, this, &ReportTab::pickRangeRequested);
     m_rangeField = field;
     auto *layout = new QHBoxLayout(field);
     layout->setContentsMargins(14, 10, 8, 10);
