@@ -4,7 +4,6 @@
 #include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
-#include "core/widgets/card_list_view.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/message_bar.h"
 #include "features/auth/presentation/providers/auth_providers.h"
@@ -14,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -32,7 +30,6 @@ QScrollArea *makeScrollArea(QWidget *parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; border: none; }"
                                          " QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->verticalScrollBar()->setStyleSheet(thinScrollBarStyle());
     return scroll;
 }
 

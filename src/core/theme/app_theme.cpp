@@ -54,6 +54,11 @@ QLabel#topBarTitle { color: %INK%; font-size: 18px; font-weight: 800; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QListView { background: transparent; border: none; outline: none; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }
+QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 4px; min-height: 32px; }
+QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #94A3B8; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }
 QCheckBox { color: %INK%; }
 QMenu { background: white; border: 1px solid %DIVIDER%; padding: 6px; }
 QMenu::item { padding: 8px 18px; border-radius: 8px; color: %INK%; }

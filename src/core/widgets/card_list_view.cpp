@@ -221,7 +221,6 @@ CardListView::CardListView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     verticalScrollBar()->setSingleStep(24);
-    verticalScrollBar()->setStyleSheet(thinScrollBarStyle());
 
     auto *pull = new PullToRefresh(viewport(), [this] { return verticalScrollBar()->value() == verticalScrollBar()->minimum(); });
     connect(pull, &PullToRefresh::refreshRequested, this, &CardListView::refreshRequested);
@@ -414,16 +413,6 @@ void CardListView::leaveEvent(QEvent *event)
 {
     QListView::leaveEvent(event);
     viewport()->update();
-}
-
-QString thinScrollBarStyle()
-{
-    return QStringLiteral(
-        "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
-        "QScrollBar::handle:vertical { background: #CBD5E1; border-radius: 4px; min-height: 32px; }"
-        "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed { background: #94A3B8; }"
-        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 }
 
 } // namespace lidora

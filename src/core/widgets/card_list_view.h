@@ -68,7 +68,4 @@ private:
     QHash<int, QAccessible::Id> m_accessibleRows;
 };
 
-// A thin vertical scroll bar without arrow buttons, quiet until hovered.
-QString thinScrollBarStyle();
-
 } // namespace lidora
