@@ -12,6 +12,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 
 using namespace lidora;
 
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void decodeOnPool_raisesTheReadersErrorsUnchanged_data();
     void decodeOnPool_raisesTheReadersErrorsUnchanged();
     void arenaValueOutlivesTheAnswer();
+    void numbersAreReadExactly_data();
+    void numbersAreReadExactly();
 };
 
 void TestApiHelper::handleResponse_success_data()
@@ -94,6 +98,31 @@ void TestApiHelper::handleResponse_success()
     QCOMPARE(result.has_value(), hasResult);
     if (hasResult)
         QCOMPARE(QString::fromUtf8(json::serialize(*result)), resultJson);
+}
+
+void TestApiHelper::numbersAreReadExactly_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::newRow("short") << QByteArray("250.5");
+    QTest::newRow("sixteen digits") << QByteArray("958.9743205149675");
+    QTest::newRow("seventeen digits") << QByteArray("68267.279247598339");
+    QTest::newRow("a sum written in full") << QByteArray("0.30000000000000004");
+    QTest::newRow("a difference written in full") << QByteArray("9.799999999999999");
+    QTest::newRow("more digits than a double holds") << QByteArray("1077777777777.777777777777");
+    QTest::newRow("exponent") << QByteArray("6.02214076e23");
+    QTest::newRow("negative, small") << QByteArray("-1.2345678901234567e-300");
+}
+
+void TestApiHelper::numbersAreReadExactly()
+{
+    // The double nearest to the text, as a correctly rounding conversion gives it.
+    QFETCH(QByteArray, number);
+    const auto result = ApiHelper::handleResponse(answer(200, "{\"data\":[" + number + "]}"), QStringLiteral("Yedek."));
+    QVERIFY(result && result->is_array());
+    const double read = result->as_array().at(0).as_double();
+    const double nearest = std::strtod(number.constData(), nullptr);
+    QVERIFY2(std::memcmp(&read, &nearest, sizeof read) == 0,
+             qPrintable(QStringLiteral("%1 read as %2, nearest %3").arg(QString::fromLatin1(number)).arg(read, 0, 'g', 17).arg(nearest, 0, 'g', 17)));
 }
 
 void TestApiHelper::handleResponse_failureRaisesApiError_data()

@@ -183,6 +183,10 @@ void TestFastAnswer::workOrdersTaken_data()
     QTest::newRow("steps that are not a list") << QByteArray(R"([{"id":1,"steps":{"0":{}}},{"id":2,"steps":null}])") << false;
     QTest::newRow("step numbers beyond int") << QByteArray(R"([{"steps":[{"step_no":4294967297},{"step_no":-3},{"step_no":null}]}])") << false;
     QTest::newRow("ignored members") << list(2, [](int i) { return order(i, R"(,"created_by":1,"tags":[{"a":[1,{"b":null}]}])"); }) << false;
+    // Numbers of 16 digits and more: both readers convert them with correct rounding.
+    QTest::newRow("long numbers") << QByteArray(R"([{"id":1,"initial_quantity":958.9743205149675,"steps":[{"id":5,"step_no":1,)"
+                                                R"("sent_quantity":1077777777777.777777777777,"received_quantity":68267.279247598339,)"
+                                                R"("waste_quantity":0.30000000000000004}]}])") << false;
     QTest::newRow("long list, read in shares") << list(12000, [](int i) { return order(i); }) << true;
 }
 
