@@ -44,6 +44,15 @@ void eachObject(const boost::json::value &value, Read read)
     std::abort();
 }
 
+// Boost.JSON refuses a number whose exponent has more digits than its counter holds ("0e" followed by
+// fifty digits): valid JSON that simdjson reads (as 0 or an infinity) and no server writes. The general
+// reader refusing such an answer is a known limit, not a difference in the readers' rules.
+bool exponentBeyondTheGeneralParser(const LidoraError &error)
+{
+    return dynamic_cast<const FormatException *>(&error)
+           && error.message() == QString::fromStdString(boost::json::make_error_code(boost::json::error::exponent_overflow).message());
+}
+
 // The general reading of a list answer, as the services do it (the rows under "data" for accounts,
 // one more "data" level for a paged work order answer).
 const boost::json::array *generalRows(const std::optional<boost::json::value> &decoded, bool paged)
@@ -72,7 +81,9 @@ void compareAccounts(const HttpResponse &response)
                 differ("accounts: a row is not an object");
             general.append(CariModel::fromMap(row.get_object()));
         }
-    } catch (const LidoraError &) {
+    } catch (const LidoraError &error) {
+        if (exponentBeyondTheGeneralParser(error))
+            return;
         differ("accounts: the general reader fails");
     }
     if (general != *fast)
@@ -104,7 +115,9 @@ void compareWorkOrders(const HttpResponse &response)
                 || order.createdAt != other.createdAt || order.steps != other.steps)
                 differ("work orders: the records differ");
         }
-    } catch (const LidoraError &) {
+    } catch (const LidoraError &error) {
+        if (exponentBeyondTheGeneralParser(error))
+            return;
         differ("work orders: the general reader fails");
     }
 }

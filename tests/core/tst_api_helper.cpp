@@ -111,6 +111,7 @@ void TestApiHelper::numbersAreReadExactly_data()
     QTest::newRow("more digits than a double holds") << QByteArray("1077777777777.777777777777");
     QTest::newRow("exponent") << QByteArray("6.02214076e23");
     QTest::newRow("negative, small") << QByteArray("-1.2345678901234567e-300");
+    QTest::newRow("zero with a large exponent") << QByteArray("0e400"); // Boost.JSON alone makes it NaN
 }
 
 void TestApiHelper::numbersAreReadExactly()
