@@ -4,12 +4,15 @@
 //   "stub: arguments <n>: [a][b]..."   the entry arguments it received
 //   "stub: plug-ins <names>"           the registry's names in order, when the logic starts
 //   "stub: first paint, window shown: yes|no"
+//   "stub: window icon set, window shown: yes|no"   when the program's icon reaches the window
 //
 // Built with STUB_WITHOUT_ENTRY it lacks lidora_app_main, to test a module that is incomplete.
 
 #include "app/app_entry.h"
 #include "core/platform/plugin_registry.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -42,6 +45,28 @@ private:
     bool m_painted = false;
 };
 
+// Reports when the program's icon is given to the window (the application sends its windows an event).
+class IconWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ApplicationWindowIconChange && !m_reported && !QApplication::windowIcon().isNull()) {
+            m_reported = true;
+            const bool shown = static_cast<QWidget *>(watched)->isVisible();
+            std::printf("stub: window icon set, window shown: %s\n", shown ? "yes" : "no");
+            std::fflush(stdout);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_reported = false;
+};
+
 } // namespace
 
 extern "C" Q_DECL_EXPORT lidora::PluginRegistry *lidora_plugin_registry()
@@ -66,5 +91,6 @@ extern "C" Q_DECL_EXPORT void lidora_app_main(QWidget *view, int argc, const cha
     auto *label = new QLabel(QStringLiteral("Lidora stub"), root);
     label->move(30, 80);
     layout->addWidget(root);
+    view->window()->installEventFilter(new IconWatcher(view));
 }
 #endif

@@ -122,6 +122,9 @@ private slots:
         const qsizetype firstPaint = lines.indexOf(QStringLiteral("stub: first paint, window shown: no"));
         const qsizetype shown = lines.indexOf(QStringLiteral("Lidora: first frame drawn, window shown; closing"));
         QVERIFY2(firstPaint >= 0 && shown > firstPaint, qPrintable(run.out));
+        // The program's icon is set once the window is on screen, not before its first frame.
+        const qsizetype icon = lines.indexOf(QStringLiteral("stub: window icon set, window shown: yes"));
+        QVERIFY2(icon > shown, qPrintable(run.out));
     }
 
     void realProgramReachesFirstFrameAndQuitsWithZero()
