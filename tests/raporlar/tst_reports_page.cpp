@@ -13,11 +13,13 @@
 #include "test_main.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoro/QCoroTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -114,6 +116,8 @@ private slots:
     void fasonWasteTab();
     void searchWithoutMatches();
     void dateRangeField();
+    void rangeRowAsksForThePicker_data();
+    void rangeRowAsksForThePicker();
     void messagesAfterSaving_data();
     void messagesAfterSaving();
     void oneReportAtATime();
@@ -304,6 +308,37 @@ void TestReportsPage::dateRangeField()
     cari->rangeButton()->click();
     QCOMPARE(cari->rangeValueText(), QStringLiteral("Tüm tarihler"));
     QCOMPARE(cari->countText(), QStringLiteral("11 kayıt PDF dosyasına eklenecek"));
+}
+
+void TestReportsPage::rangeRowAsksForThePicker_data()
+{
+    QTest::addColumn<int>("key"); // 0: a click
+    QTest::newRow("click") << 0;
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestReportsPage::rangeRowAsksForThePicker()
+{
+    // The whole row is a button: a screen reader presses it like the mouse and the keys do.
+    QFETCH(int, key);
+    open();
+    ReportTab *cari = tab(ReportsPage::CariTab);
+    QVERIFY(test::waitUntil([&] { return cari->isShowingData(); }));
+    auto *row = qobject_cast<QAbstractButton *>(cari->rangeField());
+    QVERIFY(row);
+    QSignalSpy asked(cari, &ReportTab::pickRangeRequested);
+    if (key == 0) {
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2));
+    } else {
+        row->setFocus();
+        QTest::keyClick(row, Qt::Key(key));
+    }
+    QCOMPARE(asked.count(), 1);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(row);
+    QVERIFY(accessible && accessible->actionInterface());
+    QVERIFY(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 void TestReportsPage::messagesAfterSaving_data()
