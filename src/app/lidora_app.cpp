@@ -1,6 +1,7 @@
 #include "app/lidora_app.h"
 
 #include "app/router/app_router.h"
+#include "core/accessibility/accessible_guards.h"
 #include "core/router/router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
@@ -24,6 +25,7 @@ LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
     }
     SessionGuard::install();
     PlainTextLabels::install();
+    installAccessibleGuards();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Router &router = AppRouter::router();

@@ -1,6 +1,8 @@
 // Every screen against lidora-server with its demo data, as a screen reader sees it: each control the
 // user can reach (buttons, icon buttons, cards, fields, lists, switches) has a name. A control without
-// one is read out as "button" or "edit" and cannot be found by automated checks either.
+// one is read out as "button" or "edit" and cannot be found by automated checks either. And the whole
+// tree can be walked, with requests for children that are not (or no longer) there, while screens
+// change under the walk, without ending the program.
 
 #include "app/router/app_router.h"
 #include "core/config/app_config.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -48,6 +51,13 @@ bool isControl(QWidget *widget)
            || qobject_cast<QTabBar *>(widget);
 }
 
+// True when assistive technology is not offered the widget at all (a decorative icon).
+bool hiddenFromScreenReaders(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible && accessible->state().invisible;
+}
+
 // What a screen reader would call `widget`.
 QString spokenName(QWidget *widget)
 {
@@ -60,7 +70,7 @@ QStringList namelessControls(QWidget *root)
 {
     QStringList nameless;
     for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (!widget->isVisible() || !isControl(widget))
+        if (!widget->isVisible() || !isControl(widget) || hiddenFromScreenReaders(widget))
             continue;
         // A scroll area's scroll bars take no focus; screen readers announce them by their role.
         if (qobject_cast<QScrollBar *>(widget))
@@ -138,6 +148,59 @@ void closeOpenedWindows()
     }
 }
 
+// Reads every node below `node` as a screen reader's tree walk does, and asks each for children that
+// are not there: before the first, at the count and beyond it. Notes where such a request was
+// answered with a child.
+void probeTree(QAccessibleInterface *node, const QString &where, QStringList &failures, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 80)
+        return;
+    (void)node->text(QAccessible::Name);
+    (void)node->role();
+    (void)node->state();
+    (void)node->rect();
+    (void)node->parent();
+    if (QAccessibleActionInterface *actions = node->actionInterface())
+        (void)actions->actionNames();
+    const int count = node->childCount();
+    for (int index : {-1, count, count + 1}) {
+        if (node->child(index))
+            failures << QStringLiteral("%1: %2 child(%3) of %4").arg(where, node->text(QAccessible::Name)).arg(index).arg(count);
+    }
+    (void)node->childAt(-30000, -30000);
+    for (int i = 0; i < count; ++i)
+        probeTree(node->child(i), where, failures, depth + 1);
+}
+
+// Every node below `node` with children, by id, with the number of children it had.
+void rememberTree(QAccessibleInterface *node, QHash<QAccessible::Id, int> &seen, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 80)
+        return;
+    const int count = node->childCount();
+    if (count > 0)
+        seen.insert(QAccessible::uniqueId(node), count);
+    for (int i = 0; i < count; ++i)
+        rememberTree(node->child(i), seen, depth + 1);
+}
+
+// Asks the nodes a screen reader saw before a change for the children they had then: the last one,
+// the one past it, and the one past what they have now. A node that is gone is simply not found.
+void probeStale(const QHash<QAccessible::Id, int> &seen, const QString &where, QStringList &failures)
+{
+    for (auto it = seen.constBegin(); it != seen.constEnd(); ++it) {
+        QAccessibleInterface *node = QAccessible::accessibleInterface(it.key());
+        if (!node || !node->isValid())
+            continue;
+        const int now = node->childCount();
+        (void)node->child(it.value() - 1);
+        for (int index : {it.value(), now, -1}) {
+            if (index >= now && node->child(index))
+                failures << QStringLiteral("%1 (stale): child(%2) of %3").arg(where).arg(index).arg(now);
+        }
+    }
+}
+
 // The id of the first record of a list answer of the server, 0 when there is none.
 qint64 firstId(const QString &path)
 {
@@ -160,6 +223,8 @@ private Q_SLOTS:
     void everyScreenNamesItsControls();
     void dialogsNameTheirControls_data();
     void dialogsNameTheirControls();
+    void treeWalksSurviveChangingScreens_data();
+    void treeWalksSurviveChangingScreens();
 
 private:
     // Opens `location` in a window of the program's size and waits until its content has loaded.
@@ -300,8 +365,7 @@ void TestAccessibleNamesE2e::dialogsNameTheirControls()
 {
     QFETCH(QString, location);
     QFETCH(QString, press);
-    if (location.contains(QLatin1String("/malzeme/0?")))
-        QSKIP("the demo data has no route step on its way");
+    QVERIFY2(!location.contains(QLatin1String("/malzeme/0?")), "the demo data holds a route step on its way");
     test::TestScope scope;
     test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
     const std::unique_ptr<QWidget> window = showWindow();
@@ -333,6 +397,74 @@ void TestAccessibleNamesE2e::dialogsNameTheirControls()
     closeOpenedWindows();
     nameless.removeDuplicates(); // a dialog is a child of the window as well as a window of its own
     QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(QStringLiteral(", "))));
+}
+
+void TestAccessibleNamesE2e::treeWalksSurviveChangingScreens_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1280, 720);
+    QTest::newRow("medium") << QSize(700, 640);
+    QTest::newRow("compact") << QSize(480, 640);
+}
+
+// A screen reader walks the whole program while the user moves through it: each screen is walked,
+// the next one is pushed over it, and the nodes seen before are asked for the children they had
+// (at once, while the new screen is still loading, and again when it has loaded).
+void TestAccessibleNamesE2e::treeWalksSurviveChangingScreens()
+{
+    QFETCH(QSize, size);
+    test::TestScope scope;
+    test::run(authStateProvider().login(m_server.demoEmail(), m_server.demoPassword()));
+    const std::unique_ptr<QWidget> window = showWindow();
+    window->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    // Each pair: a screen, and the one the user opens from it.
+    const QList<std::pair<QString, QString>> moves{
+        {QStringLiteral("/"), QStringLiteral("/cari")},
+        {QStringLiteral("/"), QStringLiteral("/profil")},
+        {QStringLiteral("/profil"), QStringLiteral("/profil/sifre-degistir")},
+        {QStringLiteral("/profil"), QStringLiteral("/ayarlar")},
+        {QStringLiteral("/cari"), QStringLiteral("/cari/yeni")},
+        {QStringLiteral("/cari"), QStringLiteral("/cari/%1").arg(m_cari)},
+        {QStringLiteral("/cari/%1").arg(m_cari), QStringLiteral("/cari/%1/duzenle").arg(m_cari)},
+        {QStringLiteral("/stok"), QStringLiteral("/stok/yeni")},
+        {QStringLiteral("/stok"), QStringLiteral("/stok/%1").arg(m_stock)},
+        {QStringLiteral("/stok/%1").arg(m_stock), QStringLiteral("/stok/%1/hareketler").arg(m_stock)},
+        {QStringLiteral("/stok/%1").arg(m_stock), QStringLiteral("/stok/%1/duzenle").arg(m_stock)},
+        {QStringLiteral("/stok"), QStringLiteral("/stok/barkod-oku")},
+        {QStringLiteral("/malzeme"), QStringLiteral("/malzeme/yeni")},
+        {QStringLiteral("/malzeme"), QStringLiteral("/malzeme/%1").arg(m_order)},
+        {QStringLiteral("/malzeme/%1").arg(m_order), QStringLiteral("/malzeme/%1/rota-yeni").arg(m_order)},
+        {QStringLiteral("/"), QStringLiteral("/fasoncular")},
+        {QStringLiteral("/"), QStringLiteral("/raporlar")},
+    };
+    QStringList failures;
+    for (const auto &[from, to] : moves) {
+        showScreen(from);
+        if (QTest::currentTestFailed())
+            return;
+        QAccessibleInterface *root = QAccessible::queryAccessibleInterface(qApp);
+        QVERIFY(root);
+        probeTree(root, from, failures);
+        QHash<QAccessible::Id, int> seen;
+        rememberTree(root, seen);
+
+        AppRouter::router().push(to);
+        probeStale(seen, from + QStringLiteral(" -> ") + to, failures);
+        QTest::qWait(0);
+        probeStale(seen, from + QStringLiteral(" -> ") + to, failures);
+        const bool settled = test::waitUntil([] {
+            QWidget *page = AppRouter::router().currentPage();
+            const QList<Spinner *> spinners = page ? page->findChildren<Spinner *>() : QList<Spinner *>{};
+            return std::none_of(spinners.begin(), spinners.end(), [](Spinner *spinner) { return spinner->isVisible(); });
+        }, 15000);
+        QVERIFY2(settled, qPrintable(to));
+        probeStale(seen, from + QStringLiteral(" -> ") + to, failures);
+        probeTree(QAccessible::queryAccessibleInterface(qApp), to, failures);
+        closeOpenedWindows();
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 }
 
 LIDORA_TEST_MAIN(TestAccessibleNamesE2e)

@@ -226,11 +226,19 @@ void TestLoginPage::unreachableServer()
 void TestLoginPage::everyButtonIsNamed()
 {
     openLogin();
-    // The icons drawn inside the fields are buttons to screen readers too: each has a name.
+    // Every button a screen reader is offered has a name. The symbols drawn at the start of the
+    // fields only decorate them: they are not offered at all, so each field is read once.
+    int decorative = 0;
     for (QAbstractButton *button : m_page->findChildren<QAbstractButton *>()) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        if (iface->state().invisible) {
+            QCOMPARE(iface->role(), QAccessible::Graphic);
+            ++decorative;
+            continue;
+        }
         QVERIFY2(!iface->text(QAccessible::Name).trimmed().isEmpty(), button->metaObject()->className());
     }
+    QCOMPARE(decorative, 2); // the e-mail and the password field's symbols
 }
 
 LIDORA_TEST_MAIN(TestLoginPage)

@@ -92,6 +92,9 @@ private Q_SLOTS:
     void watchedInvalidationsCoalesce();
     void retriesStopWhenLastWatcherLeaves();
     void anotherContainerCountsAsWatcher();
+    void waiterResumesOnceForSeveralChanges_data();
+    void waiterResumesOnceForSeveralChanges();
+    void waiterEndsWhenContainerIsDestroyed();
 
 private:
     std::unique_ptr<test::TestScope> m_scope;
@@ -339,6 +342,58 @@ void TestState::anotherContainerCountsAsWatcher()
     upstream.invalidate();
     QTest::qWait(30);
     QCOMPARE(source.calls, 2);
+}
+
+void TestState::waiterResumesOnceForSeveralChanges_data()
+{
+    QTest::addColumn<bool>("retrying");
+    QTest::newRow("future") << false;
+    QTest::newRow("loadRetrying") << true;
+}
+
+// The container changes several times in one turn of the event loop while a coroutine waits for it
+// (a notifier sets its value, then a reload announces itself). The waiter must be resumed once, and
+// then go on with its own next wait undisturbed.
+void TestState::waiterResumesOnceForSeveralChanges()
+{
+    QFETCH(bool, retrying);
+    Script script;
+    Notifier notifier(script.compute());
+    int resumptions = 0;
+    int seen = 0;
+    auto waiter = [&]() -> QCoro::Task<> {
+        if (retrying) {
+            co_await notifier.loadRetrying();
+            seen = notifier.peek().value();
+        } else {
+            seen = co_await notifier.future();
+        }
+        ++resumptions;
+        // A second wait right behind the first: a stray resumption would end it early.
+        co_await QCoro::sleepFor(40ms);
+        ++resumptions;
+    };
+    QCoro::Task<> task = waiter();
+    QVERIFY(notifier.peek().isLoading());
+    notifier.set(7);
+    Q_EMIT notifier.changed();
+    Q_EMIT notifier.changed();
+    QTest::qWait(10);
+    QCOMPARE(resumptions, 1);
+    QCOMPARE(seen, 7);
+    test::run(std::move(task));
+    QCOMPARE(resumptions, 2);
+}
+
+// A waiter whose container goes away ends with an error instead of waiting for ever.
+void TestState::waiterEndsWhenContainerIsDestroyed()
+{
+    Script script;
+    auto notifier = std::make_unique<Notifier>(script.compute());
+    notifier->value();
+    QCoro::Task<int> waiting = notifier->future();
+    notifier.reset();
+    QVERIFY(test::runForError(std::move(waiting)));
 }
 
 LIDORA_TEST_GUILESS_MAIN(TestState)

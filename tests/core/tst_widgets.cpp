@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace lidora;
 
 class TestWidgets : public QObject
@@ -292,27 +294,36 @@ void TestWidgets::searchFieldNamesItsButtonsAndClears()
     QCOMPARE(field->accessibleName(), accessibleName);
     QCOMPARE(field->minimumHeight(), 48);
 
+    // The buttons a screen reader offers: the search glass only decorates the field and is not one.
     auto buttonNames = [field] {
         QStringList names;
         for (QToolButton *button : field->findChildren<QToolButton *>()) {
-            if (button->isVisible())
-                names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+            if (button->isVisible() && !iface->state().invisible)
+                names << iface->text(QAccessible::Name);
         }
         names.sort();
         return names;
     };
-    // Empty: only the search icon; with text the clear button shows, and it empties the field.
-    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
+    const QList<QToolButton *> icons = field->findChildren<QToolButton *>();
+    const auto glass = std::find_if(icons.begin(), icons.end(), [](QToolButton *button) { return button->isVisible(); });
+    QVERIFY(glass != icons.end());
+    QAccessibleInterface *glassIface = QAccessible::queryAccessibleInterface(*glass);
+    QCOMPARE(glassIface->role(), QAccessible::Graphic);
+    QVERIFY(glassIface->actionInterface() == nullptr || glassIface->actionInterface()->actionNames().isEmpty());
+    QVERIFY(!glassIface->state().focusable);
+    // Empty: no button; with text the clear button shows, and it empties the field.
+    QCOMPARE(buttonNames(), QStringList{});
     QSignalSpy changes(field, &QLineEdit::textChanged);
     QTest::keyClicks(field, QStringLiteral("kapak"));
-    QCOMPARE(buttonNames(), (QStringList{QStringLiteral("Ara"), QStringLiteral("Temizle")}));
+    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Temizle")});
     auto *clear = field->findChild<QAction *>(QStringLiteral("clearSearch"));
     QVERIFY(clear);
     QCOMPARE(clear->toolTip(), QStringLiteral("Temizle"));
     clear->trigger();
     QVERIFY(field->text().isEmpty());
     QCOMPARE(changes.last().constFirst().toString(), QString());
-    QCOMPARE(buttonNames(), QStringList{QStringLiteral("Ara")});
+    QCOMPARE(buttonNames(), QStringList{});
 }
 
 void TestWidgets::formStatesAnswerAndFit()

@@ -92,6 +92,7 @@ private slots:
     void showingHomeLoadsCounters();
     void failedListShowsDashes();
     void modulesAndQuickActionsPush();
+    void railGoesToDestination_data();
     void railGoesToDestination();
     void profileMenuEntries();
     void logoutIsReachableWithTheKeyboard();
@@ -358,8 +359,20 @@ void TestHomePage::modulesAndQuickActionsPush()
     }
 }
 
+void TestHomePage::railGoesToDestination_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click") << QStringLiteral("click");
+    QTest::newRow("Return") << QStringLiteral("return");
+    QTest::newRow("Space") << QStringLiteral("space");
+    QTest::newRow("accessible press") << QStringLiteral("accessible");
+}
+
+// A destination is one control: a click, the keyboard and a screen reader's press all go to its
+// location, and exactly one destination reads as checked.
 void TestHomePage::railGoesToDestination()
 {
+    QFETCH(QString, how);
     m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, "[]"));
     HomePage *home = openHome(QSize(1280, 720));
     home::NavRail *rail = home->navRail();
@@ -371,15 +384,30 @@ void TestHomePage::railGoesToDestination()
         labels.append(button->text());
     QCOMPARE(labels, (QStringList{"Panel", "Cari", "Stok", "Malzeme", "Fason", "Rapor"}));
     QVERIFY(destinations.at(0)->isSelected());
-    // Screen readers learn the current destination from its checked state.
+    // Screen readers learn the current destination from its checked state, and press it (no toggle).
     for (int i = 0; i < destinations.size(); ++i) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(destinations.at(i));
         QCOMPARE(iface->text(QAccessible::Name), labels.at(i));
         QCOMPARE(bool(iface->state().checked), i == 0);
+        const QStringList actions = iface->actionInterface()->actionNames();
+        QVERIFY2(actions.contains(QAccessibleActionInterface::pressAction()), qPrintable(actions.join(',')));
+        QVERIFY2(!actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(actions.join(',')));
     }
-    QTest::mouseClick(destinations.at(2), Qt::LeftButton);
-    QCOMPARE(AppRouter::router().currentLocation(), QStringLiteral("/stok"));
-    QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/stok")}); // replaced, not pushed
+
+    home::TileButton *cari = destinations.at(1);
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(cari, Qt::LeftButton);
+    } else if (how == QLatin1String("return")) {
+        cari->setFocus();
+        QTest::keyClick(cari, Qt::Key_Return);
+    } else if (how == QLatin1String("space")) {
+        cari->setFocus();
+        QTest::keyClick(cari, Qt::Key_Space);
+    } else {
+        QAccessible::queryAccessibleInterface(cari)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QVERIFY(test::waitUntil([] { return AppRouter::router().currentLocation() == QLatin1String("/cari"); }));
+    QCOMPARE(AppRouter::router().stackLocations(), QStringList{QStringLiteral("/cari")}); // replaced, not pushed
 }
 
 void TestHomePage::profileMenuEntries()

@@ -171,8 +171,7 @@ void TestMalzemeE2e::homeCountersAndListMatchTheServer()
 
     const HttpResponse raw = test::run(HttpClient::instance().get(AppConfig::current().endpoint(QStringLiteral("/work-orders")),
                                                                      authServiceProvider().authHeadersNow()));
-    if (raw.statusCode == 404)
-        QSKIP("this lidora-server has no work orders yet");
+    // The server is ours: a missing route is a failure, not a reason to skip.
     QCOMPARE(raw.statusCode, 200);
     const Expected expected = countOrders(json::parse(raw.body));
     QVERIFY2(expected.total > 0, "the demo data holds work orders");

@@ -1,6 +1,7 @@
 // Stock movements: the dialog's refusals as a table, the keyed movement lists and the action service
 // (refreshes only after success), and the screen driven with QTest against a fake back-end.
 
+#include "core/widgets/card_list_view.h"
 #include "core/widgets/labelled_fields.h"
 #include "features/stok/presentation/pages/stock_movements_page.h"
 #include "features/stok/presentation/providers/stock_movement_providers.h"
@@ -10,8 +11,12 @@
 #include "stock_screen_fixture.h"
 #include "test_main.h"
 
+#include <QAccessible>
+#include <QContextMenuEvent>
 #include <QLineEdit>
-#include <QListView>
+#include <QMenu>
+
+#include <algorithm>
 
 using namespace lidora;
 using test::ScriptedResponse;
@@ -33,6 +38,7 @@ private Q_SLOTS:
     void refusedQuantitySendsNothing();
     void countToZeroIsRecorded();
     void rejectedIssueRefreshesNothing();
+    void deleteMovement_data();
     void deleteMovement();
     void movementWithoutIdCannotBeDeleted();
     void keptListIsNotFetchedAgain();
@@ -213,16 +219,56 @@ void TestStockMovementsPage::rejectedIssueRefreshesNothing()
     QCOMPARE(m_f->stocks->count("GET", QStringLiteral("/api/stocks")), stockFetches);
 }
 
+void TestStockMovementsPage::deleteMovement_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("button") << QStringLiteral("button");
+    QTest::newRow("Delete key") << QStringLiteral("key");
+    QTest::newRow("screen reader action") << QStringLiteral("accessible");
+    QTest::newRow("row menu") << QStringLiteral("menu");
+}
+
+// The delete button of a movement, and the same action from the keyboard, the row's menu and a
+// screen reader ("Hareketi Sil"), ask first and then delete.
 void TestStockMovementsPage::deleteMovement()
 {
+    QFETCH(QString, how);
     m_f->stocks->addMovement(4, {{"id", 11}, {"stock_id", 4}, {"type", "in"}, {"quantity", 5}, {"description", ""},
                                  {"created_at", "2025-03-05T06:07:00Z"}});
     openMovements(4);
     auto *page = m_f->page<StockMovementsPage>();
     QCOMPARE(page->model()->rowCount(), 1);
-    auto *list = page->findChild<QListView *>(QStringLiteral("movementList"));
-    const QRect item = list->visualRect(page->model()->index(0, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, StockMovementCardDelegate::deleteRect(item).center());
+    auto *list = page->findChild<CardListView *>(QStringLiteral("movementList"));
+    QVERIFY(list);
+    const QModelIndex first = page->model()->index(0, 0);
+    const QRect item = list->visualRect(first);
+    if (how == QLatin1String("button")) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, StockMovementCardDelegate::deleteRect(item).center());
+    } else if (how == QLatin1String("key")) {
+        list->setFocus();
+        list->setCurrentIndex(first);
+        QTest::keyClick(list, Qt::Key_Delete);
+    } else if (how == QLatin1String("accessible")) {
+        QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list)->child(0);
+        QVERIFY(row);
+        const QStringList actions = row->actionInterface()->actionNames();
+        QVERIFY2(actions.contains(QStringLiteral("Hareketi Sil")), qPrintable(actions.join(',')));
+        QVERIFY2(!actions.contains(QAccessibleActionInterface::toggleAction()), qPrintable(actions.join(',')));
+        row->actionInterface()->doAction(QStringLiteral("Hareketi Sil"));
+    } else {
+        list->setFocus();
+        list->setCurrentIndex(first);
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, item.center(), list->viewport()->mapToGlobal(item.center()));
+        QCoreApplication::sendEvent(list, &event);
+        auto *menu = m_f->waitForVisible<QMenu>(QStringLiteral("cardRowMenu"));
+        QVERIFY(menu);
+        QStringList labels;
+        for (QAction *action : menu->actions())
+            labels << action->text();
+        QCOMPARE(labels, QStringList{QStringLiteral("Hareketi Sil")});
+        menu->actions().constFirst()->trigger();
+        menu->close();
+    }
     QDialog *dialog = m_f->waitForDialog();
     QVERIFY(dialog);
     QVERIFY(test::CariScreenFixture::dialogTexts(dialog).contains(
@@ -245,11 +291,21 @@ void TestStockMovementsPage::movementWithoutIdCannotBeDeleted()
     QVERIFY(!StockMovementListModel::canDelete(movement));
     QCOMPARE(page->model()->data(page->model()->index(0, 0), Qt::AccessibleTextRole).toString(),
              QStringLiteral("transfer: ? 4.0, Açıklama yok, - -"));
-    auto *list = page->findChild<QListView *>(QStringLiteral("movementList"));
+    auto *list = page->findChild<CardListView *>(QStringLiteral("movementList"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       StockMovementCardDelegate::deleteRect(list->visualRect(page->model()->index(0, 0))).center());
+    // Nor through the keyboard, the row's menu or a screen reader.
+    list->setFocus();
+    list->setCurrentIndex(page->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(list)->child(0);
+    QVERIFY(!row->actionInterface()->actionNames().contains(QStringLiteral("Hareketi Sil")));
+    row->actionInterface()->doAction(QStringLiteral("Hareketi Sil"));
+    row->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
     QTest::qWait(50);
     QVERIFY(!m_f->window->findChild<QDialog *>(QStringLiteral("confirmDialog")));
+    const QList<QMenu *> menus = list->findChildren<QMenu *>();
+    QVERIFY(std::none_of(menus.begin(), menus.end(), [](QMenu *menu) { return menu->isVisible(); }));
 }
 
 void TestStockMovementsPage::keptListIsNotFetchedAgain()

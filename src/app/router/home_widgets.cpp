@@ -5,6 +5,8 @@
 #include "core/widgets/icons.h"
 #include "core/widgets/menu_button.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +26,54 @@ namespace {
 
 const QColor kRailOrange{0xFF, 0x7A, 0x00};
 const QColor kBorder = AppColors::divider;
+
+// A rail destination as a screen reader sees it: one button that is checked while it is the current
+// destination. It is not a toggle: pressing it (click, keyboard or this action) goes to its location.
+class RailDestinationAccessible : public QAccessibleWidget
+{
+public:
+    explicit RailDestinationAccessible(TileButton *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && own.isEmpty() ? button()->text() : own;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isSelected();
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &name) override
+    {
+        if (name == pressAction()) {
+            if (button()->isEnabled())
+                button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(name);
+    }
+
+private:
+    TileButton *button() const { return static_cast<TileButton *>(widget()); }
+};
+
+QAccessibleInterface *railDestinationFactory(const QString &className, QObject *object)
+{
+    if (className != QLatin1String(TileButton::staticMetaObject.className()) || !object || !object->isWidgetType())
+        return nullptr;
+    auto *button = static_cast<TileButton *>(object);
+    return button->isRail() ? new RailDestinationAccessible(button) : nullptr;
+}
 
 QLabel *styledLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
 {
@@ -359,6 +409,11 @@ TileButton::TileButton(const QString &label, const QString &icon, Style style, b
     , m_style(style)
     , m_compact(compact)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(railDestinationFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setText(label);
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
@@ -373,10 +428,10 @@ TileButton::TileButton(const QString &label, const QString &icon, Style style, b
 void TileButton::setSelected(bool selected)
 {
     m_selected = selected;
-    // Screen readers learn the current rail destination from its checked state.
     if (m_style == Style::Rail) {
-        setCheckable(true);
-        setChecked(selected);
+        // Screen readers learn the current destination from its checked state (RailDestinationAccessible).
+        QAccessibleEvent changed(this, QAccessible::StateChanged);
+        QAccessible::updateAccessibility(&changed);
     }
     QFont f = font();
     f.setWeight(m_style == Style::Rail && !selected ? QFont::Medium : QFont::Bold);

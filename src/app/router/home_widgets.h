@@ -103,6 +103,7 @@ public:
     QSize minimumSizeHint() const override;
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
+    bool isRail() const { return m_style == Style::Rail; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -5,7 +5,6 @@
 #include "core/state/retry_policy.h"
 #include "core/state/state_node.h"
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QList>
@@ -95,7 +94,7 @@ public:
         connect(this, &StateNode::changed, &waiter, [] {});
         value();
         while (guard && m_value.isLoading())
-            co_await qCoro(static_cast<StateNode *>(this), &StateNode::changed);
+            co_await NextChange(this);
         if (!guard)
             throw ApiError(QStringLiteral("İşlem iptal edildi."));
         if (m_value.hasError())
@@ -115,11 +114,10 @@ public:
         if (!m_value.isLoading())
             invalidate(); // a failed (or shown) value is computed again
         value();          // starts the computation unless one is already running
-        // Polled rather than awaited on changed(): the list may change several times (a reload from
-        // the screen included) before this coroutine resumes, and an awaited signal that fires again
-        // while its first resumption is still queued resumes a waiter that is gone.
+        // The list may change several times (a reload from the screen included) before this coroutine
+        // resumes; NextChange resumes it once for all of them.
         while (guard && m_value.isLoading())
-            co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+            co_await NextChange(this);
     }
 
 protected:

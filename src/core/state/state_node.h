@@ -2,6 +2,9 @@
 
 #include <QMetaMethod>
 #include <QObject>
+#include <QPointer>
+
+#include <coroutine>
 
 namespace lidora {
 
@@ -21,6 +24,28 @@ public:
 
 Q_SIGNALS:
     void changed();
+};
+
+// `co_await NextChange(node)` waits for the next `changed()` of the node, or for its destruction.
+//
+// The waiting coroutine is resumed exactly once, on a later turn of the event loop, however often the
+// node changes before that turn comes: the first change drops the connection and queues one resumption.
+// (QCoro's signal awaiter queues one resumption per emission; when the signal fires twice before the
+// first one runs, the second resumes a coroutine that has already moved on.)
+class NextChange
+{
+public:
+    explicit NextChange(StateNode *node)
+        : m_node(node)
+    {
+    }
+
+    bool await_ready() const noexcept { return m_node.isNull(); }
+    void await_suspend(std::coroutine_handle<> awaiting);
+    void await_resume() const noexcept {}
+
+private:
+    QPointer<StateNode> m_node;
 };
 
 } // namespace lidora

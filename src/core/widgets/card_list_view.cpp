@@ -23,18 +23,10 @@ QString rowText(const QAbstractItemModel *model, int row)
     return text.isEmpty() ? index.data(Qt::DisplayRole).toString() : text;
 }
 
-QString actionName(CardListView::Action action)
+// The name of an action to screen readers: opening is the standard press, the others their label.
+QString actionName(const CardListView *view, CardListView::Action action)
 {
-    switch (action) {
-    case CardListView::Action::Open:
-        return QAccessibleActionInterface::pressAction();
-    case CardListView::Action::Edit:
-    case CardListView::Action::Delete:
-        return CardListView::actionLabel(action);
-    case CardListView::Action::None:
-        break;
-    }
-    return {};
+    return action == CardListView::Action::Open ? QAccessibleActionInterface::pressAction() : view->labelOf(action);
 }
 
 // One row of a card list as screen readers see it: a list item with the card's text whose default
@@ -100,8 +92,8 @@ public:
         QStringList names;
         if (!m_view)
             return names;
-        for (CardListView::Action action : m_view->actions())
-            names << actionName(action);
+        for (CardListView::Action action : m_view->actionsOf(m_row))
+            names << actionName(m_view, action);
         names << QAccessibleActionInterface::showMenuAction() << QAccessibleActionInterface::setFocusAction();
         return names;
     }
@@ -109,7 +101,7 @@ public:
     QString localizedActionDescription(const QString &name) const override
     {
         if (name == QAccessibleActionInterface::pressAction())
-            return CardListView::actionLabel(CardListView::Action::Open);
+            return m_view ? m_view->labelOf(CardListView::Action::Open) : QString();
         if (name == QAccessibleActionInterface::showMenuAction())
             return QStringLiteral("İşlemler");
         return QAccessibleActionInterface::localizedActionDescription(name);
@@ -119,9 +111,9 @@ public:
     {
         if (name == QAccessibleActionInterface::pressAction())
             return {QStringLiteral("Return")};
-        if (name == actionName(CardListView::Action::Edit))
+        if (m_view && name == actionName(m_view, CardListView::Action::Edit))
             return {QStringLiteral("F2")};
-        if (name == actionName(CardListView::Action::Delete))
+        if (m_view && name == actionName(m_view, CardListView::Action::Delete))
             return {QStringLiteral("Delete")};
         return {};
     }
@@ -143,8 +135,8 @@ public:
             QCoreApplication::sendEvent(m_view, &event);
             return;
         }
-        for (CardListView::Action action : m_view->actions()) {
-            if (name == actionName(action)) {
+        for (CardListView::Action action : m_view->actionsOf(m_row)) {
+            if (name == actionName(m_view, action)) {
                 m_view->setCurrentIndex(index);
                 m_view->trigger(m_row, action);
                 return;
@@ -236,9 +228,39 @@ void CardListView::setExtraActions(const QList<Action> &actions)
     m_extraActions = actions;
 }
 
+void CardListView::setOpensRows(bool opens)
+{
+    m_opensRows = opens;
+}
+
 QList<CardListView::Action> CardListView::actions() const
 {
-    return QList<Action>{Action::Open} + m_extraActions;
+    return m_opensRows ? QList<Action>{Action::Open} + m_extraActions : m_extraActions;
+}
+
+QList<CardListView::Action> CardListView::actionsOf(int row) const
+{
+    QList<Action> offered;
+    for (Action action : actions()) {
+        if (!m_available || m_available(row, action))
+            offered << action;
+    }
+    return offered;
+}
+
+void CardListView::setActionLabel(Action action, const QString &label)
+{
+    m_labels.insert(int(action), label);
+}
+
+QString CardListView::labelOf(Action action) const
+{
+    return m_labels.value(int(action), actionLabel(action));
+}
+
+void CardListView::setActionAvailable(std::function<bool(int, Action)> available)
+{
+    m_available = std::move(available);
 }
 
 QString CardListView::actionLabel(Action action)
@@ -271,7 +293,9 @@ CardListView::Action CardListView::actionAt(const QPoint &viewportPos) const
     const QModelIndex index = indexAt(viewportPos);
     if (!index.isValid())
         return Action::None;
-    return m_hitTest ? m_hitTest(visualRect(index), viewportPos) : Action::Open;
+    if (m_hitTest)
+        return m_hitTest(visualRect(index), viewportPos);
+    return m_opensRows ? Action::Open : Action::None;
 }
 
 void CardListView::setModel(QAbstractItemModel *newModel)
@@ -318,7 +342,7 @@ void CardListView::trigger(int row, Action action)
 {
     if (!model() || row < 0 || row >= model()->rowCount())
         return;
-    if (action != Action::Open && !m_extraActions.contains(action))
+    if (!actionsOf(row).contains(action))
         return;
     switch (action) {
     case Action::Open:
@@ -354,7 +378,7 @@ void CardListView::keyPressEvent(QKeyEvent *event)
         default:
             break;
         }
-        if (action != Action::None && actions().contains(action)) {
+        if (action != Action::None && actionsOf(current.row()).contains(action)) {
             trigger(current.row(), action);
             event->accept();
             return;
@@ -387,12 +411,15 @@ void CardListView::openMenu(int row, const QPoint &globalPos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("cardRowMenu"));
     menu->setAccessibleName(QStringLiteral("İşlemler"));
-    for (Action action : actions()) {
+    const QList<Action> offered = actionsOf(row);
+    if (offered.isEmpty())
+        return;
+    for (Action action : offered) {
         const bool destructive = action == Action::Delete;
         const QString icon = action == Action::Open ? QStringLiteral("visibility")
                              : action == Action::Edit ? QStringLiteral("edit")
                                                       : QStringLiteral("delete_outline");
-        QAction *item = menu->addAction(Icons::icon(icon, destructive ? AppColors::error : AppColors::navy, 18), actionLabel(action));
+        QAction *item = menu->addAction(Icons::icon(icon, destructive ? AppColors::error : AppColors::navy, 18), labelOf(action));
         connect(item, &QAction::triggered, this, [this, row, action] { trigger(row, action); });
     }
     menu->popup(globalPos);

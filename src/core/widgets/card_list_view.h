@@ -17,7 +17,9 @@ namespace lidora {
 // - Room below the last card for a floating button, as a margin outside the viewport: its size never
 //   depends on whether the scroll bar shows, so showing a few cards cannot start a layout loop.
 // - Screen readers see each row as a list item named by its record's whole card text (the model's
-//   Qt::AccessibleTextRole), whose default action opens it.
+//   Qt::AccessibleTextRole), whose default action opens it, with the other actions beside it.
+// A list whose rows open nothing (the movements of an item) turns opening off; a screen may name an
+// action its own way ("Hareketi Sil") and offer it only on some rows.
 class CardListView : public QListView
 {
     Q_OBJECT
@@ -29,8 +31,17 @@ public:
 
     // The actions rows offer besides Open, in menu order.
     void setExtraActions(const QList<Action> &actions);
-    QList<Action> actions() const; // Open first, then the extra ones
+    // Whether rows open (Enter, a click, the default action); on by default.
+    void setOpensRows(bool opens);
+    QList<Action> actions() const; // Open first (when rows open), then the extra ones
+    // The label of an action in the menu and to screen readers: "Detay", "Düzenle", "Sil" unless set.
     static QString actionLabel(Action action);
+    void setActionLabel(Action action, const QString &label);
+    QString labelOf(Action action) const;
+    // Which rows offer an action (all of them unless set): the others do not show it in their menu,
+    // ignore its key and do not offer it to screen readers.
+    void setActionAvailable(std::function<bool(int row, Action action)> available);
+    QList<Action> actionsOf(int row) const;
 
     void setRoomBelow(int pixels);
 
@@ -64,6 +75,9 @@ private:
     void openMenu(int row, const QPoint &globalPos);
 
     QList<Action> m_extraActions;
+    bool m_opensRows = true;
+    QHash<int, QString> m_labels;
+    std::function<bool(int, Action)> m_available;
     std::function<Action(const QRect &, const QPoint &)> m_hitTest;
     QHash<int, QAccessible::Id> m_accessibleRows;
 };

@@ -1,6 +1,7 @@
 #include "core/widgets/page.h"
 
 #include "app/router/app_router.h"
+#include "core/accessibility/accessible_guards.h"
 #include "core/router/router.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/top_bar.h"
@@ -15,6 +16,8 @@ Page::Page(QWidget *parent)
     , m_root(new QVBoxLayout(this))
     , m_content(new QVBoxLayout)
 {
+    // Every screen is a page: the guards are in place before a screen reader can see any of them.
+    installAccessibleGuards();
     setObjectName(QStringLiteral("page"));
     setAttribute(Qt::WA_StyledBackground, true);
     m_root->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "core/widgets/search_field.h"
 
 #include "core/theme/app_colors.h"
+#include "core/widgets/decorative_icon.h"
 #include "core/widgets/icons.h"
 
 #include <QAction>
@@ -14,8 +15,7 @@ QLineEdit *makeSearchField(const QString &hint, QWidget *parent)
     field->setPlaceholderText(hint);
     field->setAccessibleName(hint);
     field->setMinimumHeight(48);
-    field->addAction(Icons::icon(QStringLiteral("search"), AppColors::navy, 20), QLineEdit::LeadingPosition)
-        ->setText(QStringLiteral("Ara"));
+    addDecorativeIcon(field, Icons::icon(QStringLiteral("search"), AppColors::navy, 20));
     // The field's own clear button: the line edit names its button after the action's text, so
     // screen readers read "Temizle".
     QAction *clear = field->addAction(Icons::icon(QStringLiteral("close"), AppColors::label, 20), QLineEdit::TrailingPosition);

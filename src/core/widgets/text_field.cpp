@@ -1,6 +1,7 @@
 #include "core/widgets/text_field.h"
 
 #include "core/theme/app_colors.h"
+#include "core/widgets/decorative_icon.h"
 #include "core/widgets/icons.h"
 
 #include <QAction>
@@ -26,8 +27,7 @@ TextField::TextField(const QString &label, const QString &leadingIcon, QWidget *
     m_edit->setAccessibleName(label);
     m_edit->setMinimumHeight(52);
     if (!leadingIcon.isEmpty()) {
-        m_leadingIcon = m_edit->addAction(Icons::icon(leadingIcon, AppColors::navy, 20), QLineEdit::LeadingPosition);
-        m_leadingIcon->setText(label);
+        addDecorativeIcon(m_edit, Icons::icon(leadingIcon, AppColors::navy, 20));
     }
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,8 +46,6 @@ void TextField::setLabel(const QString &label)
 {
     m_label->setText(label);
     m_edit->setAccessibleName(label);
-    if (m_leadingIcon)
-        m_leadingIcon->setText(label);
 }
 
 void TextField::setHint(const QString &hint)

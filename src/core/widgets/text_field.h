@@ -48,7 +48,6 @@ private:
     QLineEdit *m_edit;
     QLabel *m_error;
     QToolButton *m_toggle = nullptr;
-    QAction *m_leadingIcon = nullptr;
     QString m_showTooltip;
     QString m_hideTooltip;
     Validator m_validator;

@@ -5,6 +5,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
 #include "core/widgets/centered_column.h"
+#include "core/widgets/decorative_icon.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/text_field.h"
 #include "core/widgets/safe_network_image.h"
@@ -163,8 +164,7 @@ QWidget *ReportTab::makeFilters()
 
     m_search = new QLineEdit(card);
     decorateField(m_search, m_spec.searchHint, m_spec.searchHint);
-    m_search->addAction(Icons::icon(QStringLiteral("search"), AppColors::label, 20), QLineEdit::LeadingPosition)
-        ->setText(QStringLiteral("Ara"));
+    addDecorativeIcon(m_search, Icons::icon(QStringLiteral("search"), AppColors::label, 20));
     m_search->setClearButtonEnabled(true);
     nameClearButton(m_search);
     connect(m_search, &QLineEdit::textChanged, this, &ReportTab::filtersChanged);

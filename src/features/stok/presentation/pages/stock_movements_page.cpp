@@ -3,6 +3,7 @@
 #include "core/network/errors.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/card_list_view.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/spinner.h"
@@ -15,9 +16,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QListView>
 #include <QPointer>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -74,28 +73,30 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     auto *listLayout = new QVBoxLayout(m_listArea);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->setSpacing(StockMovementCardDelegate::cardGap);
-    m_list = new QListView(m_listArea);
+    m_list = new CardListView(m_listArea);
     m_list->setObjectName(QStringLiteral("movementList"));
     m_list->setAccessibleName(QStringLiteral("Stok hareketleri"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setUniformItemSizes(true);
-    m_list->setMouseTracking(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     m_list->viewport()->setAutoFillBackground(false);
+    // A movement opens nothing; its one action is the delete button, which a movement without an id
+    // does not offer. The Delete key, the row's menu and screen readers reach it as well as a click.
+    m_list->setOpensRows(false);
+    m_list->setExtraActions({CardListView::Action::Delete});
+    m_list->setActionLabel(CardListView::Action::Delete, QStringLiteral("Hareketi Sil"));
+    m_list->setActionAvailable([this](int row, CardListView::Action) {
+        return row >= 0 && row < m_model->rowCount() && StockMovementListModel::canDelete(m_model->movementAt(row));
+    });
+    m_list->setActionHitTest([](const QRect &itemRect, const QPoint &pos) {
+        return StockMovementCardDelegate::deleteRect(itemRect).contains(pos) ? CardListView::Action::Delete : CardListView::Action::None;
+    });
     m_list->setModel(m_model);
     auto *delegate = new StockMovementCardDelegate(m_list);
     m_list->setItemDelegate(delegate);
     connect(delegate, &StockMovementCardDelegate::deleteClicked, this, [this](int row) {
-        confirmDeleteMovement(m_model->movementAt(row).id.value_or(0));
+        m_list->trigger(row, CardListView::Action::Delete);
     });
-    // Delete on the current row asks to delete it, like the card's button.
-    auto *deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, [this] {
-        const QModelIndex current = m_list->currentIndex();
-        if (current.isValid() && StockMovementListModel::canDelete(m_model->movementAt(current.row())))
-            confirmDeleteMovement(m_model->movementAt(current.row()).id.value_or(0));
+    connect(m_list, &CardListView::deleteRequested, this, [this](int row) {
+        confirmDeleteMovement(m_model->movementAt(row).id.value_or(0));
     });
     m_footer = new QLabel(m_listArea);
     m_footer->setObjectName(QStringLiteral("movementsFooter"));

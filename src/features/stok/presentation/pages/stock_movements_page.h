@@ -5,11 +5,11 @@
 #include <QCoro/QCoroTask>
 
 class QLabel;
-class QListView;
 class QStackedWidget;
 
 namespace lidora {
 
+class CardListView;
 class StockMovementListModel;
 
 // The movements of one stock item at "/stok/{id}/hareketler": record an entry, an issue or a count,
@@ -39,7 +39,7 @@ private:
     QWidget *m_loadingView;
     QLabel *m_message;
     QWidget *m_listArea;
-    QListView *m_list;
+    CardListView *m_list;
     QLabel *m_footer;
 };
 
