@@ -14,8 +14,10 @@
 #include "test_helpers.h"
 #include "test_main.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -68,6 +70,62 @@ const QByteArray kSeeded = R"([
   {"id":5,"code":"IE-5","status":"cancelled","steps":[{"step_no":1,"status":"sent"}]}
 ])";
 
+// Where the controls of the home screen (buttons, cards, counters) are cut: outside a frame they lie
+// in, or under another control. A scroll area's viewport clips across; below or above it a control
+// is reached by scrolling, as long as it lies inside the scrolled content.
+QStringList cutControls(QWidget *root)
+{
+    QList<QWidget *> controls;
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget->isVisible() && (qobject_cast<QAbstractButton *>(widget) || qobject_cast<home::MiniStatCard *>(widget)))
+            controls << widget;
+    }
+    auto name = [](QWidget *widget) {
+        const QString text = QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
+                                                text.isEmpty() ? widget->objectName() : text);
+    };
+    auto globalRect = [](QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+    QStringList cut;
+    QHash<QWidget *, QRect> shown; // the part of each control inside every frame around it
+    for (QWidget *control : controls) {
+        const QRect own = globalRect(control);
+        // The part still to be checked against the frames further out: a scroll area's viewport
+        // narrows it to what shows of it now (the rest is reached by scrolling).
+        QRect probe = own;
+        QRect visible = own;
+        for (QWidget *frame = control->parentWidget(); frame && frame != root->window() && !probe.isEmpty();
+             frame = frame->parentWidget()) {
+            const QRect box = globalRect(frame);
+            auto *area = qobject_cast<QAbstractScrollArea *>(frame->parentWidget());
+            const bool scrolls = area && area->viewport() == frame && area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            const bool inside = scrolls ? probe.left() >= box.left() && probe.right() <= box.right() : box.contains(probe);
+            if (!inside)
+                cut << QStringLiteral("%1 %2 outside %3 %4 %5")
+                           .arg(name(control), QString::number(own.x()) + ',' + QString::number(own.y()) + ' '
+                                                   + QString::number(own.width()) + 'x' + QString::number(own.height()),
+                                QString::fromLatin1(frame->metaObject()->className()), frame->objectName(),
+                                QString::number(box.x()) + ',' + QString::number(box.y()) + ' ' + QString::number(box.width())
+                                    + 'x' + QString::number(box.height()));
+            if (scrolls)
+                probe &= box;
+            visible &= box;
+        }
+        shown.insert(control, visible);
+    }
+    for (int i = 0; i < controls.size(); ++i) {
+        for (int j = i + 1; j < controls.size(); ++j) {
+            QWidget *a = controls.at(i);
+            QWidget *b = controls.at(j);
+            if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                continue;
+            if (shown.value(a).intersects(shown.value(b)))
+                cut << name(a) + QStringLiteral(" under ") + name(b);
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 class TestHomePage : public QObject
@@ -89,6 +147,8 @@ private slots:
 
     void layoutsByWindowSize_data();
     void layoutsByWindowSize();
+    void everyControlFits_data();
+    void everyControlFits();
     void showingHomeLoadsCounters();
     void failedListShowsDashes();
     void modulesAndQuickActionsPush();
@@ -299,6 +359,34 @@ void TestHomePage::layoutsByWindowSize()
     // Resizing across a breakpoint switches the layout.
     m_window->resize(size.width() < 600 ? QSize(1100, 720) : QSize(420, 800));
     QVERIFY(test::waitUntil([&] { return home->breakpoint() != breakpoint; }));
+}
+
+void TestHomePage::everyControlFits_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The layout switch points and one pixel either side, a few widths between, and short windows.
+    for (int width : {320, 379, 380, 381, 480, 599, 600, 601, 640, 700, 800, 900, 1023, 1024, 1025, 1100, 1280, 1600})
+        QTest::addRow("%dx800", width) << QSize(width, 800);
+    QTest::newRow("1280x720") << QSize(1280, 720);
+    QTest::newRow("600x480") << QSize(600, 480);
+    QTest::newRow("1024x560") << QSize(1024, 560);
+    QTest::newRow("379x500") << QSize(379, 500);
+    QTest::newRow("599x759") << QSize(599, 759);
+    QTest::newRow("599x760") << QSize(599, 760);
+}
+
+// Every control of the home screen is whole on screen, or reached by scrolling, at every width:
+// nothing lies outside its panel or under another control.
+void TestHomePage::everyControlFits()
+{
+    QFETCH(QSize, size);
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, "[]"));
+    HomePage *home = openHome(size);
+    QVERIFY(home);
+    QVERIFY(test::waitUntil([&] { return home->size() == size; }));
+    QTest::qWait(20); // a rebuilt layout settles
+    const QStringList cut = cutControls(home);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestHomePage::showingHomeLoadsCounters()

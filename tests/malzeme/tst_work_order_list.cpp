@@ -553,9 +553,13 @@ void TestWorkOrderList::searchClearButtonIsNamed()
     WorkOrderListPage *page = openList();
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("list"); }));
     page->searchField()->setText(QStringLiteral("ie"));
+    // Every button a screen reader is offered has a name; the search glass only decorates the field.
     QStringList names;
-    for (QToolButton *button : page->searchField()->findChildren<QToolButton *>())
-        names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    for (QToolButton *button : page->searchField()->findChildren<QToolButton *>()) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        if (!iface->state().invisible)
+            names << iface->text(QAccessible::Name);
+    }
     QVERIFY2(names.contains(QStringLiteral("Temizle")), qPrintable(names.join(QLatin1Char('|'))));
     QVERIFY2(!names.contains(QString()), qPrintable(names.join(QLatin1Char('|'))));
 }

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -31,6 +32,13 @@ QScrollArea *makeScrollArea(QWidget *parent)
                                          " QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
+}
+
+// A column that scrolls only up and down is never narrower than its content: where the share of
+// the width it would get is too small, it keeps its content's width and the next column gives way.
+void keepContentWidth(QScrollArea *scroll)
+{
+    scroll->setMinimumWidth(scroll->widget()->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
 }
 
 } // namespace
@@ -155,6 +163,9 @@ void HomePage::rebuild(bool force)
         content = buildExpanded();
         break;
     }
+    // Each layout fits the size it was chosen for; its minimum must not hold the window at that
+    // size, or a narrower window could never switch to the narrower layout.
+    content->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_content = content;
     contentLayout()->addWidget(content, 1);
     attachHeader();
@@ -252,11 +263,12 @@ QWidget *HomePage::buildMedium()
     left->setObjectName(QStringLiteral("homeScroll"));
     auto *leftColumn = new QWidget;
     auto *leftLayout = new QVBoxLayout(leftColumn);
-    leftLayout->setContentsMargins(0, 0, 18, 18);
+    leftLayout->setContentsMargins(0, 0, 0, 18);
     leftLayout->setSpacing(0);
     leftLayout->addWidget(buildSummary(false, 18, 14, leftColumn));
     leftLayout->addStretch(1);
     left->setWidget(leftColumn);
+    keepContentWidth(left);
     layout->addWidget(left, 11);
 
     auto *panel = new Panel(24, root);
@@ -296,6 +308,7 @@ QWidget *HomePage::buildExpanded()
     leftLayout->addWidget(buildSummary(false, 0, 16, leftColumn));
     leftLayout->addStretch(1);
     left->setWidget(leftColumn);
+    keepContentWidth(left);
     layout->addWidget(left, 10);
 
     auto *panel = new Panel(28, root);

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -25,6 +26,10 @@ namespace lidora::home {
 namespace {
 
 const QColor kRailOrange{0xFF, 0x7A, 0x00};
+// The narrowest a module card gets: its icon tile and arrow, and a title in small type.
+constexpr int kModuleCardMinWidth = 76;
+// The shortest a module card gets: padding, icon tile, title and subtitle.
+constexpr int kModuleCardMinHeight = 108;
 const QColor kBorder = AppColors::divider;
 
 // A rail destination as a screen reader sees it: one button that is checked while it is the current
@@ -499,10 +504,11 @@ QuickActionsRow::QuickActionsRow(bool compact, QWidget *parent)
 {
     setObjectName(QStringLiteral("quickActions"));
     setStyleSheet(QStringLiteral("QFrame#quickActions { background: white; border: 1px solid %1; border-radius: 20px; }").arg(kBorder.name()));
-    auto *layout = new QHBoxLayout(this);
-    const int pad = compact ? 8 : 12;
-    layout->setContentsMargins(pad, pad, pad, pad);
-    layout->setSpacing(compact ? 6 : 10);
+    m_pad = compact ? 8 : 12;
+    m_spacing = compact ? 6 : 10;
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     const struct
     {
         QString label;
@@ -517,12 +523,66 @@ QuickActionsRow::QuickActionsRow(bool compact, QWidget *parent)
         auto *button = new TileButton(action.label, action.icon, TileButton::Style::Quick, compact, this);
         button->setObjectName(QStringLiteral("quickButton"));
         connect(button, &QAbstractButton::clicked, this, [this, route = action.route] { Q_EMIT navigate(route); });
-        layout->addWidget(button, 1);
+        m_buttons.append(button);
     }
     auto *receive = new TileButton(QStringLiteral("Teslim Al"), QStringLiteral("qr_code_scanner"), TileButton::Style::Quick, compact, this);
     receive->setObjectName(QStringLiteral("quickReceiveButton"));
     connect(receive, &QAbstractButton::clicked, this, &QuickActionsRow::receiveRequested);
-    layout->addWidget(receive, 1);
+    m_buttons.append(receive);
+}
+
+QSize QuickActionsRow::cellSize() const
+{
+    QSize cell;
+    for (TileButton *button : m_buttons)
+        cell = cell.expandedTo(button->sizeHint());
+    return cell;
+}
+
+int QuickActionsRow::widthFor(int columns) const
+{
+    return 2 * m_pad + columns * cellSize().width() + (columns - 1) * m_spacing;
+}
+
+int QuickActionsRow::columnsFor(int width) const
+{
+    const int count = int(m_buttons.size());
+    return width >= widthFor(count) ? count : (count + 1) / 2;
+}
+
+int QuickActionsRow::heightForWidth(int width) const
+{
+    const int columns = columnsFor(width);
+    const int rows = (int(m_buttons.size()) + columns - 1) / columns;
+    return 2 * m_pad + rows * cellSize().height() + (rows - 1) * m_spacing;
+}
+
+QSize QuickActionsRow::sizeHint() const
+{
+    const int width = widthFor(int(m_buttons.size()));
+    return {width, heightForWidth(width)};
+}
+
+QSize QuickActionsRow::minimumSizeHint() const
+{
+    const int width = widthFor((int(m_buttons.size()) + 1) / 2);
+    return {width, heightForWidth(width)};
+}
+
+void QuickActionsRow::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    // Equal cells filling the width, in one row or two.
+    const int columns = columnsFor(width());
+    const int cellHeight = cellSize().height();
+    const double cellWidth = double(width() - 2 * m_pad - (columns - 1) * m_spacing) / columns;
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const int row = i / columns;
+        const int column = i % columns;
+        const int x = m_pad + int(std::round(column * (cellWidth + m_spacing)));
+        const int x2 = m_pad + int(std::round(column * (cellWidth + m_spacing) + cellWidth));
+        m_buttons[i]->setGeometry(x, m_pad + row * (cellHeight + m_spacing), x2 - x, cellHeight);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -598,7 +658,7 @@ void ModuleCard::paintEvent(QPaintEvent *)
     painter.setPen(QPen(hasFocus() ? AppColors::orange : (underMouse() ? m_item.accent.lighter(150) : kBorder), hasFocus() ? 1.6 : 1.0));
     painter.drawRoundedRect(card, 20, 20);
 
-    const qreal pad = card.width() < 150 ? 12 : 16;
+    const qreal pad = card.width() < 110 ? 10 : (card.width() < 150 ? 12 : 16);
     const QRectF tile(card.left() + pad, card.top() + pad, 42, 42);
     QColor tint = m_item.accent;
     tint.setAlphaF(active ? 0.18 : 0.12);
@@ -610,15 +670,20 @@ void ModuleCard::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF(card.right() - pad - 16, card.top() + pad + 4),
                        Icons::pixmap(QStringLiteral("arrow_forward"), m_item.accent, 16, devicePixelRatioF()));
 
+    const qreal textWidth = card.width() - 2 * pad;
+    // A narrow card (a narrow window) writes its title smaller rather than cutting it.
     QFont titleFont = font();
-    titleFont.setPixelSize(17);
     titleFont.setWeight(QFont::ExtraBold);
+    for (int px = 17; px >= 12; --px) {
+        titleFont.setPixelSize(px);
+        if (QFontMetrics(titleFont).horizontalAdvance(m_item.title) <= textWidth)
+            break;
+    }
     QFont subFont = font();
     subFont.setPixelSize(12);
     subFont.setWeight(QFont::Medium);
     const QFontMetrics tfm(titleFont);
     const QFontMetrics sfm(subFont);
-    const qreal textWidth = card.width() - 2 * pad;
     const qreal subTop = card.bottom() - pad - sfm.height();
     const qreal titleTop = subTop - 2 - tfm.height();
     painter.setFont(titleFont);
@@ -650,11 +715,17 @@ ModuleGrid::ModuleGrid(int columns, int spacing, double aspectRatio, QWidget *pa
     }
 }
 
+double ModuleGrid::cellHeightFor(double cellWidth) const
+{
+    // Cards keep their proportions, but never get too short for their icon, title and subtitle.
+    return std::max(cellWidth / m_aspect, double(kModuleCardMinHeight));
+}
+
 int ModuleGrid::heightForWidth(int width) const
 {
     const int rows = (int(m_cards.size()) + m_columns - 1) / m_columns;
     const double cellWidth = double(width - (m_columns - 1) * m_spacing) / m_columns;
-    const double cellHeight = cellWidth / m_aspect;
+    const double cellHeight = cellHeightFor(cellWidth);
     return int(std::ceil(rows * cellHeight + (rows - 1) * m_spacing));
 }
 
@@ -666,7 +737,7 @@ QSize ModuleGrid::sizeHint() const
 
 QSize ModuleGrid::minimumSizeHint() const
 {
-    const int w = m_columns * 100 + (m_columns - 1) * m_spacing;
+    const int w = m_columns * kModuleCardMinWidth + (m_columns - 1) * m_spacing;
     return {w, 0};
 }
 
@@ -674,7 +745,7 @@ void ModuleGrid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     const double cellWidth = double(width() - (m_columns - 1) * m_spacing) / m_columns;
-    const double cellHeight = cellWidth / m_aspect;
+    const double cellHeight = cellHeightFor(cellWidth);
     for (int i = 0; i < m_cards.size(); ++i) {
         const int row = i / m_columns;
         const int column = i % m_columns;

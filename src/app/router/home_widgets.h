@@ -123,9 +123,28 @@ class QuickActionsRow : public QFrame
 public:
     explicit QuickActionsRow(bool compact, QWidget *parent = nullptr);
 
+    // Four buttons side by side, or two rows of two where four would cut their labels.
+    int columnsFor(int width) const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     void navigate(const QString &route);
     void receiveRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The widest button's natural width and the buttons' height.
+    QSize cellSize() const;
+    int widthFor(int columns) const;
+
+    QList<TileButton *> m_buttons;
+    int m_pad;
+    int m_spacing;
 };
 
 // "Modüller" / "Ana menü" with the small "Menü" chip.
@@ -180,6 +199,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    double cellHeightFor(double cellWidth) const;
+
     int m_columns;
     int m_spacing;
     double m_aspect;
