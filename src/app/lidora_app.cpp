@@ -43,6 +43,40 @@ LidoraApp::~LidoraApp()
     m_scope.reset();
 }
 
+void LidoraApp::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window that holds the program: its close button must not drop what a form holds.
+    QWidget *top = window();
+    if (top != this && top != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = top;
+        top->installEventFilter(this);
+    }
+}
+
+bool LidoraApp::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Close && !m_closeAgreed && AppRouter::exists()
+        && AppRouter::router().hasUnsavedChanges()) {
+        event->ignore();
+        closeAfterAsking();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> LidoraApp::closeAfterAsking()
+{
+    QPointer<LidoraApp> self(this);
+    const bool agreed = co_await AppRouter::router().confirmLeaving();
+    if (!self || !agreed || !m_watchedWindow)
+        co_return;
+    m_closeAgreed = true;
+    m_watchedWindow->close();
+}
+
 LidoraApp *LidoraApp::start(QWidget *view)
 {
     auto *root = new LidoraApp(view);

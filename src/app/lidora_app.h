@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -20,8 +22,17 @@ public:
     // Builds the root inside the host's view widget and shows the first screen.
     static LidoraApp *start(QWidget *view);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Closing the window with unsaved changes on a screen asks first; once agreed, closes it again.
+    QCoro::Task<> closeAfterAsking();
+
     std::unique_ptr<ProviderScope> m_scope;
+    QPointer<QWidget> m_watchedWindow;
+    bool m_closeAgreed = false;
 };
 
 } // namespace lidora

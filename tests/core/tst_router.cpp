@@ -6,6 +6,9 @@
 #include "test_helpers.h"
 #include "test_main.h"
 
+#include <QApplication>
+#include <QDialog>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -33,6 +36,8 @@ private Q_SLOTS:
     void escapePops();
     void guardRunsOnNavigation();
     void escapeUsesThePagesBackButton();
+    void unsavedChangesAskBeforeLeaving_data();
+    void unsavedChangesAskBeforeLeaving();
 };
 
 void TestRouter::guard_data()
@@ -134,6 +139,14 @@ void TestRouter::initialLocation()
 namespace {
 
 // A router over a tiny table whose pages are labels naming their location.
+// A form page that says whether it holds unsaved changes.
+class GuardedForm : public QWidget, public LeaveGuard
+{
+public:
+    bool changed = false;
+    bool hasUnsavedChanges() const override { return changed; }
+};
+
 struct Fixture
 {
     QWidget window;
@@ -152,6 +165,7 @@ struct Fixture
     Fixture()
         : router({{QStringLiteral("/login"), label(), {}},
                   {QStringLiteral("/"), label(), {}},
+                  {QStringLiteral("/form"), [](const RouteArgs &) -> QWidget * { return new GuardedForm; }, {}},
                   {QStringLiteral("/stok"), label(),
                    {{QStringLiteral(":id"), label(), {{QStringLiteral("hareketler"), label(), {}}}}}}},
                  [this](const QString &location) { return AppRouter::redirect(location, session); },
@@ -276,6 +290,82 @@ void TestRouter::escapeUsesThePagesBackButton()
     QCOMPARE(clicks, 1);
     QTest::keyClick(router.currentPage(), Qt::Key_Escape);
     QCOMPARE(clicks, 2);
+}
+
+void TestRouter::unsavedChangesAskBeforeLeaving_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("answer"); // "leave", "stay", or empty: no question is asked
+    QTest::addColumn<QString>("location");
+    for (const char *way : {"escape", "alt-left", "pop", "go"}) {
+        const QString there = QLatin1String(way) == QLatin1String("go") ? QStringLiteral("/stok") : QStringLiteral("/");
+        QTest::addRow("unchanged, %s", way) << false << way << QString() << there;
+        QTest::addRow("changed, %s, leave", way) << true << way << "leave" << there;
+        QTest::addRow("changed, %s, stay", way) << true << way << "stay" << "/form";
+    }
+}
+
+// Leaving a form with changes asks first; the safe answer ("Düzenlemeye Dön") is the default and
+// keeps the form with what was typed. A form without changes leaves at once.
+void TestRouter::unsavedChangesAskBeforeLeaving()
+{
+    QFETCH(bool, changed);
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(QString, location);
+    Fixture f;
+    f.router.go(QStringLiteral("/"));
+    f.router.push(QStringLiteral("/form"));
+    auto *form = dynamic_cast<GuardedForm *>(f.router.currentPage());
+    QVERIFY(form);
+    form->changed = changed;
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    form->setFocusPolicy(Qt::StrongFocus);
+    form->setFocus();
+
+    if (way == QLatin1String("escape"))
+        QTest::keyClick(form, Qt::Key_Escape);
+    else if (way == QLatin1String("alt-left"))
+        QTest::keyClick(form, Qt::Key_Left, Qt::AltModifier);
+    else if (way == QLatin1String("pop"))
+        f.router.pop();
+    else
+        f.router.go(QStringLiteral("/stok"));
+
+    auto question = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QDialog *>(top); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return static_cast<QDialog *>(nullptr);
+    };
+    if (answer.isEmpty()) {
+        QTest::qWait(20);
+        QVERIFY(!question());
+    } else {
+        QVERIFY(test::waitUntil([&] { return question() != nullptr; }));
+        QDialog *dialog = question();
+        QStringList texts;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains(QStringLiteral("Kaydedilmemiş değişiklikler")));
+        QVERIFY(texts.contains(QStringLiteral("Yaptığınız değişiklikler kaydedilmedi. Çıkmak istiyor musunuz?")));
+        auto *stay = dialog->findChild<QPushButton *>(QStringLiteral("confirmCancel"));
+        auto *leave = dialog->findChild<QPushButton *>(QStringLiteral("confirmAccept"));
+        QCOMPARE(stay->text(), QStringLiteral("Düzenlemeye Dön"));
+        QCOMPARE(leave->text(), QStringLiteral("Çık"));
+        QVERIFY(stay->isDefault());
+        // A second request while the question is open asks nothing more and changes nothing.
+        f.router.pop();
+        QCOMPARE(f.router.currentLocation(), QStringLiteral("/form"));
+        (answer == QLatin1String("leave") ? leave : stay)->click();
+    }
+    QVERIFY(test::waitUntil([&] { return f.router.currentLocation() == location; }));
+    QTest::qWait(20);
+    QCOMPARE(f.router.currentLocation(), location);
+    if (location == QLatin1String("/form"))
+        QCOMPARE(f.router.currentPage(), static_cast<QWidget *>(form)); // the same form, with what was typed
 }
 
 LIDORA_TEST_MAIN(TestRouter)

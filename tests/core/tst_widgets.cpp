@@ -3,6 +3,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/error_view.h"
+#include "core/widgets/form_snapshot.h"
 #include "core/widgets/form_states.h"
 #include "core/widgets/labelled_fields.h"
 #include "core/widgets/menu_button.h"
@@ -15,7 +16,10 @@
 #include "test_main.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QDialog>
 #include <QGuiApplication>
@@ -33,6 +37,8 @@ class TestWidgets : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void formSnapshotSeesChanges_data();
+    void formSnapshotSeesChanges();
     void busyButtonIgnoresPressesWhileBusy();
     void messageBarReplacesAndExpires();
     void confirmDialogAnswers_data();
@@ -375,6 +381,59 @@ void TestWidgets::formStatesAnswerAndFit()
     QTest::mouseClick(bar->leadingButton(), Qt::LeftButton);
     QCOMPARE(homes.count(), 1);
     QCOMPARE(leaves.count(), 1);
+}
+
+void TestWidgets::formSnapshotSeesChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("differs");
+    QTest::newRow("nothing") << "none" << false;
+    QTest::newRow("typed into a field") << "type" << true;
+    QTest::newRow("typed, then erased again") << "type-undo" << false;
+    QTest::newRow("a note") << "note" << true;
+    QTest::newRow("another choice") << "choice" << true;
+    QTest::newRow("a switch") << "switch" << true;
+    QTest::newRow("a picked photo") << "photo" << true;
+    QTest::newRow("a read-only field set by the screen") << "readonly" << false;
+}
+
+// A form's snapshot tells a changed form from an unchanged one, whatever kind of input changed.
+void TestWidgets::formSnapshotSeesChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, differs);
+    QWidget form;
+    auto *name = new QLineEdit(QStringLiteral("Vida"), &form);
+    auto *code = new QLineEdit(QStringLiteral("STK-0001"), &form);
+    code->setReadOnly(true);
+    auto *note = new QPlainTextEdit(&form);
+    auto *unit = new QComboBox(&form);
+    unit->addItems({QStringLiteral("Adet"), QStringLiteral("Kg")});
+    auto *active = new QCheckBox(&form);
+    active->setChecked(true);
+    auto *photo = new QWidget(&form);
+    photo->setProperty("formValue", QString());
+
+    FormSnapshot snapshot;
+    QVERIFY(!snapshot.differs(&form)); // nothing taken yet: nothing to lose
+    snapshot.take(&form);
+    if (change == QLatin1String("type") || change == QLatin1String("type-undo"))
+        name->setText(QStringLiteral("Vida M8"));
+    if (change == QLatin1String("type-undo"))
+        name->setText(QStringLiteral("Vida"));
+    if (change == QLatin1String("note"))
+        note->setPlainText(QStringLiteral("Depoya giriş"));
+    if (change == QLatin1String("choice"))
+        unit->setCurrentIndex(1);
+    if (change == QLatin1String("switch"))
+        active->setChecked(false);
+    if (change == QLatin1String("photo"))
+        photo->setProperty("formValue", QStringLiteral("/tmp/fason_photo_1.jpg"));
+    if (change == QLatin1String("readonly"))
+        code->setText(QStringLiteral("STK-0002"));
+    QCOMPARE(snapshot.differs(&form), differs);
+    snapshot.take(&form); // saved: the form as it is now is the unchanged state again
+    QVERIFY(!snapshot.differs(&form));
 }
 
 LIDORA_TEST_MAIN(TestWidgets)

@@ -1,5 +1,7 @@
 #include "core/router/router.h"
 
+#include "core/widgets/confirm_dialog.h"
+
 #include <QAbstractButton>
 #include <QCoro/QCoroSignal>
 #include <QKeySequence>
@@ -101,7 +103,57 @@ void Router::clearStack()
     }
 }
 
+bool Router::hasUnsavedChanges() const
+{
+    for (const auto &entry : m_stack) {
+        if (const auto *guard = dynamic_cast<const LeaveGuard *>(entry->page.data()); guard && guard->hasUnsavedChanges())
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<bool> Router::confirmLeaving()
+{
+    if (!hasUnsavedChanges())
+        co_return true;
+    if (m_asking)
+        co_return false;
+    m_asking = true;
+    QPointer<Router> self(this);
+    ConfirmOptions question;
+    question.title = QStringLiteral("Kaydedilmemiş değişiklikler");
+    question.text = QStringLiteral("Yaptığınız değişiklikler kaydedilmedi. Çıkmak istiyor musunuz?");
+    question.confirmLabel = QStringLiteral("Çık");
+    question.cancelLabel = QStringLiteral("Düzenlemeye Dön");
+    question.cancelIsDefault = true;
+    const bool leave = co_await confirmDialog(currentPage(), question);
+    if (self)
+        m_asking = false;
+    co_return leave && self;
+}
+
+QCoro::Task<> Router::leaveAfterAsking(std::function<void()> leave)
+{
+    QPointer<Router> self(this);
+    QPointer<QWidget> top = currentPage();
+    const bool agreed = co_await confirmLeaving();
+    // The stack may have changed while the question was open (a session ended, say): then the
+    // request is stale and nothing happens.
+    if (!agreed || !self || currentPage() != top)
+        co_return;
+    leave();
+}
+
 void Router::go(const QString &location)
+{
+    if (hasUnsavedChanges()) {
+        leaveAfterAsking([this, location] { goNow(location); });
+        return;
+    }
+    goNow(location);
+}
+
+void Router::goNow(const QString &location)
 {
     const QString target = resolve(location);
     const auto match = matchLocation(m_routes, target);
@@ -143,6 +195,18 @@ QCoro::Task<QVariant> Router::push(const QString &location)
 }
 
 void Router::pop(const QVariant &result)
+{
+    if (!canPop())
+        return;
+    const auto *guard = dynamic_cast<const LeaveGuard *>(currentPage());
+    if (guard && guard->hasUnsavedChanges()) {
+        leaveAfterAsking([this, result] { popNow(result); });
+        return;
+    }
+    popNow(result);
+}
+
+void Router::popNow(const QVariant &result)
 {
     if (!canPop())
         return;

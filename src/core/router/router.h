@@ -7,12 +7,23 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class QStackedWidget;
 class QWidget;
 
 namespace lidora {
+
+// A page that may hold changes the user has not saved (a form). Before the router takes such a page
+// off the stack (back, Escape, Alt+Left, a "Vazgeç" that pops, going elsewhere) it asks the user
+// first; a page without changes leaves at once.
+class LeaveGuard
+{
+public:
+    virtual ~LeaveGuard() = default;
+    virtual bool hasUnsavedChanges() const = 0;
+};
 
 // A path-based router over a page stack. Pages are widgets on a QStackedWidget; a page is created when
 // it enters the stack and destroyed when it leaves. `go` replaces the stack by the chain of the target
@@ -33,6 +44,9 @@ public:
     QStackedWidget *view();
 
     void go(const QString &location);
+    // `go` without asking about unsaved changes: for when nothing could be saved any more (the
+    // session ended).
+    void goDiscardingChanges(const QString &location) { goNow(location); }
     QCoro::Task<QVariant> push(const QString &location);
     void pop(const QVariant &result = {});
     bool canPop() const;
@@ -48,11 +62,22 @@ public:
     // The location a navigation to `location` ends at after the redirect rule.
     QString resolve(const QString &location) const;
 
+    // True when a page on the stack holds unsaved changes (see LeaveGuard).
+    bool hasUnsavedChanges() const;
+    // Asks whether to drop unsaved changes ("Kaydedilmemiş değişiklikler"); true at once when there
+    // are none. `go` and `pop` ask by themselves; the window asks this before it closes.
+    QCoro::Task<bool> confirmLeaving();
+
 Q_SIGNALS:
     void locationChanged(const QString &location);
 
 private:
     struct Entry;
+    void goNow(const QString &location);
+    void popNow(const QVariant &result);
+    // Runs `leave` once the user agreed to drop the changes of the pages it would remove.
+    QCoro::Task<> leaveAfterAsking(std::function<void()> leave);
+    bool m_asking = false;
     QWidget *buildPage(const QString &location, const RouteMatch *match, int level);
     void clearStack();
     void showTop();

@@ -45,9 +45,10 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options)
     buttons->addWidget(cancel);
     buttons->addWidget(confirm);
     layout->addLayout(buttons);
-    cancel->setDefault(false);
-    cancel->setAutoDefault(false);
-    confirm->setAutoDefault(true);
+    cancel->setDefault(options.cancelIsDefault);
+    cancel->setAutoDefault(options.cancelIsDefault);
+    confirm->setAutoDefault(!options.cancelIsDefault);
+    confirm->setDefault(false);
     cancel->setFocus();
 
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);

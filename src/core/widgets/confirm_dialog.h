@@ -15,6 +15,7 @@ struct ConfirmOptions
     QString confirmIcon;        // Material icon name, may be empty
     bool destructive = false;   // red confirm button
     QString cancelLabel = QStringLiteral("Vazgeç");
+    bool cancelIsDefault = false; // Enter answers no (the safe answer is the default)
 };
 
 // Asks a yes/no question in a modal dialog opened with open(); "Vazgeç" answers no, and so does any other
