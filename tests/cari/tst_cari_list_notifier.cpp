@@ -92,6 +92,12 @@ void TestCariListNotifier::unreadableRecordIsNotRetried()
     QTest::qWait(50);
     QCOMPARE(m_server->requestCount(), 1);
     QVERIFY(isTypeError(notifier.peek().error()));
+    // A reload after the failed first load is one request, not a new round of retries.
+    m_server->setHandler([](const test::RecordedRequest &) { return ScriptedResponse::json(500, ""); });
+    test::run(notifier.load());
+    QVERIFY(notifier.peek().hasError());
+    QTest::qWait(30);
+    QCOMPARE(m_server->requestCount(), 2);
 }
 
 void TestCariListNotifier::loadPassesThroughLoading()

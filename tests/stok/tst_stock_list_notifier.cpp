@@ -90,6 +90,12 @@ void TestStockListNotifier::firstLoadGivesUpAfterTenRetries()
     QVERIFY(stocks.peek().hasError());
     QCOMPARE(errorDisplayText(stocks.peek().error()), QStringLiteral("Exception: Stok listesi alınamadı. (Kod: 500)"));
     QCOMPARE(m_server->requestCount(), 11);
+    // After the first load gave up, a reload ("Tekrar Dene", pull-to-refresh, a return from a pushed
+    // screen) is one request, not a second round of retries.
+    test::run(stocks.load());
+    QVERIFY(stocks.peek().hasError());
+    QTest::qWait(30);
+    QCOMPARE(m_server->requestCount(), 12);
 }
 
 void TestStockListNotifier::typeErrorIsNotRetried()

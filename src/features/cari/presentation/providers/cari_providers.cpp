@@ -32,7 +32,9 @@ QCoro::Task<> CariListNotifier::reload()
 
 QCoro::Task<> CariListNotifier::load()
 {
-    if (!peek().valueOrNull()) {
+    if (!peek().valueOrNull() && !peek().hasError()) {
+        // The first load retries by the shared convention; once it has given up, a reload is one
+        // request like any other.
         co_await loadRetrying();
         co_return;
     }

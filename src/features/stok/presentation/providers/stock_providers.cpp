@@ -37,8 +37,9 @@ QCoro::Task<> StockListNotifier::refetch()
 
 QCoro::Task<> StockListNotifier::load()
 {
-    if (!peek().hasValue()) {
-        // Nothing fetched yet: this is the first load, which retries by the shared convention.
+    if (!peek().hasValue() && !peek().hasError()) {
+        // Nothing fetched or failed yet: this is the first load, which retries by the shared
+        // convention. Once it has given up, a reload is one request like any other.
         co_await loadRetrying();
         co_return;
     }
