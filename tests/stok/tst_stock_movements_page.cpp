@@ -1,6 +1,7 @@
 // Stock movements: the dialog's refusals as a table, the keyed movement lists and the action service
 // (refreshes only after success), and the screen driven with QTest against a fake back-end.
 
+#include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/labelled_fields.h"
 #include "features/stok/presentation/pages/stock_movements_page.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void refusedQuantitySendsNothing_data();
     void refusedQuantitySendsNothing();
     void countToZeroIsRecorded();
+    void recordingShowsThatItRuns();
+    void errorOffersOneRetry();
     void rejectedIssueRefreshesNothing();
     void deleteMovement_data();
     void deleteMovement();
@@ -172,6 +175,11 @@ void TestStockMovementsPage::recordEntryWithDecimalComma()
     QCOMPARE(page->model()->data(page->model()->index(0, 0), Qt::AccessibleTextRole).toString(),
              QStringLiteral("Giriş: + 12.5, Depoya giriş, 05.03.2025 09:07"));
     QVERIFY(test::waitUntil([&] { return stocks.peek().hasData() && stocks.find(4) && stocks.find(4)->quantity == 12.5; }));
+    // The screen names its item at the top, with the quantity after the movement.
+    QCOMPARE(page->findChild<QLabel *>(QStringLiteral("movementItemTitle"))->text(), QStringLiteral("STK-0004 · Vida"));
+    QVERIFY(test::waitUntil([&] {
+        return page->findChild<QLabel *>(QStringLiteral("movementItemQuantity"))->text() == QStringLiteral("Mevcut miktar: 12.5 ADET");
+    }));
     m_f->snap(QStringLiteral("stock_movements"));
 }
 
@@ -195,6 +203,81 @@ void TestStockMovementsPage::refusedQuantitySendsNothing()
     QVERIFY(test::waitUntil([&] { return !m_f->messageText().isEmpty(); }));
     QCOMPARE(m_f->messageText(), message);
     QCOMPARE(m_f->stocks->count("POST", QStringLiteral("/api/stocks/4/movements")), 0);
+}
+
+namespace {
+
+// Notes the states a button passes through while an action runs.
+class EnabledWatch : public QObject
+{
+public:
+    explicit EnabledWatch(QWidget *watched)
+    {
+        watched->installEventFilter(this);
+    }
+    int disabledTimes = 0;
+    std::function<void()> whenDisabled;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::EnabledChange && !static_cast<QWidget *>(watched)->isEnabled()) {
+            ++disabledTimes;
+            if (whenDisabled)
+                whenDisabled();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// While a movement is recorded, its button shows that it runs and the others wait: a second press
+// opens nothing and sends nothing. Afterwards every button works again.
+void TestStockMovementsPage::recordingShowsThatItRuns()
+{
+    stockListProvider().value();
+    openMovements(4);
+    auto *page = m_f->page<StockMovementsPage>();
+    auto *entry = page->findChild<BusyButton *>(QStringLiteral("entryButton"));
+    auto *issue = page->findChild<BusyButton *>(QStringLiteral("issueButton"));
+    EnabledWatch watch(issue);
+    bool entryBusyMeanwhile = false;
+    watch.whenDisabled = [&] {
+        entryBusyMeanwhile = entry->isBusy();
+        issue->click(); // ignored: nothing opens
+        page->openMovementDialog(QStringLiteral("out"));
+    };
+    record("entryButton", QStringLiteral("3"));
+    QVERIFY(test::waitUntil([&] { return m_f->messageText() == QStringLiteral("Stok Girişi kaydedildi."); }));
+    QCOMPARE(watch.disabledTimes, 1);
+    QVERIFY(entryBusyMeanwhile);
+    QVERIFY(!m_f->window->findChild<StockMovementDialog *>(QStringLiteral("stockMovementDialog"))
+             || !m_f->window->findChild<StockMovementDialog *>(QStringLiteral("stockMovementDialog"))->isVisible());
+    QCOMPARE(m_f->stocks->count("POST", QStringLiteral("/api/stocks/4/movements")), 1);
+    QVERIFY(issue->isEnabled());
+    QVERIFY(!entry->isBusy());
+}
+
+// A failed movement list offers "Tekrar Dene"; one press is one request, however often it is pressed.
+void TestStockMovementsPage::errorOffersOneRetry()
+{
+    m_f->server->on("GET", QStringLiteral("/api/stocks/9/movements"), ScriptedResponse::json(200, R"({"data": {"items": []}})"));
+    openMovements(9);
+    auto *page = m_f->page<StockMovementsPage>();
+    QVERIFY(test::waitUntil([&] {
+        return page->findChild<QLabel *>(QStringLiteral("movementsMessage"))->text().startsWith(QLatin1String("Hata: "));
+    }));
+    auto *retry = page->findChild<BusyButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry && retry->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(retry)->text(QAccessible::Name), QStringLiteral("Tekrar Dene"));
+    const int before = m_f->server->requestCount();
+    retry->click();
+    retry->click();
+    QVERIFY(test::waitUntil([&] { return m_f->server->requestCount() > before; }));
+    QTest::qWait(60);
+    QCOMPARE(m_f->server->requestCount(), before + 1);
+    QVERIFY(test::waitUntil([&] { return retry->isVisible() && retry->isEnabled(); })); // failed again: asks again
 }
 
 void TestStockMovementsPage::countToZeroIsRecorded()

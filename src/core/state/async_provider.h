@@ -12,6 +12,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -118,6 +119,32 @@ public:
         // resumes; NextChange resumes it once for all of them.
         while (guard && m_value.isLoading())
             co_await NextChange(this);
+    }
+
+    // Fetches the value again, once, without retrying: a reload the user asked for ("Tekrar Dene").
+    // Watchers see the loading state at once, then the data or the error; the previous data stays
+    // readable meanwhile.
+    QCoro::Task<> reloadOnce()
+    {
+        QPointer<StateNode> guard(this);
+        const quint64 generation = ++m_generation;
+        m_stale = false;
+        m_value = AsyncValue<T>::loading(m_value.valueOrNull());
+        Q_EMIT changed();
+        std::exception_ptr failure;
+        std::optional<T> result;
+        try {
+            result.emplace(co_await build());
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!guard || generation != m_generation)
+            co_return;
+        if (failure)
+            replaceValue(AsyncValue<T>::error(failure, m_value.valueOrNull()));
+        else
+            replaceValue(AsyncValue<T>::data(std::move(*result)));
+        Q_EMIT changed();
     }
 
 protected:

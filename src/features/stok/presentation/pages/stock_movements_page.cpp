@@ -1,23 +1,25 @@
 #include "features/stok/presentation/pages/stock_movements_page.h"
 
 #include "core/network/errors.h"
+#include "core/screens/load_state_stack.h"
+#include "core/screens/screen_action.h"
+#include "core/utils/json.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/message_bar.h"
-#include "core/widgets/spinner.h"
 #include "core/widgets/top_bar.h"
-#include "core/widgets/centred_text.h"
 #include "core/widgets/page.h"
 #include "features/stok/presentation/providers/stock_movement_providers.h"
+#include "features/stok/presentation/providers/stock_providers.h"
 #include "features/stok/presentation/widgets/stock_movement_dialog.h"
 #include "features/stok/presentation/widgets/stock_movement_list.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
-#include <QStackedWidget>
+#include <QFrame>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -42,32 +44,38 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(12);
 
+    layout->addWidget(buildItemHeader(column));
+
     auto *buttons = new QGridLayout;
     buttons->setSpacing(12);
-    auto *entry = new BusyButton(QStringLiteral("Stok Giriş"), QStringLiteral("add"), BusyButton::Variant::Filled, column);
-    entry->setObjectName(QStringLiteral("entryButton"));
-    connect(entry, &QPushButton::clicked, this, [this] { openMovementDialog(QStringLiteral("in")); });
-    auto *issue = new BusyButton(QStringLiteral("Stok Çıkış"), QStringLiteral("remove"), BusyButton::Variant::Outlined, column);
-    issue->setObjectName(QStringLiteral("issueButton"));
-    connect(issue, &QPushButton::clicked, this, [this] { openMovementDialog(QStringLiteral("out")); });
-    auto *count = new BusyButton(QStringLiteral("Sayım / Düzeltme"), QStringLiteral("checklist"), BusyButton::Variant::Outlined, column);
-    count->setObjectName(QStringLiteral("countButton"));
-    connect(count, &QPushButton::clicked, this, [this] { openMovementDialog(QStringLiteral("adjustment")); });
-    buttons->addWidget(entry, 0, 0);
-    buttons->addWidget(issue, 0, 1);
-    buttons->addWidget(count, 1, 0, 1, 2);
+    const struct
+    {
+        const char *name;
+        QString label;
+        QString icon;
+        BusyButton::Variant variant;
+        QString type;
+    } kinds[] = {
+        {"entryButton", QStringLiteral("Stok Giriş"), QStringLiteral("add"), BusyButton::Variant::Filled, QStringLiteral("in")},
+        {"issueButton", QStringLiteral("Stok Çıkış"), QStringLiteral("remove"), BusyButton::Variant::Outlined, QStringLiteral("out")},
+        {"countButton", QStringLiteral("Sayım / Düzeltme"), QStringLiteral("checklist"), BusyButton::Variant::Outlined,
+         QStringLiteral("adjustment")},
+    };
+    for (const auto &kind : kinds) {
+        auto *button = new BusyButton(kind.label, kind.icon, kind.variant, column);
+        button->setObjectName(QLatin1String(kind.name));
+        connect(button, &QPushButton::clicked, this, [this, type = kind.type] { openMovementDialog(type); });
+        m_typeButtons.insert(kind.type, button);
+    }
+    buttons->addWidget(m_typeButtons.value(QStringLiteral("in")), 0, 0);
+    buttons->addWidget(m_typeButtons.value(QStringLiteral("out")), 0, 1);
+    buttons->addWidget(m_typeButtons.value(QStringLiteral("adjustment")), 1, 0, 1, 2);
     layout->addLayout(buttons);
 
-    m_body = new QStackedWidget(column);
-    m_loadingView = new QWidget(m_body);
-    auto *loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(new Spinner(32, AppColors::orange, m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    m_body->addWidget(m_loadingView);
-    m_message = centredTextLabel(QString(), 15, 600, AppColors::label, m_body);
-    m_message->setObjectName(QStringLiteral("movementsMessage"));
-    m_body->addWidget(m_message);
+    m_body = new LoadStateStack(column);
+    m_body->messageLabel()->setObjectName(QStringLiteral("movementsMessage"));
+    connect(m_body, &LoadStateStack::retryRequested, this,
+            [this] { stockMovementListProvider().get(m_stockId).reloadOnce(); });
 
     m_listArea = new QWidget(m_body);
     auto *listLayout = new QVBoxLayout(m_listArea);
@@ -105,7 +113,7 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     listLayout->addWidget(m_list, 1);
     listLayout->addWidget(m_footer);
     listLayout->addStretch(0);
-    m_body->addWidget(m_listArea);
+    m_body->setContent(m_listArea);
     layout->addWidget(m_body, 1);
 
     auto *row = new QHBoxLayout;
@@ -115,26 +123,65 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
 
     AsyncProvider<StockMovementList> &movements = stockMovementListProvider().get(m_stockId);
     connect(&movements, &StateNode::changed, this, &StockMovementsPage::refresh);
+    connect(&stockListProvider(), &StateNode::changed, this, &StockMovementsPage::refreshItem);
     movements.value();
     refresh();
+    refreshItem();
+}
+
+QWidget *StockMovementsPage::buildItemHeader(QWidget *parent)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("movementItem"));
+    card->setStyleSheet(QStringLiteral("QFrame#movementItem { background: white; border: 1px solid %1; border-radius: 16px; }")
+                            .arg(AppColors::divider.name()));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(16, 12, 16, 12);
+    cardLayout->setSpacing(4);
+    m_itemTitle = new QLabel(card);
+    m_itemTitle->setObjectName(QStringLiteral("movementItemTitle"));
+    m_itemTitle->setTextFormat(Qt::PlainText);
+    m_itemTitle->setWordWrap(true);
+    m_itemTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: %1; border: none;").arg(AppColors::ink.name()));
+    m_itemQuantity = new QLabel(card);
+    m_itemQuantity->setObjectName(QStringLiteral("movementItemQuantity"));
+    m_itemQuantity->setTextFormat(Qt::PlainText);
+    m_itemQuantity->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; border: none;").arg(AppColors::label.name()));
+    cardLayout->addWidget(m_itemTitle);
+    cardLayout->addWidget(m_itemQuantity);
+    return card;
+}
+
+void StockMovementsPage::refreshItem()
+{
+    // The item as the shared stock list holds it: the list is loaded again after every movement, so
+    // the quantity shown here follows.
+    const std::optional<StockModel> item = stockListProvider().find(m_stockId);
+    if (!item) {
+        m_itemTitle->parentWidget()->hide();
+        return;
+    }
+    m_itemTitle->setText(item->stockCode.isEmpty() ? item->name : item->stockCode + QStringLiteral(" · ") + item->name);
+    m_itemQuantity->setText(QStringLiteral("Mevcut miktar: ") + plainNumberText(item->quantity)
+                            + (item->unit.isEmpty() ? QString() : QLatin1Char(' ') + item->unit));
+    m_itemTitle->parentWidget()->setAccessibleName(m_itemTitle->text() + QStringLiteral(", ") + m_itemQuantity->text());
+    m_itemTitle->parentWidget()->show();
 }
 
 void StockMovementsPage::refresh()
 {
     const AsyncValue<StockMovementList> &state = stockMovementListProvider().get(m_stockId).peek();
     if (state.isLoading()) {
-        m_body->setCurrentWidget(m_loadingView);
+        m_body->showLoading();
         return;
     }
     if (state.hasError()) {
-        m_message->setText(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
-        m_body->setCurrentWidget(m_message);
+        m_body->showError(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
         return;
     }
     const StockMovementList &movements = state.value();
     if (movements.isEmpty()) {
-        m_message->setText(QStringLiteral("Henüz hareket yok"));
-        m_body->setCurrentWidget(m_message);
+        m_body->showMessage(QStringLiteral("Henüz hareket yok"));
         return;
     }
     m_model->setMovements(movements);
@@ -143,12 +190,25 @@ void StockMovementsPage::refresh()
                                  * (StockMovementCardDelegate::cardHeight + StockMovementCardDelegate::cardGap)
                              + 2 * m_list->frameWidth());
     m_footer->setText(QStringLiteral("Toplam %1 hareket").arg(movements.size()));
-    m_body->setCurrentWidget(m_listArea);
+    m_body->showContent();
+}
+
+void StockMovementsPage::setBusy(BusyButton *pressed, bool busy)
+{
+    // The pressed button shows that its movement is being recorded; the others and the list's
+    // delete wait until it is done.
+    if (pressed)
+        pressed->setBusy(busy, QStringLiteral("Kaydediliyor..."));
+    for (BusyButton *button : std::as_const(m_typeButtons)) {
+        if (button != pressed)
+            button->setEnabled(!busy);
+    }
+    m_list->setEnabled(!busy);
 }
 
 QCoro::Task<> StockMovementsPage::openMovementDialog(QString type)
 {
-    if (m_busy)
+    if (screenActionRunning(this))
         co_return;
     QPointer<QWidget> self(this);
     const std::optional<StockMovementInput> input = co_await StockMovementDialog::ask(this, type);
@@ -159,27 +219,22 @@ QCoro::Task<> StockMovementsPage::openMovementDialog(QString type)
         MessageBar::show(this, *refusal, MessageBar::Kind::Error);
         co_return;
     }
-    m_busy = true;
-    std::exception_ptr failure;
-    try {
-        co_await stockMovementActionProvider().createMovement(m_stockId, type, std::get<double>(quantity),
-                                                              input->description.trimmed());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!pageStillShown(self))
-        co_return;
-    m_busy = false;
-    if (failure) {
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
-        co_return;
-    }
-    MessageBar::show(this, stockMovementStyle(type).dialogTitle + QStringLiteral(" kaydedildi."), MessageBar::Kind::Success);
+    BusyButton *pressed = m_typeButtons.value(type);
+    ActionReport report;
+    report.success = stockMovementStyle(type).dialogTitle + QStringLiteral(" kaydedildi.");
+    const double amount = std::get<double>(quantity);
+    const QString description = input->description.trimmed();
+    // Named objects: GCC 12 destroys temporaries made inside a co_await expression twice.
+    std::function<void(bool)> busy = [this, pressed](bool on) { setBusy(pressed, on); };
+    std::function<QCoro::Task<>()> record = [this, type, amount, description]() -> QCoro::Task<> {
+        co_await stockMovementActionProvider().createMovement(m_stockId, type, amount, description);
+    };
+    co_await runScreenAction(this, busy, record, report);
 }
 
 QCoro::Task<> StockMovementsPage::confirmDeleteMovement(qint64 movementId)
 {
-    if (m_busy || movementId == 0)
+    if (screenActionRunning(this) || movementId == 0)
         co_return;
     QPointer<QWidget> self(this);
     ConfirmOptions question;
@@ -191,21 +246,13 @@ QCoro::Task<> StockMovementsPage::confirmDeleteMovement(qint64 movementId)
     const bool confirmed = co_await confirmDialog(this, question);
     if (!confirmed || !pageStillShown(self))
         co_return;
-    m_busy = true;
-    std::exception_ptr failure;
-    try {
+    ActionReport report;
+    report.success = QStringLiteral("Stok hareketi silindi.");
+    std::function<void(bool)> busy = [this](bool on) { setBusy(nullptr, on); };
+    std::function<QCoro::Task<>()> remove = [this, movementId]() -> QCoro::Task<> {
         co_await stockMovementActionProvider().deleteMovement(movementId, m_stockId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!pageStillShown(self))
-        co_return;
-    m_busy = false;
-    if (failure) {
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
-        co_return;
-    }
-    MessageBar::show(this, QStringLiteral("Stok hareketi silindi."), MessageBar::Kind::Success);
+    };
+    co_await runScreenAction(this, busy, remove, report);
 }
 
 } // namespace lidora

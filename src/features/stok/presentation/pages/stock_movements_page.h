@@ -3,13 +3,15 @@
 #include "core/widgets/page.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 
 class QLabel;
-class QStackedWidget;
 
 namespace lidora {
 
+class BusyButton;
 class CardListView;
+class LoadStateStack;
 class StockMovementListModel;
 
 // The movements of one stock item at "/stok/{id}/hareketler": record an entry, an issue or a count,
@@ -30,14 +32,17 @@ public:
     QCoro::Task<> confirmDeleteMovement(qint64 movementId);
 
 private:
+    QWidget *buildItemHeader(QWidget *parent);
     void refresh();
+    void refreshItem();
+    void setBusy(BusyButton *pressed, bool busy);
 
     qint64 m_stockId;
-    bool m_busy = false;
     StockMovementListModel *m_model;
-    QStackedWidget *m_body;
-    QWidget *m_loadingView;
-    QLabel *m_message;
+    QHash<QString, BusyButton *> m_typeButtons;
+    QLabel *m_itemTitle = nullptr;
+    QLabel *m_itemQuantity = nullptr;
+    LoadStateStack *m_body;
     QWidget *m_listArea;
     CardListView *m_list;
     QLabel *m_footer;
