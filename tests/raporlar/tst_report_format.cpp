@@ -16,6 +16,8 @@ private slots:
     void initTestCase() { qputenv("TZ", "Europe/Istanbul"); }
     void number_data();
     void number();
+    void count_data();
+    void count();
     void percent_data();
     void percent();
     void isoDate_data();
@@ -47,6 +49,24 @@ void TestReportFormat::number()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(ReportFormat::number(value), text);
+}
+
+void TestReportFormat::count_data()
+{
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "0";
+    QTest::newRow("three digits") << qint64(999) << "999";
+    QTest::newRow("thousands") << qint64(1234) << "1.234";
+    QTest::newRow("millions") << qint64(1234567) << "1.234.567";
+}
+
+// Record counts on the reports screen and in the reports use the Turkish thousands separator.
+void TestReportFormat::count()
+{
+    QFETCH(qint64, records);
+    QFETCH(QString, text);
+    QCOMPARE(ReportFormat::count(records), text);
 }
 
 void TestReportFormat::percent_data()

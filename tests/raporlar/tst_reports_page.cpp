@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoro/QCoroTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -111,6 +112,7 @@ private slots:
     void cleanup();
     void tabsAndStartState();
     void cariCountsAndPreview();
+    void longCountsAndCutPreviewLines();
     void stockTab();
     void workOrdersStartWithActiveOnly();
     void fasonWasteTab();
@@ -442,6 +444,34 @@ void TestReportsPage::everyControlHasAName()
         QTest::qWait(50);
         m_window->grab().save(dir + QStringLiteral("/reports_narrow.png"));
     }
+}
+
+// Counts carry the Turkish thousands separator; a preview line that is too long for two lines ends
+// with an ellipsis and keeps its whole text for screen readers.
+void TestReportsPage::longCountsAndCutPreviewLines()
+{
+    ReportTabSpec spec;
+    spec.emptyText = QStringLiteral("Filtreye uygun stok bulunamadı.");
+    ReportTab tab(spec);
+    tab.resize(360, 900);
+    tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tab));
+    ReportTabResult result;
+    result.count = 1234;
+    ReportPreviewRow row;
+    row.first = QStringLiteral("STK-0001 • ") + QStringLiteral("Çok uzun bir ürün adı ").repeated(12);
+    row.second = QStringLiteral("12 ADET • Aktif");
+    result.preview = {row};
+    tab.showResult(result);
+    QCOMPARE(tab.countText(), QStringLiteral("1.234 kayıt PDF dosyasına eklenecek"));
+    QCOMPARE(tab.previewTexts().last(), QStringLiteral("+ 1.226 kayıt daha PDF dosyasına eklenecek"));
+    QLabel *first = nullptr;
+    QVERIFY(test::waitUntil([&] {
+        first = tab.findChild<QLabel *>(QStringLiteral("previewFirstLine"));
+        return first && first->isVisible() && first->text().endsWith(QChar(0x2026));
+    }));
+    QVERIFY2(first->text().count(QLatin1Char('\n')) <= 1, qPrintable(first->text()));
+    QVERIFY(QAccessible::queryAccessibleInterface(first)->text(QAccessible::Name).startsWith(row.first.left(40)));
 }
 
 LIDORA_TEST_MAIN(TestReportsPage)

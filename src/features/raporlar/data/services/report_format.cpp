@@ -28,6 +28,12 @@ QString ReportFormat::number(double value)
     return text;
 }
 
+QString ReportFormat::count(qint64 records)
+{
+    static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    return turkish.toString(records);
+}
+
 QString ReportFormat::percent(double ratio)
 {
     if (!std::isfinite(ratio))

@@ -17,6 +17,8 @@ public:
     // Thousands grouped with ".", decimal comma, at most two decimals, no trailing zeros: 1234.5 gives
     // "1.234,5", 3 gives "3", -0.001 gives "0".
     static QString number(double value);
+    // A count of records with the Turkish thousands separator: "1.234".
+    static QString count(qint64 records);
     // A ratio as a Turkish percentage with at most one decimal: 0.125 gives "%12,5", 0.1 gives "%10".
     static QString percent(double ratio);
     static QString dateTime(const QDateTime &moment); // "dd.MM.yyyy HH:mm"

@@ -102,7 +102,7 @@ ReportPdfService::Frame ReportPdfService::frame(const QString &title, const QStr
     frame.fonts = pdf::PdfFonts::load();
     frame.now = m_clock();
     frame.title = title;
-    frame.subtitle = filterSummary + QStringLiteral(" • ") + QString::number(count) + QStringLiteral(" kayıt");
+    frame.subtitle = filterSummary + QStringLiteral(" • ") + ReportFormat::count(count) + QStringLiteral(" kayıt");
     frame.landscape = landscape;
     return frame;
 }

@@ -5,6 +5,7 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
 #include "core/widgets/centered_column.h"
+#include "core/widgets/clamped_label.h"
 #include "core/widgets/decorative_icon.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/text_field.h"
@@ -309,15 +310,17 @@ QWidget *ReportTab::makePreviewRow(const ReportPreviewRow &row, QWidget *parent)
     layout->addWidget(leading, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto elided = [widget](const QString &text, const QString &style) {
-        QLabel *label = plainLabel(text, style, widget);
-        label->setMaximumHeight(label->fontMetrics().lineSpacing() * 2 + 4);
+    // Each line at most two lines long, the second ending with an ellipsis when the text goes on.
+    auto clamped = [widget](const QString &text, const QString &style) {
+        auto *label = new ClampedLabel(2, widget);
+        label->setStyleSheet(style);
+        label->setFullText(text);
         return label;
     };
-    QLabel *first = elided(row.first, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::ink.name()));
-    QLabel *second = elided(row.second, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::label.name()));
-    first->setMaximumHeight(QFontMetrics(first->font()).lineSpacing() * 2 + 6);
-    second->setMaximumHeight(QFontMetrics(second->font()).lineSpacing() * 2 + 6);
+    QLabel *first = clamped(row.first, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::ink.name()));
+    first->setObjectName(QStringLiteral("previewFirstLine"));
+    QLabel *second = clamped(row.second, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::label.name()));
+    second->setObjectName(QStringLiteral("previewSecondLine"));
     texts->addWidget(first);
     texts->addWidget(second);
     layout->addLayout(texts, 1);
@@ -339,7 +342,7 @@ void ReportTab::showError(const QString &details)
 void ReportTab::showResult(const ReportTabResult &result)
 {
     m_stack->setCurrentIndex(2);
-    m_count->setText(QString::number(result.count) + QStringLiteral(" kayıt PDF dosyasına eklenecek"));
+    m_count->setText(ReportFormat::count(result.count) + QStringLiteral(" kayıt PDF dosyasına eklenecek"));
     m_line->setText(result.resultLine);
     if (!m_download->isBusy())
         m_download->setEnabled(result.count > 0);
@@ -369,7 +372,7 @@ void ReportTab::showResult(const ReportTabResult &result)
         m_previewTexts << result.preview[i].first + QLatin1Char('\n') + result.preview[i].second;
     }
     if (result.count > previewLimit) {
-        const QString more = QStringLiteral("+ ") + QString::number(result.count - previewLimit)
+        const QString more = QStringLiteral("+ ") + ReportFormat::count(result.count - previewLimit)
                              + QStringLiteral(" kayıt daha PDF dosyasına eklenecek");
         QLabel *label = plainLabel(more, QStringLiteral("font-size: 13px; font-weight: 700; color: %1; padding-top: 10px;").arg(AppColors::navy.name()), host);
         label->setObjectName(QStringLiteral("previewMore"));
