@@ -1,5 +1,6 @@
 #include "features/fason/domain/fason_figures.h"
 
+#include "core/utils/iso_time.h"
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
 
 #include <QCollator>
@@ -62,21 +63,6 @@ private:
 
     QHash<qint64, qint64> m_starts;
 };
-
-bool readDigits(QStringView s, qsizetype pos, int count, int &out)
-{
-    if (pos + count > s.size())
-        return false;
-    int value = 0;
-    for (int i = 0; i < count; ++i) {
-        const char16_t c = s[pos + i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-    }
-    out = value;
-    return true;
-}
 
 // Small lookup tables that turn the texts and ids of the records into dense indexes once, so the loops
 // over the steps compare integers.
@@ -330,85 +316,16 @@ std::optional<qint64> parseUtcStamp(const char16_t *c)
 
 std::optional<qint64> parseIsoMs(const QString &text)
 {
+    // The server's usual stamp, "2025-03-05T14:05:00Z", read without building a date-time object
+    // (the figures read every step of every order); anything else goes through the program's one
+    // reader of time stamps.
     if (text.size() == 20 && (text.at(19) == QLatin1Char('Z') || text.at(19) == QLatin1Char('z')))
-        return parseUtcStamp(reinterpret_cast<const char16_t *>(text.constData()));
-
-    QStringView s(text);
-    if (!s.isEmpty() && (s.front().isSpace() || s.back().isSpace()))
-        s = s.trimmed();
-    int year = 0, month = 0, day = 0;
-    if (s.size() < 10 || !readDigits(s, 0, 4, year) || s[4] != QLatin1Char('-') || !readDigits(s, 5, 2, month)
-        || s[7] != QLatin1Char('-') || !readDigits(s, 8, 2, day))
+        if (const std::optional<qint64> fast = parseUtcStamp(reinterpret_cast<const char16_t *>(text.constData())))
+            return fast;
+    const std::optional<QDateTime> moment = parseIsoTime(text);
+    if (!moment)
         return std::nullopt;
-    qsizetype pos = 10;
-    int hour = 0, minute = 0, second = 0, msec = 0;
-    if (pos < s.size() && (s[pos] == QLatin1Char('T') || s[pos] == QLatin1Char(' ')) && pos + 1 < s.size()
-        && s[pos + 1].isDigit()) {
-        if (!readDigits(s, pos + 1, 2, hour))
-            return std::nullopt;
-        pos += 3;
-        if (pos < s.size() && s[pos] == QLatin1Char(':'))
-            ++pos;
-        if (!readDigits(s, pos, 2, minute))
-            return std::nullopt;
-        pos += 2;
-        if (pos + 1 < s.size() && (s[pos] == QLatin1Char(':') || s[pos].isDigit())) {
-            if (s[pos] == QLatin1Char(':'))
-                ++pos;
-            if (!readDigits(s, pos, 2, second))
-                return std::nullopt;
-            pos += 2;
-            if (pos < s.size() && (s[pos] == QLatin1Char('.') || s[pos] == QLatin1Char(','))) {
-                ++pos;
-                int digits = 0;
-                while (pos < s.size() && s[pos].isDigit()) {
-                    if (digits < 3)
-                        msec = msec * 10 + (s[pos].unicode() - u'0');
-                    ++digits;
-                    ++pos;
-                }
-                if (digits == 0 || digits > 9)
-                    return std::nullopt;
-                for (int i = digits; i < 3; ++i)
-                    msec *= 10;
-            }
-        }
-    }
-    while (pos < s.size() && s[pos].isSpace())
-        ++pos;
-    std::optional<int> offsetSeconds;
-    if (pos < s.size()) {
-        const QChar sign = s[pos];
-        if (sign == QLatin1Char('Z') || sign == QLatin1Char('z')) {
-            offsetSeconds = 0;
-            ++pos;
-        } else if (sign == QLatin1Char('+') || sign == QLatin1Char('-')) {
-            int hours = 0, minutes = 0;
-            if (!readDigits(s, pos + 1, 2, hours))
-                return std::nullopt;
-            pos += 3;
-            if (pos < s.size() && s[pos] == QLatin1Char(':'))
-                ++pos;
-            if (pos < s.size()) {
-                if (!readDigits(s, pos, 2, minutes))
-                    return std::nullopt;
-                pos += 2;
-            }
-            offsetSeconds = (sign == QLatin1Char('-') ? -1 : 1) * (hours * 3600 + minutes * 60);
-        }
-    }
-    if (pos != s.size())
-        return std::nullopt;
-    if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    if (!offsetSeconds) {
-        const QDateTime local(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::LocalTime);
-        if (!local.isValid())
-            return std::nullopt;
-        return local.toMSecsSinceEpoch();
-    }
-    const qint64 days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    return days * kDayMs + (hour * 3600 + minute * 60 + second - *offsetSeconds) * qint64(1000) + msec;
+    return moment->toMSecsSinceEpoch();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "features/raporlar/domain/report_filters.h"
 
+#include "core/utils/iso_time.h"
 #include "features/raporlar/data/services/report_format.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ bool ReportFilters::inDateRange(const QString &createdAt, const std::optional<Da
 {
     if (!range)
         return true;
-    const std::optional<QDateTime> moment = ReportFormat::parseIso(createdAt);
+    const std::optional<QDateTime> moment = parseIsoTime(createdAt);
     if (!moment)
         return false;
     const QDateTime from(range->start, QTime(0, 0), Qt::LocalTime);

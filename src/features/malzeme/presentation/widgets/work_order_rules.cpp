@@ -1,6 +1,7 @@
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
 
 #include "core/network/errors.h"
+#include "core/utils/iso_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -71,47 +72,15 @@ QString cariText(const QString &code, const QString &name)
     return c;
 }
 
-namespace {
-
-// Reads the ISO 8601 forms the server may send: "T" or a space between date and time, an optional
-// fraction of up to nine digits, and "Z" or an offset (without one the time is local).
-QDateTime parseIso(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,9}))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch())
-        return {};
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    int msec = 0;
-    if (const QString fraction = m.captured(7); !fraction.isEmpty())
-        msec = (fraction + QStringLiteral("00")).left(3).toInt();
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
-    if (!date.isValid() || !time.isValid())
-        return {};
-    const QString zone = m.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
-    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0)
-        return QDateTime(date, time, Qt::UTC);
-    const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
-    const QString digits = zone.mid(1).remove(QLatin1Char(':'));
-    const int hours = digits.left(2).toInt();
-    const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-    return QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
-}
-
-} // namespace
-
 QString dateText(const QString &text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("-");
-    const QDateTime parsed = parseIso(trimmed);
-    if (!parsed.isValid())
+    const std::optional<QDateTime> parsed = parseIsoTime(trimmed);
+    if (!parsed)
         return QStringLiteral("-");
-    return parsed.toLocalTime().toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    return parsed->toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
 QString formatQuantity(double value)

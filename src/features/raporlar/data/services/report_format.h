@@ -25,10 +25,6 @@ public:
     static QString date(const QDate &day);            // "dd.MM.yyyy"
     static QString stamp(const QDateTime &moment);    // "yyyy-MM-dd_HH-mm"
 
-    // An ISO 8601 date and time ("2025-03-05", "2025-03-05T14:05:00", "2025-03-05 14:05:00.123Z",
-    // "...+03:00") as a local moment. A text without a zone is local time already. Nothing when the
-    // text cannot be read.
-    static std::optional<QDateTime> parseIso(const QString &text);
     // The time stamp as "dd.MM.yyyy" in local time, or "-" when it cannot be read.
     static QString isoDate(const QString &text);
 

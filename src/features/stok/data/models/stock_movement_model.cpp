@@ -1,6 +1,7 @@
 #include "features/stok/data/models/stock_movement_model.h"
 
 #include "core/network/errors.h"
+#include "core/utils/iso_time.h"
 #include "core/utils/json.h"
 
 #include <QDateTime>
@@ -48,47 +49,6 @@ double movementNumberOf(const boost::json::object &map, std::string_view key)
     bool ok = false;
     const double number = movementTextOf(map, key).trimmed().toDouble(&ok);
     return ok && std::isfinite(number) ? number : 0;
-}
-
-// An ISO 8601 date or date-time ("T" or a space between, optional fractional seconds, optional Z or
-// offset) as local time; nothing when the text is blank or not such a date.
-std::optional<QDateTime> parseDate(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})"
-        "(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d{1,9}))?)?)?"
-        "\\s*(Z|z|[+-]\\d{2}(?::?\\d{2})?)?$"));
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    const QRegularExpressionMatch match = pattern.match(trimmed);
-    if (!match.hasMatch())
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    QTime time(0, 0);
-    if (match.hasCaptured(4)) {
-        const QString fraction = match.captured(7);
-        const int millis = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, QLatin1Char('0')).toInt();
-        time = QTime(match.captured(4).toInt(), match.captured(5).toInt(),
-                     match.hasCaptured(6) ? match.captured(6).toInt() : 0, millis);
-        if (!time.isValid())
-            return std::nullopt;
-    }
-    const QString zone = match.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
-    int offsetSeconds = 0;
-    if (zone != QLatin1String("Z") && zone != QLatin1String("z")) {
-        const QString digits = QString(zone.mid(1)).remove(QLatin1Char(':'));
-        const int hours = digits.left(2).toInt();
-        const int minutes = digits.size() > 2 ? digits.mid(2, 2).toInt() : 0;
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (zone.startsWith(QLatin1Char('-')) ? -1 : 1);
-    }
-    return QDateTime(date, time, QTimeZone(offsetSeconds)).toLocalTime();
 }
 
 } // namespace
@@ -142,13 +102,13 @@ QString stockMovementTitle(const StockMovementModel &movement)
 
 QString stockMovementDateText(const QString &createdAt)
 {
-    const std::optional<QDateTime> date = parseDate(createdAt);
+    const std::optional<QDateTime> date = parseIsoTime(createdAt);
     return date ? date->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("-");
 }
 
 QString stockMovementTimeText(const QString &createdAt)
 {
-    const std::optional<QDateTime> date = parseDate(createdAt);
+    const std::optional<QDateTime> date = parseIsoTime(createdAt);
     return date ? date->toString(QStringLiteral("HH:mm")) : QStringLiteral("-");
 }
 
