@@ -121,6 +121,9 @@ private slots:
     void zeroReceivedIsWholeWaste();
     void failedReceiptKeepsTheDialog();
     void closingCancelsTheReceipt();
+    void closingAChangedReceiptAsks_data();
+    void closingAChangedReceiptAsks();
+    void escapeWhileSavingDoesNothing();
     void completeAsksThenReloads();
     void cancelAnsweredNoSendsNothing();
     void deleteGoesToListWithoutFetchingAgain();
@@ -550,6 +553,74 @@ void TestWorkOrderDetail::closingCancelsTheReceipt()
     QCOMPARE(AppRouter::router().currentPage(), page); // the screen stays
     QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 0);
     QVERIFY(!MessageBar::current(page));
+}
+
+void TestWorkOrderDetail::closingAChangedReceiptAsks_data()
+{
+    QTest::addColumn<QString>("typed");  // "quantity" or "note"
+    QTest::addColumn<QString>("way");    // "escape" or "cancel" ("Vazgeç")
+    QTest::addColumn<bool>("leave");     // the answer: "Çık" or "Düzenlemeye Dön"
+    QTest::newRow("quantity, Escape, Çık") << "quantity" << "escape" << true;
+    QTest::newRow("quantity, Vazgeç, Düzenlemeye Dön") << "quantity" << "cancel" << false;
+    QTest::newRow("note, Escape, Düzenlemeye Dön") << "note" << "escape" << false;
+    QTest::newRow("note, Vazgeç, Çık") << "note" << "cancel" << true;
+}
+
+// A receipt whose quantity or note was changed is not dropped silently: closing asks first, and
+// going back to editing keeps what was typed.
+void TestWorkOrderDetail::closingAChangedReceiptAsks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, way);
+    QFETCH(bool, leave);
+    WorkOrderDetailPage *page = openDetail(orderJson("active", {stepJson(11, 1, 10, "sent")}));
+    QVERIFY(page);
+    ReceiveStepDialog *dialog = openReceive(page, 1);
+    QVERIFY(dialog);
+    if (typed == QLatin1String("quantity"))
+        dialog->quantityField()->edit()->setText(QStringLiteral("9"));
+    else
+        dialog->noteEdit()->setPlainText(QStringLiteral("iki parça kırık"));
+    if (way == QLatin1String("escape")) {
+        dialog->reject(); // what Escape and the window's close button do in a dialog
+    } else {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    }
+    QDialog *question = m_f->waitForConfirm();
+    QVERIFY(question);
+    QCOMPARE(question->windowTitle(), QStringLiteral("Kaydedilmemiş değişiklikler"));
+    QTest::mouseClick(question->findChild<QPushButton *>(leave ? QStringLiteral("confirmAccept") : QStringLiteral("confirmCancel")),
+                      Qt::LeftButton);
+    if (leave) {
+        QVERIFY(test::waitUntil([&] { return !page->receiveDialog(); }));
+    } else {
+        QTest::qWait(30);
+        QCOMPARE(page->receiveDialog(), dialog);
+        QVERIFY(dialog->isVisible());
+        if (typed == QLatin1String("quantity"))
+            QCOMPARE(dialog->quantityField()->edit()->text(), QStringLiteral("9"));
+        else
+            QCOMPARE(dialog->noteEdit()->toPlainText(), QStringLiteral("iki parça kırık"));
+    }
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 0);
+}
+
+// Escape while the receipt is being stored does nothing, like "Vazgeç": the dialog stays until the
+// answer, and the message follows.
+void TestWorkOrderDetail::escapeWhileSavingDoesNothing()
+{
+    m_f->server->on("POST", QStringLiteral("/api/work-orders/5/steps/11/receive"), ScriptedResponse::json(200, "{}"));
+    WorkOrderDetailPage *page = openDetail(orderJson("active", {stepJson(11, 1, 10, "sent")}));
+    QVERIFY(page);
+    ReceiveStepDialog *dialog = openReceive(page, 1);
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QVERIFY(dialog->isSaving());
+    dialog->reject(); // what Escape and the window's close button do in a dialog
+    QVERIFY(dialog->isVisible());
+    QVERIFY(test::waitUntil([&] { return MessageBar::current(page) != nullptr; }));
+    QCOMPARE(MessageBar::current(page)->text(), QStringLiteral("Teslim alma kaydedildi."));
+    QCOMPARE(m_f->requestsTo("POST", "/api/work-orders/5/steps/11/receive"), 1);
 }
 
 void TestWorkOrderDetail::completeAsksThenReloads()

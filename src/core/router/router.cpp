@@ -120,12 +120,7 @@ QCoro::Task<bool> Router::confirmLeaving()
         co_return false;
     m_asking = true;
     QPointer<Router> self(this);
-    ConfirmOptions question;
-    question.title = QStringLiteral("Kaydedilmemiş değişiklikler");
-    question.text = QStringLiteral("Yaptığınız değişiklikler kaydedilmedi. Çıkmak istiyor musunuz?");
-    question.confirmLabel = QStringLiteral("Çık");
-    question.cancelLabel = QStringLiteral("Düzenlemeye Dön");
-    question.cancelIsDefault = true;
+    const ConfirmOptions question = unsavedChangesQuestion();
     const bool leave = co_await confirmDialog(currentPage(), question);
     if (self)
         m_asking = false;

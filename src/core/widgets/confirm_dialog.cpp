@@ -63,4 +63,15 @@ QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options)
     co_return result == QDialog::Accepted;
 }
 
+ConfirmOptions unsavedChangesQuestion()
+{
+    ConfirmOptions question;
+    question.title = QStringLiteral("Kaydedilmemiş değişiklikler");
+    question.text = QStringLiteral("Yaptığınız değişiklikler kaydedilmedi. Çıkmak istiyor musunuz?");
+    question.confirmLabel = QStringLiteral("Çık");
+    question.cancelLabel = QStringLiteral("Düzenlemeye Dön");
+    question.cancelIsDefault = true;
+    return question;
+}
+
 } // namespace lidora

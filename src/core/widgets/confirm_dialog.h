@@ -22,4 +22,8 @@ struct ConfirmOptions
 // way of closing (Escape, the window's close button). Never runs a nested event loop.
 QCoro::Task<bool> confirmDialog(QWidget *parent, ConfirmOptions options);
 
+// The question before changes the user has not saved are dropped: "Kaydedilmemiş değişiklikler",
+// "Çık" to drop them, "Düzenlemeye Dön" (the default) to go on editing.
+ConfirmOptions unsavedChangesQuestion();
+
 } // namespace lidora

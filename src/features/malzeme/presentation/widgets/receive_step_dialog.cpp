@@ -4,6 +4,7 @@
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/text_field.h"
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
@@ -126,6 +127,7 @@ ReceiveStepDialog::ReceiveStepDialog(int stepNo, double sentQuantity, const QStr
     m_quantity->edit()->setFocus();
     m_quantity->edit()->selectAll();
     reevaluate();
+    m_typed.take(this); // the proposed quantity and an empty note: nothing typed yet
 }
 
 std::optional<double> ReceiveStepDialog::receivedQuantity() const
@@ -200,6 +202,29 @@ QCoro::Task<> ReceiveStepDialog::confirm()
         co_return;
     }
     setSaving(false);
+}
+
+void ReceiveStepDialog::reject()
+{
+    if (m_saving || m_asking)
+        return;
+    if (m_typed.differs(this)) {
+        rejectAfterAsking();
+        return;
+    }
+    QDialog::reject();
+}
+
+QCoro::Task<> ReceiveStepDialog::rejectAfterAsking()
+{
+    QPointer<ReceiveStepDialog> self(this);
+    m_asking = true;
+    const bool leave = co_await confirmDialog(this, unsavedChangesQuestion());
+    if (!self)
+        co_return;
+    m_asking = false;
+    if (leave && !m_saving)
+        QDialog::reject();
 }
 
 void ReceiveStepDialog::keyPressEvent(QKeyEvent *event)

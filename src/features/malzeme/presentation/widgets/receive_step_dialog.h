@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/widgets/form_snapshot.h"
+
 #include <QCoro/QCoroTask>
 #include <QDialog>
 
@@ -43,12 +45,20 @@ public:
     // Runs "Teslim Al" (does nothing while saving or with an invalid quantity).
     QCoro::Task<> confirm();
 
+    // Escape, "Vazgeç" and the window's close button: nothing while the receipt is being stored;
+    // with a changed quantity or note, asks before the changes are dropped.
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void reevaluate();
     void setSaving(bool saving);
+    QCoro::Task<> rejectAfterAsking();
+
+    FormSnapshot m_typed;
+    bool m_asking = false;
 
     double m_sent;
     QString m_unit;
