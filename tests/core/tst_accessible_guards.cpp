@@ -342,7 +342,8 @@ void TestAccessibleGuards::tableChildrenFollowTheModel_data()
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("invisible");
-    QTest::newRow("the corner") << false << 0 << QAccessible::Pane << QString() << false;
+    QTest::newRow("the corner, row headers hidden") << false << 0 << QAccessible::Pane << QString() << true;
+    QTest::newRow("the corner, both headers shown") << true << 0 << QAccessible::Pane << QString() << false;
     QTest::newRow("first column header") << false << 1 << QAccessible::ColumnHeader << QStringLiteral("Firma") << false;
     QTest::newRow("second column header") << false << 2 << QAccessible::ColumnHeader << QStringLiteral("Fire") << false;
     QTest::newRow("hidden row header") << false << 6 << QAccessible::RowHeader << QStringLiteral("2") << true;

@@ -560,8 +560,11 @@ public:
             s.invalid = true;
             return s;
         }
-        if (QHeaderView *h = header()) {
-            s.invisible = !h->isVisible() || (!isCorner() && h->isSectionHidden(m_section));
+        if (isCorner()) {
+            // The corner is there to see only where both headers are shown.
+            s.invisible = !m_view->horizontalHeader()->isVisible() || !m_view->verticalHeader()->isVisible();
+        } else if (QHeaderView *h = header()) {
+            s.invisible = !h->isVisible() || h->isSectionHidden(m_section);
             s.disabled = !h->isEnabled();
         }
         return s;
