@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "core/accessibility/accessible_guards.h"
+#include "core/router/navigator.h"
 #include "core/router/router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
@@ -29,6 +30,7 @@ LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Router &router = AppRouter::router();
+    Navigator::setRouter(&router);
     layout->addWidget(router.view());
     router.go(AppRouter::initialLocation(initialLocation));
 }

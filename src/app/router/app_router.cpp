@@ -1,6 +1,7 @@
 #include "app/router/app_router.h"
 
 #include "app/router/home_page.h"
+#include "core/router/navigator.h"
 #include "core/router/router.h"
 #include "core/widgets/placeholder_page.h"
 #include "features/auth/presentation/pages/auth_check_page.h"
@@ -17,12 +18,12 @@
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 #include "features/malzeme/presentation/widgets/scan_to_receive.h"
 #include "features/raporlar/presentation/pages/reports_page.h"
+#include "features/settings/presentation/pages/settings_page.h"
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/pages/stock_detail_page.h"
 #include "features/stok/presentation/pages/stock_form_page.h"
 #include "features/stok/presentation/pages/stock_list_page.h"
 #include "features/stok/presentation/pages/stock_movements_page.h"
-#include "features/settings/presentation/pages/settings_page.h"
 
 #include <memory>
 
@@ -108,6 +109,7 @@ Router &AppRouter::router()
             [](const QString &location) -> QWidget * {
                 return new PlaceholderPage(QStringLiteral("Sayfa bulunamadı"), location, true);
             });
+        Navigator::setRouter(slot.get());
     }
     return *slot;
 }
@@ -119,6 +121,7 @@ bool AppRouter::exists()
 
 void AppRouter::reset()
 {
+    Navigator::setRouter(nullptr);
     routerSlot().reset();
 }
 

@@ -15,10 +15,10 @@ class Router;
 class AppRouter
 {
 public:
-    // The router of this run, created on first use.
+    // The router of this run, created on first use and registered with the Navigator.
     static Router &router();
     static bool exists();
-    // Drops the router (tests build a fresh one per case).
+    // Drops the router and its registration (tests build a fresh one per case).
     static void reset();
 
     static QList<RouteDefinition> routes();

@@ -1,12 +1,11 @@
 #include "core/widgets/page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
 #include "core/accessibility/accessible_guards.h"
-#include "core/router/router.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/top_bar.h"
 
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace lidora {
@@ -34,13 +33,7 @@ TopBar *Page::setupTopBar(const QString &title)
         m_root->insertWidget(0, m_topBar);
         // Back returns to the screen below; a screen opened at the bottom of the stack (from the
         // navigation rail, say) goes home instead, so that no screen is a dead end.
-        connect(m_topBar, &TopBar::backRequested, this, [] {
-            Router &router = AppRouter::router();
-            if (router.canPop())
-                router.pop();
-            else
-                router.go(QStringLiteral("/"));
-        });
+        connect(m_topBar, &TopBar::backRequested, this, [] { Navigator::popOr(home::routes::home()); });
     }
     m_topBar->setTitle(title);
     return m_topBar;
@@ -54,29 +47,20 @@ void Page::setPageBackground(const QColor &color)
 void Page::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_topBar && AppRouter::exists()) {
-        const Router &router = AppRouter::router();
-        m_topBar->setBackVisible(router.canPop() || router.currentLocation() != QLatin1String("/"));
-    }
+    if (m_topBar && Navigator::exists())
+        m_topBar->setBackVisible(Navigator::canPop() || Navigator::currentLocation() != home::routes::home());
 }
 
 bool pageStillShown(const QPointer<QWidget> &page)
 {
-    if (!page)
-        return false;
-    if (!AppRouter::exists())
-        return true;
-    QStackedWidget *view = AppRouter::router().view();
-    if (page->parentWidget() != view)
-        return true;
-    return view->indexOf(page) >= 0;
+    return Navigator::pageStillShown(page);
 }
 
 BusyButton *makeHomeButton(QWidget *parent)
 {
     auto *home = new BusyButton(QStringLiteral("Ana Menüye Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, parent);
     home->setObjectName(QStringLiteral("homeButton"));
-    QObject::connect(home, &QPushButton::clicked, home, [] { AppRouter::router().go(QStringLiteral("/")); });
+    QObject::connect(home, &QPushButton::clicked, home, [] { Navigator::go(home::routes::home()); });
     return home;
 }
 

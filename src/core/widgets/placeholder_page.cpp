@@ -1,7 +1,7 @@
 #include "core/widgets/placeholder_page.h"
 
-#include "app/router/app_router.h"
-#include "core/router/router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/icons.h"
@@ -33,13 +33,9 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &location, 
     text->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::label.name()));
     auto *back = new BusyButton(QStringLiteral("Ana Sayfaya Dön"), QStringLiteral("home"), BusyButton::Variant::Outlined, box);
     connect(back, &QPushButton::clicked, this, [] {
-        Router &router = AppRouter::router();
-        if (router.canPop())
-            router.pop();
-        else
-            router.go(QStringLiteral("/"));
+        Navigator::popOr(home::routes::home());
     });
-    if (AppRouter::exists() && AppRouter::router().canPop())
+    if (Navigator::exists() && Navigator::canPop())
         back->setLabel(QStringLiteral("Geri Dön"), QStringLiteral("arrow_back"));
     layout->addWidget(icon);
     layout->addWidget(heading);

@@ -1,7 +1,8 @@
 #include "features/auth/presentation/pages/auth_check_page.h"
 
-#include "app/router/app_router.h"
-#include "core/router/router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/auth/presentation/auth_routes.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
@@ -84,7 +85,7 @@ QCoro::Task<> AuthCheckPage::checkAuth()
         co_await QCoro::sleepFor(std::chrono::milliseconds(remaining));
     if (!self)
         co_return;
-    AppRouter::router().go(loggedIn ? QStringLiteral("/") : QStringLiteral("/login"));
+    Navigator::go(loggedIn ? home::routes::home() : auth::routes::login());
 }
 
 } // namespace lidora

@@ -1,8 +1,8 @@
 #include "features/auth/presentation/pages/change_password_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
@@ -158,11 +158,7 @@ QCoro::Task<> ChangePasswordPage::submit()
 void ChangePasswordPage::returnToOpener()
 {
     // Back to the screen that opened this one; opened at the bottom of the stack, back to home.
-    Router &router = AppRouter::router();
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/"));
+    Navigator::popOr(home::routes::home());
 }
 
 } // namespace lidora

@@ -1,8 +1,8 @@
 #include "features/auth/presentation/pages/login_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
@@ -210,7 +210,7 @@ QCoro::Task<> LoginPage::submit()
         MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
         co_return;
     }
-    AppRouter::router().go(QStringLiteral("/"));
+    Navigator::go(home::routes::home());
 }
 
 } // namespace lidora

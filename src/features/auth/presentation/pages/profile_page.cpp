@@ -1,9 +1,10 @@
 #include "features/auth/presentation/pages/profile_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/auth/presentation/auth_routes.h"
+#include "features/settings/presentation/settings_routes.h"
 #include "core/widgets/section_card.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
@@ -217,8 +218,8 @@ QWidget *ProfilePage::buildMenuCard(QWidget *parent)
     auto *settings = new EntryTile(QStringLiteral("settings"), AppColors::darkOrange, AppColors::paleOrange,
                                    QStringLiteral("Ayarlar"), QStringLiteral("Uygulama ve sistem seçeneklerini açın."), card);
     settings->setObjectName(QStringLiteral("settingsEntry"));
-    connect(password, &QAbstractButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/profil/sifre-degistir")); });
-    connect(settings, &QAbstractButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/ayarlar")); });
+    connect(password, &QAbstractButton::clicked, this, [] { Navigator::push(auth::routes::passwordChange()); });
+    connect(settings, &QAbstractButton::clicked, this, [] { Navigator::push(settings::routes::settings()); });
     card->body()->addWidget(password);
     card->body()->addWidget(makeDivider(card));
     card->body()->addWidget(settings);

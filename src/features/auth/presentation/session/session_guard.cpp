@@ -1,9 +1,9 @@
 #include "features/auth/presentation/session/session_guard.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/auth/presentation/auth_routes.h"
 #include "core/network/api_helper.h"
 #include "core/network/http_client.h"
-#include "core/router/router.h"
 #include "core/widgets/message_bar.h"
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/providers/auth_providers.h"
@@ -18,11 +18,10 @@ void sessionRejected(const HttpResponse &response)
         return; // already ended by an earlier answer or a logout
     const QString message = ApiHelper::extractError(response, QStringLiteral("Oturumunuz sona erdi. Lütfen tekrar giriş yapın."));
     authStateProvider().endSession();
-    if (!AppRouter::exists())
+    if (!Navigator::exists())
         return;
-    Router &router = AppRouter::router();
-    router.go(QStringLiteral("/login"));
-    if (QWidget *page = router.currentPage())
+    Navigator::go(auth::routes::login());
+    if (QWidget *page = Navigator::currentPage())
         MessageBar::show(page, message, MessageBar::Kind::Error);
 }
 

@@ -1,7 +1,7 @@
 #include "features/auth/presentation/widgets/secure_logout.h"
 
-#include "app/router/app_router.h"
-#include "core/router/router.h"
+#include "core/router/navigator.h"
+#include "features/auth/presentation/auth_routes.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/message_bar.h"
@@ -60,7 +60,7 @@ QCoro::Task<> SecureLogout::run()
         co_return;
     if (!revokedOnServer)
         MessageBar::show(m_page, m_texts.unconfirmedNotice, MessageBar::Kind::Neutral, 4000);
-    AppRouter::router().go(QStringLiteral("/login"));
+    Navigator::go(auth::routes::login());
     // The router removes the page later; until then it must not look busy.
     setRunning(false);
 }

@@ -1,8 +1,9 @@
 #include "features/cari/presentation/pages/cari_detail_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/cari/presentation/cari_routes.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/centered_column.h"
@@ -85,7 +86,7 @@ CariDetailPage::CariDetailPage(qint64 id, QWidget *parent)
     auto *bar = new CentredTopBar(QStringLiteral("Cari Detay"), QStringLiteral("Cari Listesine Dön"), this);
     connect(bar, &CentredTopBar::leadingClicked, this, &CariDetailPage::goCariList);
     QToolButton *home = bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü"));
-    connect(home, &QToolButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    connect(home, &QToolButton::clicked, this, [] { Navigator::go(home::routes::home()); });
     contentLayout()->addWidget(bar);
 
     m_views = new QStackedWidget(this);
@@ -256,16 +257,12 @@ void CariDetailPage::setBusy(bool busy)
 
 void CariDetailPage::goCariList()
 {
-    Router &router = AppRouter::router();
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/cari"));
+    Navigator::popOr(cari::routes::list());
 }
 
 QCoro::Task<> CariDetailPage::pushEdit()
 {
-    co_await AppRouter::router().push(QStringLiteral("/cari/") + QString::number(m_id) + QStringLiteral("/duzenle"));
+    co_await Navigator::push(cari::routes::edit(m_id));
 }
 
 QCoro::Task<> CariDetailPage::toggleActive()
@@ -319,7 +316,7 @@ QCoro::Task<> CariDetailPage::confirmDelete()
         MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
         co_return;
     }
-    AppRouter::router().go(QStringLiteral("/cari"));
+    Navigator::go(cari::routes::list());
 }
 
 } // namespace lidora

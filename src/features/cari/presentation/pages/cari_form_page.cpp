@@ -1,9 +1,10 @@
 #include "features/cari/presentation/pages/cari_form_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/cari/presentation/cari_routes.h"
 #include "common_data/turkey/city_district_data.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/centered_column.h"
@@ -461,14 +462,14 @@ QCoro::Task<> CariFormPage::save()
                 co_return;
             setSaving(false);
             MessageBar::show(this, QStringLiteral("Yeni cari kaydedildi."), MessageBar::Kind::Success, 4000);
-            AppRouter::router().go(QStringLiteral("/cari/") + QString::number(newId));
+            Navigator::go(cari::routes::detail(newId));
         } else {
             co_await notifier.edit(cari);
             if (!pageStillShown(self))
                 co_return;
             setSaving(false);
             MessageBar::show(this, QStringLiteral("Cari güncellendi."), MessageBar::Kind::Success, 4000);
-            AppRouter::router().go(QStringLiteral("/cari/") + QString::number(*m_id));
+            Navigator::go(cari::routes::detail(*m_id));
         }
     } catch (...) {
         const std::exception_ptr failure = std::current_exception();
@@ -481,16 +482,12 @@ QCoro::Task<> CariFormPage::save()
 
 void CariFormPage::cancel()
 {
-    Router &router = AppRouter::router();
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/cari"));
+    Navigator::popOr(cari::routes::list());
 }
 
 void CariFormPage::goHome()
 {
-    AppRouter::router().go(QStringLiteral("/"));
+    Navigator::go(home::routes::home());
 }
 
 void CariFormPage::insertAtToEmail()

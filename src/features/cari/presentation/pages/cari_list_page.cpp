@@ -1,10 +1,11 @@
 #include "features/cari/presentation/pages/cari_list_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/cari/presentation/cari_routes.h"
 #include "core/widgets/centered_column.h"
 #include "core/network/errors.h"
 #include "core/network/read_on_pool.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
@@ -55,10 +56,10 @@ CariListPage::CariListPage(QWidget *parent)
 {
     setObjectName(QStringLiteral("page"));
     m_topBar = new CentredTopBar(QStringLiteral("Cari Listesi"), QStringLiteral("Ana Menü"), this);
-    connect(m_topBar, &CentredTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    connect(m_topBar, &CentredTopBar::leadingClicked, this, [] { Navigator::go(home::routes::home()); });
     QToolButton *addAction = m_topBar->addAction(QStringLiteral("add"), QStringLiteral("Yeni Cari"));
     addAction->setObjectName(QStringLiteral("newCariAction"));
-    connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(QStringLiteral("/cari/yeni")); });
+    connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(cari::routes::create()); });
     contentLayout()->addWidget(m_topBar);
 
     m_controls = buildControls();
@@ -86,11 +87,10 @@ CariListPage::CariListPage(QWidget *parent)
     m_list->setModel(m_model);
     m_body->addWidget(m_list);
     connect(m_list, &CariListView::openRequested, this, [this](int row) {
-        pushAndReload(QStringLiteral("/cari/") + QString::number(m_model->recordAt(row).id.value_or(0)));
+        pushAndReload(cari::routes::detail(m_model->recordAt(row).id.value_or(0)));
     });
     connect(m_list, &CariListView::editRequested, this, [this](int row) {
-        pushAndReload(QStringLiteral("/cari/") + QString::number(m_model->recordAt(row).id.value_or(0))
-                      + QStringLiteral("/duzenle"));
+        pushAndReload(cari::routes::edit(m_model->recordAt(row).id.value_or(0)));
     });
     connect(m_list, &CariListView::deleteRequested, this, [this](int row) { confirmDelete(m_model->recordAt(row)); });
     connect(m_list, &CariListView::refreshRequested, this, &CariListPage::startLoad);
@@ -111,13 +111,13 @@ CariListPage::CariListPage(QWidget *parent)
     shadow->setOffset(0, 6);
     shadow->setColor(QColor(0x23, 0x3B, 0x59, 90));
     m_fab->setGraphicsEffect(shadow);
-    connect(m_fab, &QPushButton::clicked, this, [this] { pushAndReload(QStringLiteral("/cari/yeni")); });
+    connect(m_fab, &QPushButton::clicked, this, [this] { pushAndReload(cari::routes::create()); });
 
     // Keyboard: F5 reloads, Ctrl+N opens a new record, Ctrl+F goes to the search field.
     auto *reload = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, &CariListPage::startLoad);
     auto *create = new QShortcut(QKeySequence::New, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(create, &QShortcut::activated, this, [this] { pushAndReload(QStringLiteral("/cari/yeni")); });
+    connect(create, &QShortcut::activated, this, [this] { pushAndReload(cari::routes::create()); });
     auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         m_search->setFocus(Qt::ShortcutFocusReason);
@@ -368,7 +368,7 @@ void CariListPage::placeFloatingButton()
 QCoro::Task<> CariListPage::pushAndReload(QString location)
 {
     QPointer<QWidget> self(this);
-    co_await AppRouter::router().push(location);
+    co_await Navigator::push(location);
     if (!pageStillShown(self))
         co_return;
     co_await m_notifier.load();
@@ -377,7 +377,7 @@ QCoro::Task<> CariListPage::pushAndReload(QString location)
 QCoro::Task<> CariListPage::openNewWithoutReload()
 {
     // The form's save already refreshes the shared list.
-    co_await AppRouter::router().push(QStringLiteral("/cari/yeni"));
+    co_await Navigator::push(cari::routes::create());
 }
 
 QCoro::Task<> CariListPage::confirmDelete(CariModel cari)

@@ -1,10 +1,11 @@
 #include "features/fason/presentation/pages/subcontractors_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/malzeme/presentation/malzeme_routes.h"
 #include "core/widgets/centered_column.h"
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/bar_chart.h"
 #include "core/widgets/card_list_view.h"
@@ -88,7 +89,7 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     setPageBackground(AppColors::pageBackground);
     auto *topBar = new TopBar(QStringLiteral("Fasoncular"), this, TopBar::TitleAlignment::Centre, QStringLiteral("Ana Menü"));
     topBar->setBackVisible(true);
-    connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    connect(topBar, &TopBar::backRequested, this, [] { Navigator::go(home::routes::home()); });
     contentLayout()->addWidget(topBar);
 
     m_tabs->addTab(Icons::icon(QStringLiteral("local_shipping"), AppColors::navy, 20), QStringLiteral("Açık Sevkler"));
@@ -477,7 +478,7 @@ void SubcontractorsPage::openRow(int row)
     const fason::OpenStep *step = m_openModel->stepAt(row);
     if (!step || !step->orderId)
         return;
-    AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*step->orderId));
+    Navigator::push(malzeme::routes::detail(*step->orderId));
 }
 
 } // namespace lidora

@@ -1,9 +1,9 @@
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/malzeme/presentation/malzeme_routes.h"
 #include "core/widgets/styled_labels.h"
 #include "core/widgets/section_card.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/media_url.h"
 #include "core/widgets/busy_button.h"
@@ -588,7 +588,7 @@ QCoro::Task<> WorkOrderDetailPage::pushNewRoute()
 {
     if (!m_order || !m_order->id || !canAddNewRoute(*m_order))
         co_return;
-    co_await AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*m_order->id) + QStringLiteral("/rota-yeni"));
+    co_await Navigator::push(malzeme::routes::newStep(*m_order->id));
 }
 
 QCoro::Task<> WorkOrderDetailPage::openReceiveDialog(WorkOrderStepModel step)
@@ -731,7 +731,7 @@ QCoro::Task<> WorkOrderDetailPage::confirmDelete()
         co_return;
     }
     showSuccess(QStringLiteral("İş emri silindi."));
-    AppRouter::router().go(QStringLiteral("/malzeme"));
+    Navigator::go(malzeme::routes::list());
 }
 
 bool WorkOrderDetailPage::eventFilter(QObject *watched, QEvent *event)

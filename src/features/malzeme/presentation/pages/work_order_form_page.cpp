@@ -1,9 +1,9 @@
 #include "features/malzeme/presentation/pages/work_order_form_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/malzeme/presentation/malzeme_routes.h"
 #include "core/widgets/styled_labels.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/services/photo_service.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
@@ -718,12 +718,12 @@ QCoro::Task<> WorkOrderFormPage::save()
             co_return;
         showMessage(QStringLiteral("İş emri oluşturuldu."));
         setSaving(false);
-        AppRouter::router().go(QStringLiteral("/malzeme"));
+        Navigator::go(malzeme::routes::list());
         co_return;
     }
     showMessage(QStringLiteral("Yeni rota eklendi."));
     setSaving(false);
-    AppRouter::router().go(QStringLiteral("/malzeme/") + QString::number(*m_workOrderId));
+    Navigator::go(malzeme::routes::detail(*m_workOrderId));
 }
 
 } // namespace lidora

@@ -1,9 +1,9 @@
 #include "features/malzeme/presentation/pages/work_order_list_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/malzeme/presentation/malzeme_routes.h"
 #include "core/network/errors.h"
 #include "core/network/read_on_pool.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/icons.h"
@@ -175,7 +175,7 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     m_newButton->setCursor(Qt::PointingHandCursor);
     m_newButton->setIconSize(QSize(22, 22));
     m_newButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 22px; border-radius: 18px; min-height: 56px; max-height: 56px; }"));
-    connect(m_newButton, &QPushButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/malzeme/yeni")); });
+    connect(m_newButton, &QPushButton::clicked, this, [] { Navigator::push(malzeme::routes::create()); });
     m_newButton->raise();
 
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -329,7 +329,7 @@ void WorkOrderListPage::openRow(int row)
     const std::optional<qint64> id = m_model->orderAt(row).id;
     if (!id)
         return;
-    AppRouter::router().push(QStringLiteral("/malzeme/") + QString::number(*id));
+    Navigator::push(malzeme::routes::detail(*id));
 }
 
 void WorkOrderListPage::resizeEvent(QResizeEvent *event)

@@ -1,8 +1,9 @@
 #include "features/malzeme/presentation/widgets/scan_to_receive.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/malzeme/presentation/malzeme_routes.h"
+#include "features/stok/presentation/stok_routes.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/widgets/message_bar.h"
 #include "features/malzeme/domain/receive_code.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
@@ -59,7 +60,7 @@ QString ScanToReceive::refusal(const WorkOrderModel &order, qint64 stepNo)
 
 QString ScanToReceive::receiveLocation(qint64 orderId, qint64 stepNo)
 {
-    return QStringLiteral("/malzeme/%1?%2=%3").arg(orderId).arg(kStepKey).arg(stepNo);
+    return malzeme::routes::receive(orderId, stepNo);
 }
 
 std::optional<qint64> ScanToReceive::receiveStepOf(const QString &location)
@@ -89,7 +90,7 @@ QCoro::Task<> ScanToReceive::scan(QWidget *origin)
     QPointer<QWidget> from(origin);
     std::exception_ptr failure;
     try {
-        const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku?amac=teslim"));
+        const QVariant result = co_await Navigator::push(stok::routes::receiveCodeScanner());
         if (result.isValid() && from)
             co_await openFromCode(from, result.toString());
     } catch (...) {
@@ -134,7 +135,7 @@ QCoro::Task<bool> ScanToReceive::openFromCode(QWidget *origin, QString text)
     // The detail fetches the order afresh (a copy loaded earlier may be older than this answer) and
     // checks the step again before it opens the dialog.
     workOrderActionProvider().refreshDetail(code->orderId);
-    AppRouter::router().push(receiveLocation(code->orderId, code->stepNo));
+    Navigator::push(receiveLocation(code->orderId, code->stepNo));
     co_return true;
 }
 

@@ -1,8 +1,8 @@
 #include "features/raporlar/presentation/pages/reports_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/icons.h"
@@ -173,7 +173,7 @@ ReportsPage::ReportsPage(QWidget *parent)
     setPageBackground(AppColors::pageBackground);
     auto *topBar = new TopBar(QStringLiteral("Raporlar"), this, TopBar::TitleAlignment::Centre, QStringLiteral("Ana Menü"));
     topBar->setBackVisible(true);
-    connect(topBar, &TopBar::backRequested, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    connect(topBar, &TopBar::backRequested, this, [] { Navigator::go(home::routes::home()); });
     contentLayout()->addWidget(topBar);
 
     QList<ReportTab *> tabs;

@@ -1,8 +1,8 @@
 #include "features/settings/presentation/pages/settings_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/auth/presentation/auth_routes.h"
 #include "core/config/app_config.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
@@ -185,8 +185,8 @@ QWidget *SettingsPage::buildAccountCard(QWidget *parent)
     auto *password = new EntryTile(QStringLiteral("lock_reset"), AppColors::darkOrange, AppColors::paleOrange,
                                    QStringLiteral("Şifre Değiştir"), QStringLiteral("Hesap şifrenizi güncelleyin."), card);
     password->setObjectName(QStringLiteral("passwordEntry"));
-    connect(m_profileEntry, &QAbstractButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/profil")); });
-    connect(password, &QAbstractButton::clicked, this, [] { AppRouter::router().push(QStringLiteral("/profil/sifre-degistir")); });
+    connect(m_profileEntry, &QAbstractButton::clicked, this, [] { Navigator::push(auth::routes::profile()); });
+    connect(password, &QAbstractButton::clicked, this, [] { Navigator::push(auth::routes::passwordChange()); });
     card->body()->addWidget(m_profileEntry);
     card->body()->addWidget(makeDivider(card));
     card->body()->addWidget(password);

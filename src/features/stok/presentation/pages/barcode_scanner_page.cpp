@@ -1,8 +1,8 @@
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/navigator.h"
+#include "features/stok/presentation/stok_routes.h"
 #include "core/platform/plugin_registry.h"
-#include "core/router/router.h"
 #include "core/services/camera_backend.h"
 #include "core/services/camera_capture_dialog.h"
 #include "core/theme/app_colors.h"
@@ -185,8 +185,8 @@ void BarcodeScannerPage::onDetect(const QStringList &codes)
         return;
     m_returned = true;
     stopCamera();
-    if (AppRouter::exists() && AppRouter::router().currentPage() == this)
-        AppRouter::router().pop(QVariant(text));
+    if (Navigator::exists() && Navigator::currentPage() == this)
+        Navigator::pop(QVariant(text));
 }
 
 void BarcodeScannerPage::leave()
@@ -195,11 +195,7 @@ void BarcodeScannerPage::leave()
         return;
     m_returned = true;
     stopCamera();
-    Router &router = AppRouter::router();
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/stok"));
+    Navigator::popOr(stok::routes::list());
 }
 
 } // namespace lidora

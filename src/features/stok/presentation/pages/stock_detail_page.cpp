@@ -1,8 +1,9 @@
 #include "features/stok/presentation/pages/stock_detail_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/stok/presentation/stok_routes.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/services/photo_service.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
@@ -98,7 +99,7 @@ StockDetailPage::StockDetailPage(qint64 id, QWidget *parent)
     auto *bar = new CentredTopBar(QStringLiteral("Stok Detay"), QStringLiteral("Stok Listesine Dön"), this);
     connect(bar, &CentredTopBar::leadingClicked, this, &StockDetailPage::goStockList);
     QToolButton *home = bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü"));
-    connect(home, &QToolButton::clicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    connect(home, &QToolButton::clicked, this, [] { Navigator::go(home::routes::home()); });
     contentLayout()->addWidget(bar);
 
     m_views = new QStackedWidget(this);
@@ -198,7 +199,7 @@ QWidget *StockDetailPage::buildContent()
     m_editButton = new BusyButton(QStringLiteral("Düzenle"), QStringLiteral("edit"), BusyButton::Variant::Filled, columnBox);
     m_editButton->setObjectName(QStringLiteral("editButton"));
     connect(m_editButton, &QPushButton::clicked, this,
-            [this] { pushAndStay(QStringLiteral("/stok/%1/duzenle").arg(m_id)); });
+            [this] { pushAndStay(stok::routes::edit(m_id)); });
     m_activeButton = new BusyButton(QStringLiteral("Pasif Yap"), QStringLiteral("visibility_off"), BusyButton::Variant::Outlined, columnBox);
     m_activeButton->setObjectName(QStringLiteral("activeButton"));
     connect(m_activeButton, &QPushButton::clicked, this, [this] { toggleActive(); });
@@ -209,7 +210,7 @@ QWidget *StockDetailPage::buildContent()
     m_movementsButton = new BusyButton(QStringLiteral("Hareketler"), QStringLiteral("swap_vert"), BusyButton::Variant::Filled, columnBox);
     m_movementsButton->setObjectName(QStringLiteral("movementsButton"));
     connect(m_movementsButton, &QPushButton::clicked, this,
-            [this] { pushAndStay(QStringLiteral("/stok/%1/hareketler").arg(m_id)); });
+            [this] { pushAndStay(stok::routes::movements(m_id)); });
     column->addSpacing(4);
     column->addWidget(new WrappingButtonRow({m_editButton, m_activeButton, m_deleteButton, m_movementsButton}, columnBox));
 
@@ -301,16 +302,12 @@ void StockDetailPage::setBusy(bool busy)
 
 void StockDetailPage::goStockList()
 {
-    Router &router = AppRouter::router();
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/stok"));
+    Navigator::popOr(stok::routes::list());
 }
 
 QCoro::Task<> StockDetailPage::pushAndStay(QString location)
 {
-    co_await AppRouter::router().push(location);
+    co_await Navigator::push(location);
 }
 
 QCoro::Task<> StockDetailPage::pickAndUploadPhoto()
@@ -418,7 +415,7 @@ QCoro::Task<> StockDetailPage::confirmDelete()
         MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
         co_return;
     }
-    AppRouter::router().go(QStringLiteral("/stok"));
+    Navigator::go(stok::routes::list());
 }
 
 QCoro::Task<> StockDetailPage::toggleActive()

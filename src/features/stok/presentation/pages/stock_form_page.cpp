@@ -1,8 +1,9 @@
 #include "features/stok/presentation/pages/stock_form_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/stok/presentation/stok_routes.h"
 #include "core/network/errors.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
@@ -344,13 +345,13 @@ QCoro::Task<> StockFormPage::save()
     }
     MessageBar::show(this, isEdit() ? QStringLiteral("Stok güncellendi.") : QStringLiteral("Yeni stok kaydedildi."),
                      MessageBar::Kind::Success);
-    AppRouter::router().go(QStringLiteral("/stok"));
+    Navigator::go(stok::routes::list());
 }
 
 QCoro::Task<> StockFormPage::scanBarcode()
 {
     QPointer<QWidget> self(this);
-    const QVariant result = co_await AppRouter::router().push(QStringLiteral("/stok/barkod-oku"));
+    const QVariant result = co_await Navigator::push(stok::routes::scanner());
     if (!pageStillShown(self))
         co_return;
     const QString code = result.canConvert<QString>() ? result.toString().trimmed() : QString();
@@ -362,16 +363,12 @@ QCoro::Task<> StockFormPage::scanBarcode()
 
 void StockFormPage::cancel()
 {
-    Router &router = AppRouter::router();
-    if (router.canPop())
-        router.pop();
-    else
-        router.go(QStringLiteral("/stok"));
+    Navigator::popOr(stok::routes::list());
 }
 
 void StockFormPage::goHome()
 {
-    AppRouter::router().go(QStringLiteral("/"));
+    Navigator::go(home::routes::home());
 }
 
 } // namespace lidora

@@ -1,10 +1,11 @@
 #include "features/stok/presentation/pages/stock_list_page.h"
 
-#include "app/router/app_router.h"
+#include "core/router/home_routes.h"
+#include "core/router/navigator.h"
+#include "features/stok/presentation/stok_routes.h"
 #include "core/widgets/centered_column.h"
 #include "core/network/errors.h"
 #include "core/network/read_on_pool.h"
-#include "core/router/router.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
@@ -53,10 +54,10 @@ StockListPage::StockListPage(QWidget *parent)
     , m_model(new StockListModel(this))
 {
     auto *topBar = new CentredTopBar(QStringLiteral("Stok Listesi"), QStringLiteral("Ana Menü"), this);
-    connect(topBar, &CentredTopBar::leadingClicked, this, [] { AppRouter::router().go(QStringLiteral("/")); });
+    connect(topBar, &CentredTopBar::leadingClicked, this, [] { Navigator::go(home::routes::home()); });
     QToolButton *addAction = topBar->addAction(QStringLiteral("add"), QStringLiteral("Yeni Stok"));
     addAction->setObjectName(QStringLiteral("newStockAction"));
-    connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(QStringLiteral("/stok/yeni")); });
+    connect(addAction, &QToolButton::clicked, this, [this] { pushAndReload(stok::routes::create()); });
     contentLayout()->addWidget(topBar);
 
     contentLayout()->addWidget(centredRow(buildControls(), kStockListWidth, this));
@@ -91,10 +92,10 @@ StockListPage::StockListPage(QWidget *parent)
     connect(delegate, &StockCardDelegate::actionTriggered, this,
             [this](const QModelIndex &index, CardListView::Action action) { m_list->trigger(index.row(), action); });
     connect(m_list, &CardListView::openRequested, this, [this](int row) {
-        pushAndReload(QStringLiteral("/stok/%1").arg(m_model->recordAt(row).id.value_or(0)));
+        pushAndReload(stok::routes::detail(m_model->recordAt(row).id.value_or(0)));
     });
     connect(m_list, &CardListView::editRequested, this, [this](int row) {
-        pushAndReload(QStringLiteral("/stok/%1/duzenle").arg(m_model->recordAt(row).id.value_or(0)));
+        pushAndReload(stok::routes::edit(m_model->recordAt(row).id.value_or(0)));
     });
     connect(m_list, &CardListView::deleteRequested, this, [this](int row) { deleteStock(m_model->recordAt(row)); });
     connect(m_list, &CardListView::refreshRequested, this, &StockListPage::startLoad);
@@ -118,14 +119,14 @@ StockListPage::StockListPage(QWidget *parent)
     shadow->setOffset(0, 6);
     shadow->setColor(QColor(0x23, 0x3B, 0x59, 90));
     m_fab->setGraphicsEffect(shadow);
-    connect(m_fab, &QPushButton::clicked, this, [this] { pushAndReload(QStringLiteral("/stok/yeni")); });
+    connect(m_fab, &QPushButton::clicked, this, [this] { pushAndReload(stok::routes::create()); });
     m_list->setRoomBelow(80);
 
     // Keyboard: F5 reloads, Ctrl+N opens a new item, Ctrl+F goes to the search field.
     auto *reload = new QShortcut(QKeySequence(Qt::Key_F5), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(reload, &QShortcut::activated, this, &StockListPage::startLoad);
     auto *create = new QShortcut(QKeySequence::New, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(create, &QShortcut::activated, this, [this] { pushAndReload(QStringLiteral("/stok/yeni")); });
+    connect(create, &QShortcut::activated, this, [this] { pushAndReload(stok::routes::create()); });
     auto *find = new QShortcut(QKeySequence::Find, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(find, &QShortcut::activated, this, [this] {
         m_search->setFocus(Qt::ShortcutFocusReason);
@@ -332,7 +333,7 @@ void StockListPage::placeFloatingButton()
 QCoro::Task<> StockListPage::pushAndReload(QString location)
 {
     QPointer<QWidget> self(this);
-    co_await AppRouter::router().push(location);
+    co_await Navigator::push(location);
     if (!pageStillShown(self))
         co_return;
     co_await m_notifier.load();
