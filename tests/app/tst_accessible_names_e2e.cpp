@@ -12,6 +12,7 @@
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/spinner.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "demo_records.h"
 #include "server_process.h"
 #include "test_helpers.h"
 #include "test_main.h"
@@ -37,6 +38,9 @@
 #include <utility>
 
 using namespace lidora;
+using test::answerOf;
+using test::buttonNamed;
+using test::firstId;
 
 namespace {
 
@@ -88,21 +92,6 @@ QStringList namelessControls(QWidget *root)
     return nameless;
 }
 
-// The answer of a GET of `path`, the records' envelope taken off.
-boost::json::value answerOf(const QString &path)
-{
-    const HttpResponse answer = test::run(HttpClient::instance().get(AppConfig::current().endpoint(path),
-                                                                      authServiceProvider().authHeadersNow()));
-    if (answer.statusCode != 200)
-        return nullptr;
-    boost::json::value body = json::parse(answer.body);
-    while (body.is_object() && body.as_object().contains("data")) {
-        boost::json::value inner = body.as_object().at("data");
-        body = std::move(inner);
-    }
-    return body;
-}
-
 // An active work order of the demo data with a route step on its way, and that step's number.
 std::pair<qint64, int> receivableStep()
 {
@@ -121,16 +110,6 @@ std::pair<qint64, int> receivableStep()
         }
     }
     return {0, 0};
-}
-
-// The visible button a screen reader calls `name`, or nullptr.
-QAbstractButton *buttonNamed(QWidget *root, const QString &name)
-{
-    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
-        if (button->isVisible() && spokenName(button) == name)
-            return button;
-    }
-    return nullptr;
 }
 
 // Closes what a row opened: dialogs are cancelled, an overlay is dismissed with Escape.
@@ -199,15 +178,6 @@ void probeStale(const QHash<QAccessible::Id, int> &seen, const QString &where, Q
                 failures << QStringLiteral("%1 (stale): child(%2) of %3").arg(where).arg(index).arg(now);
         }
     }
-}
-
-// The id of the first record of a list answer of the server, 0 when there is none.
-qint64 firstId(const QString &path)
-{
-    const boost::json::value list = answerOf(path);
-    if (!list.is_array() || list.as_array().empty())
-        return 0;
-    return list.as_array().front().as_object().at("id").to_number<qint64>();
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/malzeme/presentation/widgets/form_fields.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -107,6 +109,16 @@ void PoolBlocker::release()
     if (m_threads > 0)
         m_gate->open.release(m_threads);
     m_threads = 0;
+}
+
+QAbstractButton *buttonNamed(QWidget *root, const QString &name)
+{
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
+        if (button->isVisible() && spoken && spoken->text(QAccessible::Name).trimmed() == name)
+            return button;
+    }
+    return nullptr;
 }
 
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs)

@@ -17,6 +17,9 @@
 #include <functional>
 #include <optional>
 
+class QAbstractButton;
+class QWidget;
+
 namespace lidora {
 class ChoiceField;
 }
@@ -117,6 +120,9 @@ private:
 // Picks the entry shown as `text` in a choice field as a user would (the field hears `activated`);
 // fails the current test when there is no such entry.
 void choose(ChoiceField *field, const QString &text);
+
+// The visible button below `root` that a screen reader calls `name`, or nullptr.
+QAbstractButton *buttonNamed(QWidget *root, const QString &name);
 
 // Processes events until `condition` holds or `timeoutMs` passes; returns the condition's last value.
 bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);

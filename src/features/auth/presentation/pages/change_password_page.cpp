@@ -107,6 +107,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
     connect(m_repeat->edit(), &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     setFocusProxy(m_current->edit());
+    markUnchanged(frame.scroll); // three empty fields
 }
 
 TextField *ChangePasswordPage::makePasswordField(const QString &label, const QString &icon, const QString &objectName,
@@ -133,6 +134,7 @@ QCoro::Task<> ChangePasswordPage::submit()
         focused->clearFocus();
     QPointer<ChangePasswordPage> self(this);
     m_busy = true;
+    setSavingForm(true);
     m_submit->setBusy(true, QStringLiteral("Kaydediliyor..."));
     const QString current = m_current->text();
     const QString password = m_new->text();
@@ -146,12 +148,14 @@ QCoro::Task<> ChangePasswordPage::submit()
     if (!self)
         co_return;
     m_busy = false;
+    setSavingForm(false);
     m_submit->setBusy(false);
     if (failure) {
         MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
         co_return;
     }
     MessageBar::show(this, QStringLiteral("Şifreniz başarıyla değiştirildi."), MessageBar::Kind::Success, 4000);
+    forgetForm(); // changed: nothing is lost by leaving
     returnToOpener();
 }
 

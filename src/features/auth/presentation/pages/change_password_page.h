@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screens/form_change_guard.h"
 #include "core/widgets/page.h"
 
 #include <QCoro/QCoroTask>
@@ -13,7 +14,7 @@ class TextField;
 // Sets a new password for the logged-in user. The three fields are validated on submit only, exactly as
 // typed; one request at a time; on success a message shows and the screen closes, on failure the
 // server's message shows and everything typed stays.
-class ChangePasswordPage : public Page
+class ChangePasswordPage : public Page, public FormChangeGuard
 {
     Q_OBJECT
 public:

@@ -341,6 +341,7 @@ void CariFormPage::rebuildDistricts()
 void CariFormPage::setSaving(bool saving)
 {
     m_saving = saving;
+    setSavingForm(saving);
     m_saveButton->setBusy(saving, QStringLiteral("Kaydediliyor..."));
     m_cancelButton->setEnabled(!saving);
 }
@@ -397,8 +398,10 @@ QCoro::Task<> CariFormPage::bootstrap()
         m_loadError = cleanedErrorText(failure);
     }
     showCurrentView();
-    if (!m_loading && !m_loadError && !m_notFound)
+    if (!m_loading && !m_loadError && !m_notFound) {
+        markUnchanged(m_formView);
         m_company->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QCoro::Task<> CariFormPage::save()
@@ -461,6 +464,7 @@ QCoro::Task<> CariFormPage::save()
             if (!pageStillShown(self))
                 co_return;
             setSaving(false);
+            markUnchanged(m_formView); // saved: nothing is lost by leaving
             MessageBar::show(this, QStringLiteral("Yeni cari kaydedildi."), MessageBar::Kind::Success, 4000);
             Navigator::go(cari::routes::detail(newId));
         } else {
@@ -468,6 +472,7 @@ QCoro::Task<> CariFormPage::save()
             if (!pageStillShown(self))
                 co_return;
             setSaving(false);
+            markUnchanged(m_formView);
             MessageBar::show(this, QStringLiteral("Cari güncellendi."), MessageBar::Kind::Success, 4000);
             Navigator::go(cari::routes::detail(*m_id));
         }

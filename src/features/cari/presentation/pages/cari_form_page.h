@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screens/form_change_guard.h"
 #include "core/widgets/page.h"
 #include "features/cari/domain/enums/cari_type.h"
 
@@ -24,7 +25,7 @@ class CentredTopBar;
 // Creates (no id, "/cari/yeni") or edits ("/cari/{id}/duzenle") one current account. Loads what it
 // needs itself, validates only on save, writes through the shared list and then goes to the record's
 // detail screen. A failed save keeps everything typed.
-class CariFormPage : public Page
+class CariFormPage : public Page, public FormChangeGuard
 {
     Q_OBJECT
 public:

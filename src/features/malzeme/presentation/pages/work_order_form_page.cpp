@@ -264,10 +264,13 @@ void WorkOrderFormPage::onStateChanged()
     case Phase::Ready:
         break;
     }
-    if (!m_form)
+    const bool first = !m_form;
+    if (first)
         buildForm();
     refreshChoices();
     m_body->setCurrentWidget(m_form);
+    if (first)
+        markUnchanged(m_form); // the defaults of a new order or step: nothing typed yet
 }
 
 void WorkOrderFormPage::applyRouteDefaults(const WorkOrderModel &order)
@@ -634,9 +637,18 @@ QCoro::Task<> WorkOrderFormPage::pickPhoto()
         showMessage(QStringLiteral("Fotoğraf seçilemedi: ") + errorDisplayText(failure));
 }
 
+QString WorkOrderFormPage::extraFormState() const
+{
+    // The chosen stock item and accounts and the picked photo are kept by the screen, not its fields.
+    return QStringList{QString::number(m_stockId.value_or(0)), QString::number(m_destinationId.value_or(0)),
+                       QString::number(m_originId.value_or(0)), m_photoPath.value_or(QString())}
+        .join(QLatin1Char('|'));
+}
+
 void WorkOrderFormPage::setSaving(bool saving)
 {
     m_saving = saving;
+    setSavingForm(saving);
     m_saveButton->setBusy(saving, QStringLiteral("Kaydediliyor..."));
 }
 
@@ -718,11 +730,13 @@ QCoro::Task<> WorkOrderFormPage::save()
             co_return;
         showMessage(QStringLiteral("İş emri oluşturuldu."));
         setSaving(false);
+        markUnchanged(m_form); // saved: nothing is lost by leaving
         Navigator::go(malzeme::routes::list());
         co_return;
     }
     showMessage(QStringLiteral("Yeni rota eklendi."));
     setSaving(false);
+    markUnchanged(m_form);
     Navigator::go(malzeme::routes::detail(*m_workOrderId));
 }
 

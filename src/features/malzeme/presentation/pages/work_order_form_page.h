@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screens/form_change_guard.h"
 #include "core/widgets/page.h"
 #include "features/malzeme/data/models/work_order_model.h"
 
@@ -27,7 +28,7 @@ struct StockModel;
 // ("/malzeme/:id/rota-yeni") it sends the material that came back with the order's last step on to
 // a new destination: quantity and origin come from that step and cannot be edited. Both modes take a
 // carrier, a description, a route note and an optional photo.
-class WorkOrderFormPage : public Page
+class WorkOrderFormPage : public Page, public FormChangeGuard
 {
     Q_OBJECT
 public:
@@ -73,6 +74,7 @@ private:
     void showPhotoPage(int index);
     QCoro::Task<> loadPreview(QString path);
     void setSaving(bool saving);
+    QString extraFormState() const override;
     void showMessage(const QString &text);
 
     std::optional<qint64> m_workOrderId;

@@ -236,6 +236,7 @@ void StockFormPage::showCurrentView()
 void StockFormPage::setSaving(bool saving)
 {
     m_saving = saving;
+    setSavingForm(saving);
     m_saveButton->setBusy(saving, QStringLiteral("Kaydediliyor..."));
     m_cancelButton->setEnabled(!saving);
 }
@@ -305,8 +306,10 @@ QCoro::Task<> StockFormPage::bootstrap()
         m_loadError = cleanedErrorText(failure);
     }
     showCurrentView();
-    if (!m_loading && !m_loadError && !m_notFound)
+    if (!m_loading && !m_loadError && !m_notFound) {
+        markUnchanged(m_formView);
         m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QCoro::Task<> StockFormPage::save()
@@ -343,6 +346,7 @@ QCoro::Task<> StockFormPage::save()
         MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
         co_return;
     }
+    markUnchanged(m_formView); // saved: nothing is lost by leaving
     MessageBar::show(this, isEdit() ? QStringLiteral("Stok güncellendi.") : QStringLiteral("Yeni stok kaydedildi."),
                      MessageBar::Kind::Success);
     Navigator::go(stok::routes::list());

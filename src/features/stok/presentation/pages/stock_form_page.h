@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/screens/form_change_guard.h"
 #include "core/widgets/page.h"
 
 #include <QCoro/QCoroTask>
@@ -23,7 +24,7 @@ struct StockModel;
 // next free code as a read-only preview (the server assigns the stored one); an edited item is loaded
 // fresh from the server. Validates only on save, writes through the shared stock list, then goes to
 // the list. A failed save keeps everything typed.
-class StockFormPage : public Page
+class StockFormPage : public Page, public FormChangeGuard
 {
     Q_OBJECT
 public:
