@@ -216,7 +216,7 @@ void TestRoutes::navigatorFollowsTheAppRouter()
     QObject context;
     std::optional<QVariant> result;
     QCoro::connect(Navigator::push(cari::routes::create()), &context, [&](const QVariant &value) { result = value; });
-    QVERIFY(result);
+    QVERIFY(test::waitUntil([&] { return result.has_value(); }));
     QVERIFY(!result->isValid());
 
     // The app's router is the one screens navigate.
@@ -234,7 +234,7 @@ void TestRoutes::navigatorFollowsTheAppRouter()
     QCOMPARE(Navigator::currentLocation(), settings::routes::settings());
     QVERIFY(Navigator::canPop());
     Navigator::pop(QStringLiteral("picked"));
-    QVERIFY(result);
+    QVERIFY(test::waitUntil([&] { return result.has_value(); }));
     QCOMPARE(*result, QVariant(QStringLiteral("picked")));
     // Back with nothing below goes to the fallback.
     Navigator::popOr(home::routes::home());
