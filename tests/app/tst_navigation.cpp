@@ -9,6 +9,9 @@
 #include "test_helpers.h"
 #include "test_main.h"
 
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void screenAtBottomOfStackGoesHome_data();
     void screenAtBottomOfStackGoesHome();
     void pushedScreenReturnsToTheOneBelow();
+    void closingTheWindowAsksAboutChanges_data();
+    void closingTheWindowAsksAboutChanges();
 
 private:
     void open(const QString &location);
@@ -98,6 +103,48 @@ void TestNavigation::pushedScreenReturnsToTheOneBelow()
     QCOMPARE(router.stackLocations(), (QStringList{"/", "/raporlar"}));
     QTest::mouseClick(topBar()->backButton(), Qt::LeftButton);
     QCOMPARE(router.stackLocations(), QStringList{"/"});
+}
+
+void TestNavigation::closingTheWindowAsksAboutChanges_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("leave"); // the answer when asked
+    QTest::newRow("unchanged form") << false << false;
+    QTest::newRow("changed, Düzenlemeye Dön") << true << false;
+    QTest::newRow("changed, Çık") << true << true;
+}
+
+// Closing the program's window with a changed form on screen asks first; going back to editing keeps
+// the window open with what was typed.
+void TestNavigation::closingTheWindowAsksAboutChanges()
+{
+    QFETCH(bool, changed);
+    QFETCH(bool, leave);
+    open(QStringLiteral("/profil/sifre-degistir"));
+    auto *field = AppRouter::router().currentPage()->findChild<QLineEdit *>();
+    QVERIFY(field);
+    if (changed)
+        field->setText(QStringLiteral("eski-parola"));
+    m_window->close();
+    if (!changed) {
+        QVERIFY(!m_window->isVisible());
+        return;
+    }
+    QVERIFY(m_window->isVisible());
+    QDialog *question = nullptr;
+    QVERIFY(test::waitUntil([&] {
+        question = m_window->findChild<QDialog *>(QStringLiteral("confirmDialog"));
+        return question && question->isVisible();
+    }));
+    QCOMPARE(question->windowTitle(), QStringLiteral("Kaydedilmemiş değişiklikler"));
+    question->findChild<QPushButton *>(leave ? QStringLiteral("confirmAccept") : QStringLiteral("confirmCancel"))->click();
+    if (leave) {
+        QVERIFY(test::waitUntil([&] { return !m_window->isVisible(); }));
+    } else {
+        QTest::qWait(30);
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("eski-parola"));
+    }
 }
 
 LIDORA_TEST_MAIN(TestNavigation)
