@@ -292,9 +292,15 @@ void TestSubcontractorsPage::failedLoadOffersRetry()
     SubcontractorsPage *page = openPage();
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("error"); }, 15000));
     QCOMPARE(page->errorText(), QStringLiteral("Sunucu hatası"));
-    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, "[]"));
     auto *retry = page->findChild<BusyButton *>(QStringLiteral("retryButton"));
     QVERIFY(retry);
+    // One press is one request, not a new round of retries.
+    const int before = m_server->requestCount();
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(test::waitUntil([&] { return m_server->requestCount() > before && page->bodyState() == QLatin1String("error"); }));
+    QTest::qWait(50);
+    QCOMPARE(m_server->requestCount(), before + 1);
+    m_server->on("GET", "/api/work-orders", ScriptedResponse::json(200, "[]"));
     QTest::mouseClick(retry, Qt::LeftButton);
     QVERIFY(test::waitUntil([&] { return page->bodyState() == QLatin1String("data") && !page->isComputing(); }));
     QCOMPARE(page->openState(), QStringLiteral("empty"));

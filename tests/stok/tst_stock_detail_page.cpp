@@ -57,6 +57,7 @@ private Q_SLOTS:
     void showsTheItem();
     void emptyTexts();
     void unknownIdShowsNotFound();
+    void failedListOffersOneRetry();
     void uploadPhotoFlow();
     void cancellingTheChainSendsNothing_data();
     void cancellingTheChainSendsNothing();
@@ -176,6 +177,29 @@ void TestStockDetailPage::unknownIdShowsNotFound()
     QCOMPARE(message->text(), QStringLiteral("Kayıt bulunamadı."));
     // The top bar still works.
     QVERIFY(m_f->page<StockDetailPage>()->findChild<QToolButton *>(QStringLiteral("topBarBack"))->isEnabled());
+}
+
+// A list that could not be read shows the error with "Tekrar Dene"; one press is one request.
+void TestStockDetailPage::failedListOffersOneRetry()
+{
+    m_f->stocks->add(test::stockJson(3, QStringLiteral("STK-0003"), QStringLiteral("Vida")));
+    for (int attempt = 0; attempt < 12; ++attempt) // the first load and its ten retries, then one more
+        m_f->server->enqueue(ScriptedResponse::json(500, R"({"message":"Sunucu hatası"})"));
+    openDetail(3);
+    auto *page = m_f->page<StockDetailPage>();
+    auto *message = page->findChild<QLabel *>(QStringLiteral("detailMessage"));
+    QVERIFY(test::waitUntil([&] { return message->isVisible() && message->text().startsWith(QLatin1String("Hata: ")); }, 15000));
+    auto *retry = page->findChild<BusyButton *>(QStringLiteral("retryButton"));
+    QVERIFY(retry && retry->isVisible());
+    const int before = m_f->server->requestCount();
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(test::waitUntil([&] { return m_f->server->requestCount() > before && retry->isVisible() && retry->isEnabled(); }));
+    QTest::qWait(50);
+    QCOMPARE(m_f->server->requestCount(), before + 1);
+    QTest::mouseClick(retry, Qt::LeftButton); // the back-end answers again
+    QVERIFY(test::waitUntil([&] { return rowValue(QStringLiteral("Stok Kodu")) == QLatin1String("STK-0003"); }));
+    QVERIFY(!message->isVisible());
 }
 
 void TestStockDetailPage::uploadPhotoFlow()

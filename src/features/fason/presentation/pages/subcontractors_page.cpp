@@ -110,7 +110,8 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     loadingLayout->addStretch();
     m_body->addWidget(loading);
     m_errorView = new ErrorView(QStringLiteral("İş emirleri yüklenemedi"), m_body);
-    connect(m_errorView, &ErrorView::retryRequested, this, [] { workOrderListProvider().invalidate(); });
+    // One request: a reload the user asked for is not retried by itself.
+    connect(m_errorView, &ErrorView::retryRequested, this, [] { workOrderListProvider().reloadOnce(); });
     m_body->addWidget(m_errorView);
     m_views->addWidget(buildOpenView());
     m_views->addWidget(buildWasteView());

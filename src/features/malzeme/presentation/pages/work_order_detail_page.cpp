@@ -571,7 +571,8 @@ void WorkOrderDetailPage::refresh()
 
 void WorkOrderDetailPage::retry()
 {
-    detail().invalidate();
+    // One request: a reload the user asked for is not retried by itself.
+    detail().reloadOnce();
 }
 
 void WorkOrderDetailPage::showSuccess(const QString &text)

@@ -4,6 +4,7 @@
 #include "core/router/navigator.h"
 #include "features/stok/presentation/stok_routes.h"
 #include "core/network/errors.h"
+#include "core/screens/load_state_stack.h"
 #include "core/services/photo_service.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
@@ -102,23 +103,12 @@ StockDetailPage::StockDetailPage(qint64 id, QWidget *parent)
     connect(home, &QToolButton::clicked, this, [] { Navigator::go(home::routes::home()); });
     contentLayout()->addWidget(bar);
 
-    m_views = new QStackedWidget(this);
-    m_loadingView = new QWidget(m_views);
-    auto *loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    m_views->addWidget(m_loadingView);
-    m_message = new QLabel(m_views);
-    m_message->setObjectName(QStringLiteral("detailMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setContentsMargins(24, 24, 24, 24);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_views->addWidget(m_message);
+    m_views = new LoadStateStack(this);
+    m_views->messageLabel()->setObjectName(QStringLiteral("detailMessage"));
+    // "Tekrar Dene" reads the list again, once.
+    connect(m_views, &LoadStateStack::retryRequested, this, [this] { m_notifier.load(); });
     m_content = buildContent();
-    m_views->addWidget(m_content);
+    m_views->setContent(m_content);
     contentLayout()->addWidget(m_views, 1);
 
     connect(&m_notifier, &StateNode::changed, this, &StockDetailPage::refresh);
@@ -224,16 +214,14 @@ void StockDetailPage::refresh()
 {
     const AsyncValue<StockList> &state = m_notifier.peek();
     if (state.isLoading() && !m_item) {
-        m_views->setCurrentWidget(m_loadingView);
+        m_views->showLoading();
         return;
     }
     if (state.isLoading())
         return; // a reload: keep the item on screen until the new list arrives
     if (state.hasError()) {
         m_item.reset();
-        m_message->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()));
-        m_message->setText(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
-        m_views->setCurrentWidget(m_message);
+        m_views->showError(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
         return;
     }
     if (const std::optional<StockModel> stock = m_notifier.find(m_id)) {
@@ -241,9 +229,7 @@ void StockDetailPage::refresh()
         return;
     }
     m_item.reset();
-    m_message->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
-    m_message->setText(QStringLiteral("Kayıt bulunamadı."));
-    m_views->setCurrentWidget(m_message);
+    m_views->showMessage(QStringLiteral("Kayıt bulunamadı."));
 }
 
 void StockDetailPage::showItem(const StockModel &stock)
@@ -267,7 +253,7 @@ void StockDetailPage::showItem(const StockModel &stock)
         m_activeButton->setLabel(QStringLiteral("Pasif Yap"), QStringLiteral("visibility_off"));
     else
         m_activeButton->setLabel(QStringLiteral("Aktif Yap"), QStringLiteral("visibility"));
-    m_views->setCurrentWidget(m_content);
+    m_views->showContent();
 }
 
 void StockDetailPage::showPhoto(const StockModel &stock)

@@ -13,6 +13,8 @@ class QVBoxLayout;
 
 namespace lidora {
 
+class LoadStateStack;
+
 class BusyButton;
 class DetailRow;
 class StatusBadge;
@@ -50,9 +52,7 @@ private:
     std::optional<StockModel> m_item; // the item on screen
     std::optional<QString> m_shownPhoto; // the address the photo area shows (empty: no photo)
 
-    QStackedWidget *m_views;
-    QWidget *m_loadingView;
-    QLabel *m_message;
+    LoadStateStack *m_views;
     QWidget *m_content;
 
     QLabel *m_name;
