@@ -15,11 +15,15 @@
 #include "test_helpers.h"
 #include "test_main.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -78,6 +82,7 @@ private slots:
     void newOrderSendsFieldsInOrderAndReloadsStock();
     void newOrderRefusalsKeepWhatWasTyped();
     void failedCreationKeepsTheForm();
+    void photoThatCannotBeShownCanBeRemoved();
     void secondPressSendsNothing();
     void failedListLoadShowsItsText();
     void newRouteTakesLastStep();
@@ -217,6 +222,33 @@ void TestWorkOrderForm::quantityRule()
     QFETCH(QString, text);
     QFETCH(bool, valid);
     QCOMPARE(WorkOrderFormPage::quantityError(text), valid ? QString() : QStringLiteral("Geçerli miktar giriniz"));
+}
+
+// A picked file that is not a picture shows the broken-picture box, which can take the photo off
+// again like the preview's remove button.
+void TestWorkOrderForm::photoThatCannotBeShownCanBeRemoved()
+{
+    WorkOrderFormPage *page = open(QStringLiteral("/malzeme/yeni"));
+    QVERIFY(page);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("fason_photo_1.jpg"));
+    QFile broken(file);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    page->setPhoto(file);
+    QWidget *box = nullptr;
+    QVERIFY(test::waitUntil([&] {
+        box = page->findChild<QWidget *>(QStringLiteral("photoErrorBox"));
+        return box && box->isVisible();
+    }));
+    auto *remove = box->findChild<QToolButton *>(QStringLiteral("removeBrokenPhoto"));
+    QVERIFY(remove && remove->isVisible());
+    QCOMPARE(remove->toolTip(), QStringLiteral("Fotoğrafı kaldır"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(remove)->text(QAccessible::Name), QStringLiteral("Fotoğrafı kaldır"));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(!page->photoPath());
+    QVERIFY(!box->isVisible());
 }
 
 void TestWorkOrderForm::newOrderOffersActiveChoicesOnly()

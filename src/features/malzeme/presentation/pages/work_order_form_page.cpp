@@ -398,31 +398,7 @@ void WorkOrderFormPage::buildForm()
     cover->setFixedHeight(190);
     cover->setAccessibleName(QStringLiteral("Seçilen fotoğraf"));
     previewLayout->addWidget(cover);
-    auto *remove = new QToolButton(cover);
-    remove->setObjectName(QStringLiteral("removePhoto"));
-    remove->setToolTip(QStringLiteral("Fotoğrafı kaldır"));
-    remove->setAccessibleName(QStringLiteral("Fotoğrafı kaldır"));
-    remove->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 20));
-    remove->setIconSize(QSize(20, 20));
-    remove->setFixedSize(34, 34);
-    remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(15, 23, 42, 170); border: none; border-radius: 17px; }"
-                                         "QToolButton:focus { border: 2px solid %1; }").arg(AppColors::orange.name()));
-    connect(remove, &QToolButton::clicked, this, [this] { setPhoto(std::nullopt); });
-    struct Corner : QObject
-    {
-        QWidget *button;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Resize)
-                button->move(static_cast<QWidget *>(watched)->width() - button->width() - 10, 10);
-            return false;
-        }
-    };
-    auto *corner = new Corner;
-    corner->setParent(cover);
-    corner->button = remove;
-    cover->installEventFilter(corner);
+    addRemovePhotoButton(cover, QStringLiteral("removePhoto"));
     m_photoArea->addWidget(preview);
 
     auto *broken = new QLabel(m_photoArea);
@@ -432,6 +408,8 @@ void WorkOrderFormPage::buildForm()
     broken->setPixmap(Icons::pixmap(QStringLiteral("broken_image"), AppColors::label, 40, devicePixelRatioF()));
     broken->setStyleSheet(QStringLiteral("QLabel#photoErrorBox { background: #F1F5F9; border-radius: 16px; }"));
     broken->setAccessibleName(QStringLiteral("Fotoğraf gösterilemiyor"));
+    // A photo that cannot be shown can still be taken off, as a shown one can.
+    addRemovePhotoButton(broken, QStringLiteral("removeBrokenPhoto"));
     m_photoArea->addWidget(broken);
     extra->addWidget(m_photoArea);
 
@@ -559,6 +537,36 @@ void WorkOrderFormPage::updateSource(const WorkOrderModel &order)
             layout->addWidget(image);
         }
     }
+}
+
+void WorkOrderFormPage::addRemovePhotoButton(QWidget *host, const QString &objectName)
+{
+    // A round button at the top right corner of `host` that clears the photo.
+    auto *remove = new QToolButton(host);
+    remove->setObjectName(objectName);
+    remove->setToolTip(QStringLiteral("Fotoğrafı kaldır"));
+    remove->setAccessibleName(QStringLiteral("Fotoğrafı kaldır"));
+    remove->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 20));
+    remove->setIconSize(QSize(20, 20));
+    remove->setFixedSize(34, 34);
+    remove->setCursor(Qt::PointingHandCursor);
+    remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(15, 23, 42, 170); border: none; border-radius: 17px; }"
+                                         "QToolButton:focus { border: 2px solid %1; }").arg(AppColors::orange.name()));
+    connect(remove, &QToolButton::clicked, this, [this] { setPhoto(std::nullopt); });
+    struct Corner : QObject
+    {
+        QWidget *button;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Resize)
+                button->move(static_cast<QWidget *>(watched)->width() - button->width() - 10, 10);
+            return false;
+        }
+    };
+    auto *corner = new Corner;
+    corner->setParent(host);
+    corner->button = remove;
+    host->installEventFilter(corner);
 }
 
 void WorkOrderFormPage::updateQuantityLabel()

@@ -74,6 +74,7 @@ private:
     void showPhotoPage(int index);
     QCoro::Task<> loadPreview(QString path);
     void setSaving(bool saving);
+    void addRemovePhotoButton(QWidget *host, const QString &objectName);
     QString extraFormState() const override;
     void showMessage(const QString &text);
 
