@@ -5,7 +5,7 @@
 set(CPACK_PACKAGE_NAME "lidora")
 set(CPACK_PACKAGE_VENDOR "Orvessa")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Lidora - fason, stok ve iş emri takibi (Orvessa)")
+# No common summary: each package's description (its first line is the summary) is its own.
 set(CPACK_PACKAGE_CONTACT "Orvessa <bilgi@orvessa.example>")
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
