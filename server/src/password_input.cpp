@@ -22,11 +22,10 @@ std::optional<std::string> readLine()
     return line;
 }
 
-// Asks on the terminal with echo turned off (and back on afterwards, also on failure).
+// Asks on the terminal with echo turned off (and back on afterwards, also on failure). Echo goes
+// off before the prompt appears, so that nothing typed after the prompt is ever shown.
 std::optional<std::string> askHidden(const char *prompt)
 {
-    std::fputs(prompt, stderr);
-    std::fflush(stderr);
     termios saved{};
     const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
     if (terminal) {
@@ -35,6 +34,8 @@ std::optional<std::string> askHidden(const char *prompt)
         quiet.c_lflag |= ECHONL;
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     }
+    std::fputs(prompt, stderr);
+    std::fflush(stderr);
     auto line = readLine();
     if (terminal)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);

@@ -6,6 +6,9 @@
 #include "server_process.h"
 #include "test_main.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +39,8 @@ private slots:
 
     void userCommands_data();
     void userCommands();
+    void passwordFromTerminal_data();
+    void passwordFromTerminal();
     void accountLifecycleWhileServing();
     void removalIsRefusedWhileRecordsNameTheUser();
 
@@ -135,6 +140,51 @@ void TestServerAdmin::userCommands()
         QVERIFY2(result.err.contains("Usage:"), result.err.constData());
     // A refused password is never echoed back.
     QVERIFY(input.trimmed().isEmpty() || !(result.out + result.err).contains(input.trimmed()));
+}
+
+void TestServerAdmin::passwordFromTerminal_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+
+    QTest::newRow("typed twice alike") << QByteArray("Gizli-Parola-77") << 0 << QByteArray("added");
+    QTest::newRow("typed twice differently") << QByteArray("Baska-Parola-88") << 1 << QByteArray("differ");
+}
+
+void TestServerAdmin::passwordFromTerminal()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    // `script` gives the command a terminal of its own; each answer is typed after its prompt.
+    const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (script.isEmpty())
+        QSKIP("the script program (util-linux) is not installed");
+    const QString email = QStringLiteral("terminal-%1@firma.com.tr").arg(exitCode);
+    const QString command = QStringLiteral("'%1' user add --data '%2' --email %3 --name Terminal")
+                                .arg(ServerProcess::binaryPath(), m_data, email);
+    QProcess process;
+    process.start(script, {"-qec", command, "/dev/null"});
+    QVERIFY(process.waitForStarted(10000));
+    const QByteArray first("Gizli-Parola-77");
+    QByteArray seen;
+    for (const auto &[prompt, answer] : {std::pair{QByteArray("New password:"), first},
+                                         std::pair{QByteArray("Type it again:"), second}}) {
+        QDeadlineTimer deadline(20000);
+        while (!seen.contains(prompt) && !deadline.hasExpired()) {
+            process.waitForReadyRead(200);
+            seen += process.readAllStandardOutput();
+        }
+        QVERIFY2(seen.contains(prompt), seen.constData());
+        process.write(answer + "\n");
+    }
+    QVERIFY(process.waitForFinished(60000));
+    seen += process.readAllStandardOutput();
+    QCOMPARE(process.exitCode(), exitCode);
+    QVERIFY2(seen.contains(message), seen.constData());
+    // Nothing typed was shown.
+    QVERIFY2(!seen.contains(first) && !seen.contains(second), seen.constData());
 }
 
 void TestServerAdmin::accountLifecycleWhileServing()
