@@ -1,16 +1,25 @@
-# Installation and the Debian package of the desktop program (included from host/CMakeLists.txt).
+# Installation of the desktop program (included from host/CMakeLists.txt); the Debian packages are
+# set up in cmake/LidoraCPack.cmake.
 #
-#   cmake --install build --prefix <dir>   lays out <dir>/bin/Lidora, <dir>/bin/data/app.so, camera.so,
-#                                          <dir>/bin/data/assets/..., the .desktop file and the icons
+#   cmake --install build --prefix <dir>   lays out <dir>/lib/lidora/Lidora, <dir>/lib/lidora/data/app.so,
+#                                          camera.so, data/assets/..., the link <dir>/bin/Lidora, the
+#                                          .desktop file and the icons (Linux)
 #   cpack -G DEB (in the build folder)     builds lidora_<version>_<arch>.deb from the same layout
 #
-# The program finds its "data" folder beside itself. For a system package it is cleaner to keep the
-# program folder out of /usr/bin: configure with -DLIDORA_INSTALL_PROGRAM_DIR=lib/lidora, and
-# bin/Lidora becomes a link to it.
+# The program finds its "data" folder beside itself, after following the link it was started
+# through (the program's own path comes from the system, not from the link's name). So the program
+# folder stays out of /usr/bin, and bin/Lidora is a link to it. -DLIDORA_INSTALL_PROGRAM_DIR=bin puts
+# the program and its data folder straight into bin (as on Windows).
 
 include(GNUInstallDirs)
 
-set(LIDORA_INSTALL_PROGRAM_DIR "bin" CACHE STRING "Folder (below the prefix) that holds Lidora and its data folder")
+if(UNIX AND NOT APPLE)
+  set(_lidora_default_program_dir "lib/lidora")
+else()
+  set(_lidora_default_program_dir "bin")
+endif()
+set(LIDORA_INSTALL_PROGRAM_DIR "${_lidora_default_program_dir}" CACHE STRING
+  "Folder (below the prefix) that holds Lidora and its data folder")
 set(LIDORA_COMPONENT lidora)
 
 install(TARGETS Lidora RUNTIME DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR} COMPONENT ${LIDORA_COMPONENT})
@@ -40,24 +49,3 @@ if(UNIX AND NOT APPLE)
       RENAME lidora.png COMPONENT ${LIDORA_COMPONENT})
   endforeach()
 endif()
-
-# Debian package: only the desktop program (other parts of the tree install their own components).
-set(CPACK_PACKAGE_NAME "lidora")
-set(CPACK_PACKAGE_VENDOR "Orvessa")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Lidora - fason, stok ve iş emri takibi (Orvessa)")
-set(CPACK_PACKAGE_CONTACT "Orvessa <bilgi@orvessa.example>")
-set(CPACK_GENERATOR "DEB")
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL ${LIDORA_COMPONENT})
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION "misc")
-set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-# Libraries the binaries link come from dpkg-shlibdeps; these are loaded at run time instead:
-# Qt's platform plug-ins (xcb), SVG and TLS support, and the fonts the screens and reports use.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-qpa-plugins, libqt6svg6, libssl3, fonts-material-design-icons-iconfont, fonts-noto-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-gtk-platformtheme")
-include(CPack)

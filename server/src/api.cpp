@@ -1,5 +1,6 @@
 #include "api.h"
 
+#include "access_log.h"
 #include "database.h"
 #include "http_error.h"
 #include "idempotency.h"
@@ -22,6 +23,8 @@ namespace {
 // Start of the request that this worker thread is serving (set before routing, read by the
 // logger, which httplib runs on the same thread after the handler).
 thread_local std::chrono::steady_clock::time_point requestStart{};
+// The user whose token the request carried (0: none), for the access log.
+thread_local std::int64_t requestUser = 0;
 
 template<typename Body>
 void runGuarded(httplib::Response &response, Body &&body)
@@ -196,7 +199,7 @@ std::int64_t RequestContext::pathId(std::size_t index) const
 }
 
 Api::Api(httplib::Server &server, Database &db, Storage &storage, const Options &options, bool tls,
-         std::string fallbackHost)
+         std::string fallbackHost, AccessLog &accessLog)
     : m_server(server),
       m_db(db),
       m_storage(storage),
@@ -204,7 +207,8 @@ Api::Api(httplib::Server &server, Database &db, Storage &storage, const Options 
       m_loginThrottle(options.loginMaxFailures, std::chrono::seconds(options.loginWindowSeconds),
                       std::chrono::seconds(options.loginLockSeconds)),
       m_tls(tls),
-      m_fallbackHost(std::move(fallbackHost))
+      m_fallbackHost(std::move(fallbackHost)),
+      m_accessLog(accessLog)
 {
     installCommonHandlers();
 }
@@ -254,6 +258,7 @@ void Api::runProtected(const Handler &handler, Locking locking, const httplib::R
     if (!session)
         throw unauthorized();
     context.session = std::move(*session);
+    requestUser = context.session.user.id;
     // Declared after the lock: counted before the lock is released.
     const WriteCounter counter{m_generation, request.method != "GET"};
 
@@ -373,6 +378,7 @@ void Api::installCommonHandlers()
 
     m_server.set_pre_routing_handler([](const httplib::Request &, httplib::Response &) {
         requestStart = std::chrono::steady_clock::now();
+        requestUser = 0;
         return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -383,17 +389,25 @@ void Api::installCommonHandlers()
             sendMessage(response, 500, "Sunucuda beklenmeyen bir hata oluştu.");
         });
 
-    // One line per request: method, path (without query), status, time. Never headers or bodies.
-    m_server.set_logger([](const httplib::Request &request, const httplib::Response &response) {
-        double elapsedMs = -1;
+    // One access log line per request; never headers, the query or bodies.
+    m_server.set_logger([this](const httplib::Request &request, const httplib::Response &response) {
+        double elapsedMs = 0;
         if (requestStart != std::chrono::steady_clock::time_point{}) {
             elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
                                                                   - requestStart)
                             .count();
             requestStart = {};
         }
-        std::fprintf(stderr, "%s %s %d %.1f ms\n", printable(request.method).c_str(),
-                     printable(request.path).c_str(), response.status, elapsedMs);
+        AccessLog::Entry entry;
+        entry.address = request.remote_addr;
+        entry.method = request.method;
+        entry.path = request.path;
+        entry.status = response.status;
+        entry.bytes = response.body.size();
+        entry.milliseconds = elapsedMs;
+        entry.userId = requestUser;
+        requestUser = 0;
+        m_accessLog.write(entry);
     });
 }
 

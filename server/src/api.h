@@ -20,6 +20,7 @@
 
 namespace lidora::server {
 
+class AccessLog;
 class Database;
 class Storage;
 
@@ -38,7 +39,7 @@ struct RequestContext
 
 // Registers routes on the HTTP server with the common behaviour: bearer-token check on protected
 // routes, one database lock around each handler, JSON errors for refusals and failures, a JSON
-// 404 for unknown paths, and one log line per request on stderr.
+// 404 for unknown paths, and one access log line per request.
 class Api
 {
 public:
@@ -49,7 +50,7 @@ public:
     enum class Locking { WholeHandler, HandlerLocks };
 
     Api(httplib::Server &server, Database &db, Storage &storage, const Options &options, bool tls,
-        std::string fallbackHost);
+        std::string fallbackHost, AccessLog &accessLog);
 
     Database &db() { return m_db; }
     Storage &storage() { return m_storage; }
@@ -88,6 +89,7 @@ private:
     LoginThrottle m_loginThrottle;
     bool m_tls;
     std::string m_fallbackHost;
+    AccessLog &m_accessLog;
     struct CachedList
     {
         std::uint64_t generation = 0;

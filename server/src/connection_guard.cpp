@@ -3,6 +3,9 @@
 #include "text_util.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace lidora::server {
 
@@ -82,6 +86,126 @@ EarlyAnswer answer(int status, const std::string &message)
     return EarlyAnswer{status, jsonMessage(message), false};
 }
 
+// The byte channel of one connection: the socket itself, or TLS over it. With TLS the socket
+// does not block, so that every wait (handshake, a record that arrives slowly, a reader that
+// does not read) runs under the same deadlines as plain reads and writes.
+class Channel
+{
+public:
+    static constexpr ssize_t retry = -2;
+
+    Channel(socket_t sock, SSL *ssl) : m_sock(sock), m_ssl(ssl) {}
+
+    bool isTls() const { return m_ssl != nullptr; }
+
+    // Bytes that arrived and wait inside the TLS layer (no socket wait is needed for them).
+    bool hasBuffered() const { return m_ssl && SSL_pending(m_ssl) > 0; }
+
+    // What the connection has now: >0 bytes, 0 closed by the peer, -1 failed, retry when no
+    // whole TLS record is there yet (wait for the socket and call again).
+    ssize_t readSome(char *buffer, std::size_t size)
+    {
+        if (!m_ssl) {
+            ssize_t got;
+            do {
+                got = ::recv(m_sock, buffer, size, 0);
+            } while (got < 0 && errno == EINTR);
+            return got;
+        }
+        ERR_clear_error();
+        const int got = SSL_read(m_ssl, buffer, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+        if (got > 0)
+            return got;
+        switch (SSL_get_error(m_ssl, got)) {
+        case SSL_ERROR_WANT_READ:
+        case SSL_ERROR_WANT_WRITE:
+            return retry;
+        case SSL_ERROR_ZERO_RETURN:
+            return 0;
+        default:
+            m_broken = true;
+            return -1;
+        }
+    }
+
+    // Writes some of the bytes, waiting up to the deadline for room; -1 when that failed.
+    ssize_t writeSome(const char *data, std::size_t size, Clock::time_point deadline)
+    {
+        if (!m_ssl)
+            return ::send(m_sock, data, size, MSG_NOSIGNAL);
+        while (true) {
+            ERR_clear_error();
+            const int sent = SSL_write(m_ssl, data, static_cast<int>(std::min<std::size_t>(size, 1 << 30)));
+            if (sent > 0)
+                return sent;
+            const int error = SSL_get_error(m_ssl, sent);
+            short events = 0;
+            if (error == SSL_ERROR_WANT_WRITE)
+                events = POLLOUT;
+            else if (error == SSL_ERROR_WANT_READ)
+                events = POLLIN;
+            if (events == 0 || !waitFor(events, deadline)) {
+                m_broken = true;
+                return -1;
+            }
+        }
+    }
+
+    // Waits until the socket is ready for the events or the deadline passes.
+    bool waitFor(short events, Clock::time_point deadline) const
+    {
+        while (true) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{m_sock, events, 0};
+            const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (ready > 0)
+                return true;
+            if (ready < 0 && errno != EINTR)
+                return false;
+        }
+    }
+
+    // Completes the TLS handshake before the deadline (nothing to do without TLS).
+    bool handshake(Clock::time_point deadline)
+    {
+        if (!m_ssl)
+            return true;
+        while (true) {
+            ERR_clear_error();
+            const int result = SSL_accept(m_ssl);
+            if (result == 1)
+                return true;
+            const int error = SSL_get_error(m_ssl, result);
+            short events = 0;
+            if (error == SSL_ERROR_WANT_READ)
+                events = POLLIN;
+            else if (error == SSL_ERROR_WANT_WRITE)
+                events = POLLOUT;
+            if (events == 0 || !waitFor(events, deadline)) {
+                m_broken = true;
+                return false;
+            }
+        }
+    }
+
+    // Tells the peer that no more data comes (TLS close_notify, then the socket's sending side).
+    void endSending()
+    {
+        if (m_ssl && !m_broken) {
+            ERR_clear_error();
+            SSL_shutdown(m_ssl);
+        }
+        ::shutdown(m_sock, SHUT_WR);
+    }
+
+private:
+    socket_t m_sock;
+    SSL *m_ssl;
+    bool m_broken = false;
+};
+
 // Reads from one accepted socket with deadlines. Bytes arrive into a buffer; the router reads
 // them through httplib's Stream interface only up to the end of the current request's region
 // (its head plus the body the head allows), so a body can never grow past its limit.
@@ -90,7 +214,10 @@ class GuardedStream : public httplib::Stream
 public:
     enum class Body { None, Length, Chunked };
 
-    GuardedStream(socket_t sock, const ConnectionLimits &limits) : m_sock(sock), m_limits(limits) {}
+    GuardedStream(socket_t sock, Channel &channel, const ConnectionLimits &limits)
+        : m_sock(sock), m_channel(channel), m_limits(limits)
+    {
+    }
 
     // Waits up to `idle` for the first byte of a request, then up to the header deadline for
     // the whole head. Returns the head's length (up to and including the blank line); 0 when
@@ -102,7 +229,14 @@ public:
             m_pos = 0;
         }
         if (m_buffer.empty()) {
-            if (!waitReadable(Clock::now() + idle) || fill() <= 0)
+            const auto idleDeadline = Clock::now() + idle;
+            ssize_t got = Channel::retry;
+            while (got == Channel::retry) {
+                if (!waitReadable(idleDeadline))
+                    return 0;
+                got = fill();
+            }
+            if (got <= 0)
                 return 0;
         }
         const auto deadline = Clock::now() + m_limits.headerTimeout;
@@ -119,7 +253,10 @@ public:
                 return -2;
             if (!waitReadable(deadline))
                 return -1;
-            if (fill() <= 0)
+            const ssize_t got = fill();
+            if (got == Channel::retry)
+                continue;
+            if (got <= 0)
                 return 0;
         }
     }
@@ -159,11 +296,13 @@ public:
             return m_body == Body::Chunked ? refuse(413) : 0;
         }
         if (m_pos >= m_buffer.size()) {
-            const auto now = Clock::now();
-            const auto deadline = std::min(m_bodyDeadline, now + m_limits.bodyIdle);
-            if (!waitReadable(deadline))
-                return refuse(408);
-            const ssize_t got = fill();
+            const auto deadline = std::min(m_bodyDeadline, Clock::now() + m_limits.bodyIdle);
+            ssize_t got = Channel::retry;
+            while (got == Channel::retry) {
+                if (!waitReadable(deadline))
+                    return refuse(408);
+                got = fill();
+            }
             if (got <= 0) {
                 m_failed = true;
                 return got;
@@ -178,7 +317,7 @@ public:
 
     ssize_t write(const char *ptr, std::size_t size) override
     {
-        const ssize_t sent = ::send(m_sock, ptr, size, MSG_NOSIGNAL);
+        const ssize_t sent = m_channel.writeSome(ptr, size, Clock::now() + writeTimeout);
         if (sent < 0)
             m_failed = true;
         return sent;
@@ -201,27 +340,15 @@ private:
 
     bool waitReadable(Clock::time_point deadline) const
     {
-        while (true) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd fd{m_sock, POLLIN, 0};
-            const int ready = ::poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-            if (ready > 0)
-                return true;
-            if (ready < 0 && errno != EINTR)
-                return false;
-        }
+        return m_channel.hasBuffered() || m_channel.waitFor(POLLIN, deadline);
     }
 
-    // Appends what the socket has; 0 when the peer closed, -1 on error.
+    // Appends what the connection has; 0 when the peer closed, -1 on error, Channel::retry
+    // when a TLS record is still incomplete.
     ssize_t fill()
     {
         char chunk[16 * 1024];
-        ssize_t got;
-        do {
-            got = ::recv(m_sock, chunk, sizeof chunk, 0);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = m_channel.readSome(chunk, sizeof chunk);
         if (got > 0)
             m_buffer.append(chunk, static_cast<std::size_t>(got));
         return got;
@@ -237,7 +364,11 @@ private:
             ip = addressText(address, port);
     }
 
+    // Longest wait for a client to take the bytes of one write.
+    static constexpr std::chrono::seconds writeTimeout{30};
+
     socket_t m_sock;
+    Channel &m_channel;
     const ConnectionLimits &m_limits;
     std::string m_buffer;
     std::size_t m_pos = 0;
@@ -297,7 +428,8 @@ std::string trimmed(const std::string &value)
 // Writes a complete answer on a connection that will close, then lets the client read it:
 // the sending side is shut first and what the client still sends is discarded for a short
 // while (at most 256 KiB or one second), so that closing does not reset the answer away.
-void answerAndClose(socket_t sock, const RequestHead *head, const EarlyAnswer &early)
+void answerAndClose(socket_t sock, Channel &channel, const std::string &address, const RequestHead *head,
+                    const EarlyAnswer &early, const EarlyAnswerLog &log)
 {
     std::string text = "HTTP/1.1 " + std::to_string(early.status) + " " + reasonOf(early.status) + "\r\n"
                        + "Content-Type: application/json; charset=utf-8\r\n"
@@ -306,16 +438,16 @@ void answerAndClose(socket_t sock, const RequestHead *head, const EarlyAnswer &e
                        + "Content-Length: " + std::to_string(early.body.size()) + "\r\n"
                        + "Connection: close\r\n\r\n" + early.body;
     std::size_t sent = 0;
+    const auto writeDeadline = Clock::now() + std::chrono::seconds(5);
     while (sent < text.size()) {
-        const ssize_t n = ::send(sock, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        const ssize_t n = channel.writeSome(text.data() + sent, text.size() - sent, writeDeadline);
         if (n <= 0)
             break;
         sent += static_cast<std::size_t>(n);
     }
-    if (head)
-        std::fprintf(stderr, "%s %s %d 0.0 ms\n", printable(head->method).c_str(), printable(head->path).c_str(),
-                     early.status);
-    ::shutdown(sock, SHUT_WR);
+    if (log)
+        log(address, head, early.status, early.body.size());
+    channel.endSending();
     const auto deadline = Clock::now() + std::chrono::seconds(1);
     std::size_t drained = 0;
     char scratch[16 * 1024];
@@ -401,23 +533,48 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     if (getpeername(sock, reinterpret_cast<sockaddr *>(&peer), &peerLength) == 0)
         address = addressText(peer, peerPort);
 
-    if (!acquireSlot(address)) {
-        answerAndClose(sock, nullptr,
-                       answer(503, "Bu adresten çok fazla bağlantı açık. Lütfen biraz sonra tekrar deneyin."));
+    SSL *ssl = nullptr;
+    if (m_tls) {
+        ssl = SSL_new(m_tls.get());
+        const int flags = fcntl(sock, F_GETFL, 0);
+        if (!ssl || flags < 0 || fcntl(sock, F_SETFL, flags | O_NONBLOCK) != 0 || SSL_set_fd(ssl, sock) != 1) {
+            SSL_free(ssl);
+            ::close(sock);
+            return false;
+        }
+    }
+    const std::unique_ptr<SSL, decltype(&SSL_free)> sslOwner(ssl, SSL_free);
+    Channel channel(sock, ssl);
+
+    const bool admitted = acquireSlot(address);
+    // The handshake has the head's deadline: a client that connects and stays silent, or
+    // trickles its handshake, holds the connection no longer than one that does so with a head.
+    if (!channel.handshake(Clock::now() + m_limits.headerTimeout)) {
+        if (admitted)
+            releaseSlot(address);
         ::close(sock);
         return false;
     }
 
-    GuardedStream stream(sock, m_limits);
+    if (!admitted) {
+        answerAndClose(sock, channel, address, nullptr,
+                       answer(503, "Bu adresten çok fazla bağlantı açık. Lütfen biraz sonra tekrar deneyin."),
+                       m_earlyLog);
+        ::close(sock);
+        return false;
+    }
+
+    GuardedStream stream(sock, channel, m_limits);
     bool ok = true;
     for (int served = 0; served < m_limits.requestsPerConnection && svr_sock_ != INVALID_SOCKET; ++served) {
         const long headLength = stream.readHead(served == 0 ? m_limits.headerTimeout : m_limits.keepAliveIdle);
         if (headLength == 0)
             break;
         if (headLength < 0) {
-            answerAndClose(sock, nullptr,
+            answerAndClose(sock, channel, address, nullptr,
                            headLength == -1 ? answer(408, "İstek zamanında tamamlanmadı.")
-                                            : answer(431, "İstek başlıkları çok büyük."));
+                                            : answer(431, "İstek başlıkları çok büyük."),
+                           m_earlyLog);
             ok = false;
             break;
         }
@@ -426,7 +583,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
                                         static_cast<std::size_t>(headLength));
         const auto head = parseHead(headText);
         if (!head) {
-            answerAndClose(sock, nullptr, answer(400, "İstek okunamadı."));
+            answerAndClose(sock, channel, address, nullptr, answer(400, "İstek okunamadı."), m_earlyLog);
             ok = false;
             break;
         }
@@ -464,7 +621,7 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
         if (!refusal && declared && *declared > decision.bodyLimit)
             refusal = answer(413, "İstek gövdesi çok büyük.");
         if (refusal) {
-            answerAndClose(sock, &*head, *refusal);
+            answerAndClose(sock, channel, address, &*head, *refusal, m_earlyLog);
             ok = false;
             break;
         }
@@ -497,9 +654,34 @@ bool GuardedServer::process_and_close_socket(socket_t sock)
     }
 
     releaseSlot(address);
+    if (ok)
+        channel.endSending();
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
     return ok;
+}
+
+std::shared_ptr<SSL_CTX> createTlsContext(const std::string &certificateFile, const std::string &keyFile,
+                                          std::string &error)
+{
+    std::shared_ptr<SSL_CTX> context(SSL_CTX_new(TLS_server_method()), SSL_CTX_free);
+    if (!context) {
+        error = "cannot set up TLS";
+        return nullptr;
+    }
+    SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
+    SSL_CTX_set_options(context.get(), SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION);
+    SSL_CTX_set_mode(context.get(), SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    if (SSL_CTX_use_certificate_chain_file(context.get(), certificateFile.c_str()) != 1) {
+        error = "cannot load the TLS certificate " + certificateFile;
+        return nullptr;
+    }
+    if (SSL_CTX_use_PrivateKey_file(context.get(), keyFile.c_str(), SSL_FILETYPE_PEM) != 1
+        || SSL_CTX_check_private_key(context.get()) != 1) {
+        error = "cannot load the TLS key " + keyFile + " (or it does not belong to the certificate)";
+        return nullptr;
+    }
+    return context;
 }
 
 } // namespace lidora::server

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <httplib.h>
+#include <openssl/ssl.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,6 +59,16 @@ struct HeadDecision
 
 using HeadCheck = std::function<HeadDecision(const RequestHead &)>;
 
+// Told of every answer the connection layer gives by itself (client address, the request head
+// when one was read, status, body bytes).
+using EarlyAnswerLog = std::function<void(const std::string &address, const RequestHead *head, int status,
+                                          std::size_t bytes)>;
+
+// A TLS server context with the certificate chain and key (PEM files), TLS 1.2 or newer; null
+// with the reason in `error` when they cannot be loaded or do not belong together.
+std::shared_ptr<SSL_CTX> createTlsContext(const std::string &certificateFile, const std::string &keyFile,
+                                          std::string &error);
+
 // The status that ended the current request's body early on this thread (413: too large,
 // 408: too slow), or 0. Read by the error handler to answer with the right status.
 int currentBodyRefusal();
@@ -72,6 +84,10 @@ public:
 
     // Installs the check of request heads (before the server listens).
     void setHeadCheck(HeadCheck check) { m_check = std::move(check); }
+    void setEarlyAnswerLog(EarlyAnswerLog log) { m_earlyLog = std::move(log); }
+    // Serves HTTPS with this context (before the server listens): the handshake runs under the
+    // head's deadline, and everything after it under the same limits as plain HTTP.
+    void setTls(std::shared_ptr<SSL_CTX> context) { m_tls = std::move(context); }
 
 private:
     bool process_and_close_socket(socket_t sock) override;
@@ -81,6 +97,8 @@ private:
 
     ConnectionLimits m_limits;
     HeadCheck m_check;
+    EarlyAnswerLog m_earlyLog;
+    std::shared_ptr<SSL_CTX> m_tls;
     std::mutex m_mutex;
     std::map<std::string, int> m_open;
 };

@@ -24,8 +24,12 @@ Database::Database(const std::string &path)
     }
     sqlite3_busy_timeout(m_db, 5000);
     exec("PRAGMA foreign_keys = ON");
+    // WAL lets a backup (and the administration commands) read while the server writes. FULL
+    // syncs the log at every commit: a change whose answer said success survives a crash of the
+    // program and also a power cut. (NORMAL would survive only the former: it may lose the last
+    // commits when the machine stops.)
     exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = NORMAL");
+    exec("PRAGMA synchronous = FULL");
 }
 
 Database::~Database()
@@ -41,6 +45,37 @@ void Database::exec(const std::string &sql)
         sqlite3_free(message);
         throw DatabaseError("SQL failed: " + text);
     }
+}
+
+void Database::backupTo(const std::string &path)
+{
+    sqlite3 *target = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const std::string message = target ? sqlite3_errmsg(target) : "out of memory";
+        sqlite3_close(target);
+        throw DatabaseError("cannot create the copy " + path + ": " + message);
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
+    if (!backup) {
+        const std::string message = sqlite3_errmsg(target);
+        sqlite3_close(target);
+        throw DatabaseError("cannot start the copy: " + message);
+    }
+    int result = SQLITE_OK;
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        // -1: every page in one step, inside one read transaction of the source.
+        result = sqlite3_backup_step(backup, -1);
+        if (result != SQLITE_BUSY && result != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(100);
+    }
+    sqlite3_backup_finish(backup);
+    const std::string message = sqlite3_errmsg(target);
+    const int closed = sqlite3_close(target);
+    if (result != SQLITE_DONE)
+        throw DatabaseError("the copy failed: " + message);
+    if (closed != SQLITE_OK)
+        throw DatabaseError("cannot close the copy " + path);
 }
 
 Statement Database::prepare(std::string_view sql)

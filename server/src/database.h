@@ -41,6 +41,11 @@ public:
     std::int64_t lastInsertId() const;
     int changes() const;
 
+    // Writes a copy of the whole database to a new file with SQLite's online backup, in one step:
+    // the copy is the state of one moment, and writers of other connections go on meanwhile
+    // (they do not wait for readers in WAL mode). The caller holds no transaction.
+    void backupTo(const std::string &path);
+
 private:
     sqlite3 *m_db = nullptr;
     std::mutex m_mutex;

@@ -1,4 +1,6 @@
 // lidora-server: the companion back-end of the Lidora client.
+#include "access_log.h"
+#include "admin_commands.h"
 #include "api.h"
 #include "connection_guard.h"
 #include "database.h"
@@ -16,7 +18,9 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 using namespace lidora::server;
 
@@ -30,6 +34,7 @@ std::string hostForAddress(const std::string &host, int port)
 
 int run(const Options &options)
 {
+    AccessLog accessLog(options.accessLog);
     std::filesystem::create_directories(options.dataDir);
     Database db((options.dataDir / "lidora.sqlite3").string());
     createSchema(db);
@@ -42,36 +47,33 @@ int run(const Options &options)
     }
 
     const bool tls = !options.tlsCert.empty();
-    std::unique_ptr<httplib::Server> server;
-    GuardedServer *guarded = nullptr;
+    ConnectionLimits limits;
+    limits.headerTimeout = std::chrono::seconds(options.headerTimeoutSeconds);
+    limits.bodyTimeout = std::chrono::seconds(options.bodyTimeoutSeconds);
+    limits.bodyIdle = std::chrono::seconds(options.bodyIdleSeconds);
+    limits.connectionsPerAddress = options.connectionsPerAddress;
+    auto server = std::make_unique<GuardedServer>(limits, options.workers);
+    GuardedServer *guarded = server.get();
     if (tls) {
-        server = std::make_unique<httplib::SSLServer>(options.tlsCert.c_str(), options.tlsKey.c_str());
-        const auto workers = static_cast<std::size_t>(options.workers);
-        server->new_task_queue = [workers] { return new httplib::ThreadPool(workers); };
-        server->set_tcp_nodelay(true);
-        server->set_read_timeout(options.headerTimeoutSeconds, 0);
-    } else {
-        ConnectionLimits limits;
-        limits.headerTimeout = std::chrono::seconds(options.headerTimeoutSeconds);
-        limits.bodyTimeout = std::chrono::seconds(options.bodyTimeoutSeconds);
-        limits.bodyIdle = std::chrono::seconds(options.bodyIdleSeconds);
-        limits.connectionsPerAddress = options.connectionsPerAddress;
-        auto plain = std::make_unique<GuardedServer>(limits, options.workers);
-        guarded = plain.get();
-        server = std::move(plain);
-    }
-    if (!server->is_valid()) {
-        std::fprintf(stderr, "lidora-server: cannot load the TLS certificate or key\n");
-        return 1;
+        std::string error;
+        auto context = createTlsContext(options.tlsCert, options.tlsKey, error);
+        if (!context) {
+            std::fprintf(stderr, "lidora-server: %s\n", error.c_str());
+            return 1;
+        }
+        server->setTls(std::move(context));
     }
 
-    // SIGINT/SIGTERM are taken by one thread that stops the server cleanly; every other thread
-    // (the HTTP workers started later) inherits the blocked mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // SIGINT/SIGTERM/SIGHUP are taken by one thread; every other thread (the HTTP workers
+    // started later) inherits the blocked mask. A stop signal closes the listening socket at
+    // once (new connections are refused) and lets the requests in progress finish; SIGHUP
+    // reopens the access log after a rotation.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     int port = options.port;
     if (port == 0) {
@@ -88,9 +90,20 @@ int run(const Options &options)
 
     widenListenBacklog(*server);
 
-    Api api(*server, db, storage, options, tls, hostForAddress(options.host, port));
-    if (guarded)
+    Api api(*server, db, storage, options, tls, hostForAddress(options.host, port), accessLog);
+    {
         guarded->setHeadCheck([&api](const RequestHead &head) { return api.checkHead(head); });
+        guarded->setEarlyAnswerLog([&accessLog](const std::string &address, const RequestHead *head, int status,
+                                                std::size_t bytes) {
+            AccessLog::Entry entry;
+            entry.address = address;
+            entry.method = head ? std::string_view(head->method) : std::string_view("-");
+            entry.path = head ? std::string_view(head->path) : std::string_view("-");
+            entry.status = status;
+            entry.bytes = bytes;
+            accessLog.write(entry);
+        });
+    }
     registerAuthRoutes(api);
     registerCariRoutes(api);
     registerStockRoutes(api);
@@ -98,16 +111,31 @@ int run(const Options &options)
     registerWorkOrderRoutes(api);
     registerStorageRoutes(api);
 
-    std::thread signalThread([&server, stopSignals] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        server->stop();
+    std::thread signalThread([&server, &accessLog, signals] {
+        while (true) {
+            int signal = 0;
+            if (sigwait(&signals, &signal) != 0)
+                continue;
+            if (signal == SIGHUP) {
+                try {
+                    accessLog.reopen();
+                } catch (const std::exception &error) {
+                    std::fprintf(stderr, "lidora-server: %s\n", error.what());
+                }
+                continue;
+            }
+            std::fprintf(stderr, "lidora-server: stopping; requests in progress finish\n");
+            server->stop();
+            return;
+        }
     });
     signalThread.detach();
 
     std::printf("LISTENING %s\n", hostForAddress(options.host, port).c_str());
     std::fflush(stdout);
     const bool ok = server->listen_after_bind();
+    if (ok)
+        std::fprintf(stderr, "lidora-server: stopped\n");
     return ok ? 0 : 1;
 }
 
@@ -115,6 +143,17 @@ int run(const Options &options)
 
 int main(int argc, char **argv)
 {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (isAdminCommand(arguments)) {
+        if (sodium_init() < 0) {
+            std::fprintf(stderr, "lidora-server: libsodium could not start\n");
+            return 1;
+        }
+        return runAdminCommand(arguments);
+    }
+    // A client that goes away mid-answer must not end the server: writes then fail with EPIPE
+    // (TLS writes go through write(), which has no MSG_NOSIGNAL).
+    std::signal(SIGPIPE, SIG_IGN);
     Options options;
     try {
         options = parseOptions(argc, argv);

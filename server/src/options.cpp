@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "config_file.h"
 #include "text_util.h"
 
 #include <optional>
@@ -28,7 +29,19 @@ std::string usageText()
            "  --body-timeout SECONDS  time for a whole request body to arrive (default 30)\n"
            "  --body-idle SECONDS     longest pause while a body arrives (default 5)\n"
            "  --connections-per-address N  open connections one client address may hold (default 64)\n"
-           "  --workers N             request worker threads (default 256)\n";
+           "  --workers N             request worker threads (default 256)\n"
+           "  --access-log FILE       one line per request to this file (default: standard output);\n"
+           "                          reopened on SIGHUP\n"
+           "  --config FILE           read these options from an INI file (name = value, names\n"
+           "                          without the dashes); the command line wins\n"
+           "\n"
+           "Administration (the server may be running):\n"
+           "  lidora-server user add --data DIR --email E --name NAME   (password on standard input)\n"
+           "  lidora-server user list --data DIR\n"
+           "  lidora-server user passwd|disable|enable|remove --data DIR --email E\n"
+           "  lidora-server backup --data DIR --to NEWFOLDER\n"
+           "  lidora-server restore --from BACKUP --data NEWDIR\n"
+           "  (--config FILE may stand for --data: its data setting is used)\n";
 }
 
 namespace {
@@ -47,9 +60,39 @@ std::int64_t positive(const std::string &name, const std::string &text, std::int
 
 Options parseOptions(int argc, char **argv)
 {
+    return parseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+}
+
+Options parseOptions(std::vector<std::string> given)
+{
+    // The configuration file's settings come first so that the command line overrides them.
+    std::vector<std::string> arguments;
+    std::vector<std::string> rest;
+    bool configRead = false;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const std::string &argument = given[i];
+        std::string file;
+        if (argument == "--config") {
+            if (i + 1 >= given.size())
+                throw OptionsError("missing value for --config");
+            file = given[++i];
+        } else if (argument.rfind("--config=", 0) == 0) {
+            file = argument.substr(9);
+        } else {
+            rest.push_back(argument);
+            continue;
+        }
+        if (configRead)
+            throw OptionsError("--config may be given once");
+        configRead = true;
+        arguments = configArguments(file);
+    }
+    arguments.insert(arguments.end(), rest.begin(), rest.end());
+
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
+    const int argc = static_cast<int>(arguments.size());
+    for (int i = 0; i < argc; ++i) {
+        std::string name = arguments[static_cast<std::size_t>(i)];
         std::optional<std::string> inlineValue;
         if (const auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
             inlineValue = name.substr(eq + 1);
@@ -60,7 +103,7 @@ Options parseOptions(int argc, char **argv)
                 return *inlineValue;
             if (i + 1 >= argc)
                 throw OptionsError("missing value for " + name);
-            return argv[++i];
+            return arguments[static_cast<std::size_t>(++i)];
         };
 
         if (name == "--help" || name == "-h") {
@@ -104,6 +147,10 @@ Options parseOptions(int argc, char **argv)
             options.connectionsPerAddress = static_cast<int>(positive(name, value(), 1, 10000));
         } else if (name == "--workers") {
             options.workers = static_cast<int>(positive(name, value(), 2, 4096));
+        } else if (name == "--access-log") {
+            options.accessLog = value();
+            if (options.accessLog.empty())
+                throw OptionsError("--access-log needs a file name");
         } else {
             throw OptionsError("unknown option " + name);
         }

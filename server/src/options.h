@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace lidora::server {
 
@@ -17,6 +18,8 @@ struct Options
     std::string tlsCert;
     std::string tlsKey;
     bool help = false;
+    // Where the access log goes: a file (reopened on SIGHUP), or standard output when empty.
+    std::string accessLog;
 
     // Sessions: a token unused for tokenIdleSeconds, or older than tokenMaxAgeSeconds, is refused.
     std::int64_t tokenIdleSeconds = 12 * 3600;
@@ -45,7 +48,9 @@ public:
 };
 
 // Reads "--name value" and "--name=value" arguments; raises OptionsError with a readable reason.
+// "--config FILE" reads the settings of that file first; the command line wins over them.
 Options parseOptions(int argc, char **argv);
+Options parseOptions(std::vector<std::string> arguments);
 
 std::string usageText();
 

@@ -56,10 +56,21 @@ void login(Api &api, RequestContext &context)
 
     throttle.recordSuccess(*email);
 
+    // Only a caller who knows the password learns that the account is disabled.
+    if (!user->isActive)
+        throw HttpError(422, "Bu kullanıcı hesabı devre dışı. Lütfen yöneticinize başvurun.");
+
     std::string token;
     {
         auto lock = api.db().lock();
+        // The account may have been disabled while the password was checked.
+        const auto current = findUserById(api.db(), user->id);
+        if (!current || !current->isActive)
+            throw HttpError(422, "Bu kullanıcı hesabı devre dışı. Lütfen yöneticinize başvurun.");
+        Transaction transaction(api.db());
         token = issueToken(api.db(), user->id);
+        recordLogin(api.db(), user->id);
+        transaction.commit();
     }
     sendJson(context.response, 200,
              boost::json::object{{"token", token}, {"token_type", "Bearer"}, {"user", userJson(*user)}});

@@ -38,6 +38,18 @@ void addMovementOrigin(Database &db)
     transaction.commit();
 }
 
+// Databases made before accounts could be disabled get the columns of that (every existing
+// account stays active) and of the last login.
+void addUserState(Database &db)
+{
+    if (hasColumn(db, "users", "is_active"))
+        return;
+    Transaction transaction(db);
+    db.exec("ALTER TABLE users ADD COLUMN is_active INTEGER NOT NULL DEFAULT 1");
+    db.exec("ALTER TABLE users ADD COLUMN last_login_at TEXT");
+    transaction.commit();
+}
+
 } // namespace
 
 void createSchema(Database &db)
@@ -54,7 +66,9 @@ CREATE TABLE IF NOT EXISTS users (
   email TEXT NOT NULL UNIQUE COLLATE NOCASE,
   password_hash TEXT NOT NULL,
   created_at TEXT NOT NULL,
-  updated_at TEXT NOT NULL
+  updated_at TEXT NOT NULL,
+  is_active INTEGER NOT NULL DEFAULT 1,
+  last_login_at TEXT
 );
 
 CREATE TABLE IF NOT EXISTS access_tokens (
@@ -168,6 +182,7 @@ CREATE INDEX IF NOT EXISTS idx_orders_stock ON work_orders(stock_id);
 CREATE INDEX IF NOT EXISTS idx_idempotency_created ON idempotency_keys(created_at);
 )SQL");
     addMovementOrigin(db);
+    addUserState(db);
 }
 
 } // namespace lidora::server

@@ -5,7 +5,12 @@
 
 #include <sodium.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <fstream>
 #include <system_error>
 
@@ -49,11 +54,58 @@ bool isSafeStoredPath(std::string_view path)
     }
 }
 
+// Writes a whole file and makes it durable before the record that names it is committed.
+void writeDurably(const std::filesystem::path &file, std::string_view bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0640);
+    if (fd < 0)
+        throw std::runtime_error("cannot write photo file");
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            throw std::runtime_error("cannot write photo file");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const bool synced = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !synced)
+        throw std::runtime_error("cannot write photo file");
+}
+
+void syncFolder(const std::filesystem::path &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+std::filesystem::path lockFileOf(const std::filesystem::path &dataDir)
+{
+    return dataDir / "storage.lock";
+}
+
 } // namespace
 
-Storage::Storage(const std::filesystem::path &dataDir) : m_root(dataDir / "storage")
+bool Storage::isValidStoredPath(std::string_view storedPath)
+{
+    return isSafeStoredPath(storedPath);
+}
+
+Storage::Storage(const std::filesystem::path &dataDir) : m_root(dataDir / "storage"), m_lockFile(lockFileOf(dataDir))
 {
     std::filesystem::create_directories(m_root);
+}
+
+Storage::~Storage()
+{
+    // Removals held back by a backup that has ended by now.
+    remove(std::string());
 }
 
 std::string Storage::savePhoto(std::string_view folder, std::string_view bytes)
@@ -87,22 +139,59 @@ std::string Storage::savePhoto(std::string_view folder, std::string_view bytes)
     const std::filesystem::path target = m_root / storedPath;
     std::filesystem::create_directories(target.parent_path());
     const std::filesystem::path temporary = target.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write photo file");
-    }
+    writeDurably(temporary, bytes);
     std::filesystem::rename(temporary, target);
+    syncFolder(target.parent_path());
     return storedPath;
 }
 
 void Storage::remove(const std::string &storedPath) noexcept
 {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    try {
+        if (!storedPath.empty())
+            m_deferred.push_back(storedPath);
+        if (m_deferred.empty())
+            return;
+        const int fd = ::open(m_lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            for (const auto &path : m_deferred)
+                removeNow(path);
+            m_deferred.clear();
+        }
+        ::close(fd);
+    } catch (...) {
+        // Out of memory while noting the path: the file stays, as an unused file.
+    }
+}
+
+void Storage::removeNow(const std::string &storedPath) noexcept
+{
     if (!isSafeStoredPath(storedPath))
         return;
     std::error_code error;
     std::filesystem::remove(m_root / storedPath, error);
+}
+
+PhotoDeletionPause::PhotoDeletionPause(const std::filesystem::path &dataDir)
+{
+    const auto file = lockFileOf(dataDir);
+    m_fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        throw std::runtime_error("cannot open " + file.string());
+    while (::flock(m_fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(m_fd);
+            throw std::runtime_error("cannot lock " + file.string());
+        }
+    }
+}
+
+PhotoDeletionPause::~PhotoDeletionPause()
+{
+    ::close(m_fd); // releases the lock
 }
 
 std::optional<std::filesystem::path> Storage::locate(std::string_view storedPath) const

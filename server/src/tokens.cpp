@@ -74,23 +74,25 @@ std::optional<std::string> bearerToken(const httplib::Request &request)
 std::optional<Session> findSession(Database &db, std::string_view token, const TokenLifetime &lifetime)
 {
     const std::time_t now = std::time(nullptr);
+    // A disabled account has no sessions (disabling removes them); the check on is_active also
+    // covers a token that was read before the removal.
     auto query = db.prepare(
-        "SELECT t.id, u.id, u.name, u.email, u.password_hash, u.created_at, u.updated_at, "
-        "CAST(strftime('%s', t.created_at) AS INTEGER), CAST(strftime('%s', t.last_used_at) AS INTEGER) "
-        "FROM access_tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ?1");
+        "SELECT t.id, CAST(strftime('%s', t.created_at) AS INTEGER), "
+        "CAST(strftime('%s', t.last_used_at) AS INTEGER), u.id, u.name, u.email, u.password_hash, "
+        "u.created_at, u.updated_at, u.is_active, COALESCE(u.last_login_at, '') "
+        "FROM access_tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ?1 AND u.is_active = 1");
     query.bindAll(tokenDigest(token));
     if (!query.step())
         return std::nullopt;
     Session session;
     session.tokenId = query.int64(0);
-    const std::int64_t createdAt = query.int64(7);
-    const std::int64_t lastUsedAt = query.int64(8);
+    const std::int64_t createdAt = query.int64(1);
+    const std::int64_t lastUsedAt = query.int64(2);
     if (now - lastUsedAt >= lifetime.idleSeconds || now - createdAt >= lifetime.maxAgeSeconds) {
         revokeToken(db, session.tokenId);
         return std::nullopt;
     }
-    session.user = UserRecord{query.int64(1), query.text(2), query.text(3),
-                              query.text(4), query.text(5), query.text(6)};
+    session.user = readUser(query, 3);
     // The last use is written at most once a minute (sooner with short idle limits), so that
     // reading requests do not each cost a write.
     const std::int64_t refreshAfter = std::min<std::int64_t>(60, lifetime.idleSeconds / 10);

@@ -10,18 +10,36 @@
 
 #include <zlib.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 
 namespace lidora::test {
 
 namespace {
+
+bool tlsConnections = false;
+
+SSL_CTX *clientContext()
+{
+    static SSL_CTX *context = [] {
+        SSL_CTX *created = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_verify(created, SSL_VERIFY_NONE, nullptr);
+        SSL_CTX_set_mode(created, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+        return created;
+    }();
+    return context;
+}
 
 ApiReply toReply(const httplib::Result &result)
 {
@@ -99,8 +117,11 @@ const boost::json::value &ApiReply::data() const
 }
 
 ApiClient::ApiClient(const ServerProcess &server)
-    : m_client(std::make_unique<httplib::Client>("127.0.0.1", server.port())), m_server(server)
+    : m_client(std::make_unique<httplib::Client>(
+          (server.isTls() ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(server.port()))),
+      m_server(server)
 {
+    m_client->enable_server_certificate_verification(false);
     m_client->set_connection_timeout(10);
     m_client->set_read_timeout(60);
 }
@@ -199,20 +220,91 @@ RawConnection::RawConnection(quint16 port, const std::string &sourceAddress)
         || ::connect(m_fd, reinterpret_cast<sockaddr *>(&target), sizeof target) != 0) {
         ::close(m_fd);
         m_fd = -1;
+        return;
     }
+    if (!tlsConnections)
+        return;
+    // The handshake blocks (with a receive timeout); afterwards the socket does not block, as
+    // the plain one is used with MSG_DONTWAIT.
+    timeval timeout{10, 0};
+    setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    m_ssl = SSL_new(clientContext());
+    SSL_set_fd(m_ssl, m_fd);
+    if (SSL_connect(m_ssl) != 1) {
+        SSL_free(m_ssl);
+        m_ssl = nullptr;
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL, 0) | O_NONBLOCK);
 }
 
 RawConnection::~RawConnection()
 {
+    if (m_ssl)
+        SSL_free(m_ssl);
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+void RawConnection::setTls(bool tls)
+{
+    tlsConnections = tls;
+    // TLS writes go through write(): a connection that the server closed must fail the write,
+    // not end the test program.
+    if (tls)
+        std::signal(SIGPIPE, SIG_IGN);
+}
+
+long RawConnection::sendSome(const char *data, std::size_t size)
+{
+    if (!m_ssl)
+        return ::send(m_fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ERR_clear_error();
+    const int n = SSL_write(m_ssl, data, static_cast<int>(size));
+    if (n > 0)
+        return n;
+    const int error = SSL_get_error(m_ssl, n);
+    errno = error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ ? EAGAIN : EPIPE;
+    return -1;
+}
+
+long RawConnection::receiveSome(char *buffer, std::size_t size)
+{
+    if (!m_ssl)
+        return ::recv(m_fd, buffer, size, MSG_DONTWAIT);
+    ERR_clear_error();
+    const int n = SSL_read(m_ssl, buffer, static_cast<int>(size));
+    if (n > 0)
+        return n;
+    const int error = SSL_get_error(m_ssl, n);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return error == SSL_ERROR_ZERO_RETURN ? 0 : (errno = ECONNRESET, -1);
+}
+
+bool RawConnection::waitReadable(int timeoutMs) const
+{
+    if (m_ssl && SSL_pending(m_ssl) > 0)
+        return true;
+    pollfd fd{m_fd, POLLIN, 0};
+    return ::poll(&fd, 1, timeoutMs) > 0;
 }
 
 bool RawConnection::send(const std::string &bytes)
 {
     std::size_t sent = 0;
     while (m_fd >= 0 && sent < bytes.size()) {
-        const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const long n = sendSome(bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd fd{m_fd, POLLOUT, 0};
+            if (::poll(&fd, 1, 10000) <= 0)
+                return false;
+            continue;
+        }
         if (n <= 0)
             return false;
         sent += static_cast<std::size_t>(n);
@@ -228,7 +320,7 @@ std::size_t RawConnection::sendRepeated(const std::string &chunk, std::size_t to
         pollfd fd{m_fd, POLLOUT, 0};
         if (::poll(&fd, 1, stallMs) <= 0 || (fd.revents & (POLLERR | POLLHUP)))
             break;
-        const ssize_t n = ::send(m_fd, chunk.data() + offset, chunk.size() - offset, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const long n = sendSome(chunk.data() + offset, chunk.size() - offset);
         if (n < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (n <= 0)
@@ -245,10 +337,11 @@ std::string RawConnection::readAll(int timeoutMs)
     m_pending.clear();
     char buffer[16384];
     while (m_fd >= 0) {
-        pollfd fd{m_fd, POLLIN, 0};
-        if (::poll(&fd, 1, timeoutMs) <= 0)
+        if (!waitReadable(timeoutMs))
             break;
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const long n = receiveSome(buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (n <= 0)
             break;
         out.append(buffer, static_cast<std::size_t>(n));
@@ -279,10 +372,11 @@ std::string RawConnection::readAnswer(int timeoutMs)
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
                                                                                 - std::chrono::steady_clock::now());
-        pollfd fd{m_fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+        if (left.count() <= 0 || !waitReadable(static_cast<int>(left.count())))
             return {};
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const long n = receiveSome(buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (n <= 0)
             return {};
         m_pending.append(buffer, static_cast<std::size_t>(n));
@@ -297,10 +391,11 @@ bool RawConnection::closedByServer(int timeoutMs)
     while (m_fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
                                                                                 - std::chrono::steady_clock::now());
-        pollfd fd{m_fd, POLLIN, 0};
-        if (left.count() <= 0 || ::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
+        if (left.count() <= 0 || !waitReadable(static_cast<int>(left.count())))
             return false;
-        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const long n = receiveSome(buffer, sizeof buffer);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
         if (n <= 0)
             return true;
     }

@@ -14,6 +14,8 @@ namespace httplib {
 class Client;
 }
 
+struct ssl_st;
+
 namespace lidora::test {
 
 class ServerProcess;
@@ -81,13 +83,16 @@ private:
     std::vector<std::pair<std::string, std::string>> m_extraHeaders;
 };
 
-// A plain TCP connection to the server for requests that an HTTP client would not send: exact
+// A TCP connection to the server for requests that an HTTP client would not send: exact
 // header bytes, bodies sent slowly or without end, several connections from other loopback
-// addresses (127.x.y.z are all this machine).
+// addresses (127.x.y.z are all this machine). Speaks TLS (without checking the certificate)
+// when setTls(true) was called before it was made.
 class RawConnection
 {
 public:
     explicit RawConnection(quint16 port, const std::string &sourceAddress = "127.0.0.1");
+    // Whether connections made from now on use TLS (for the same tests over HTTPS).
+    static void setTls(bool tls);
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;
@@ -106,7 +111,15 @@ public:
     bool closedByServer(int timeoutMs);
 
 private:
+    // One write or read of the connection (TLS or not) without waiting; -1 with errno EAGAIN
+    // when it would wait.
+    long sendSome(const char *data, std::size_t size);
+    long receiveSome(char *buffer, std::size_t size);
+    // Waits for the connection to be readable (or hold bytes already decrypted).
+    bool waitReadable(int timeoutMs) const;
+
     int m_fd = -1;
+    ssl_st *m_ssl = nullptr;
     std::string m_pending;
 };
 

@@ -1,11 +1,14 @@
 // How the server holds up against clients that misuse connections: bodies larger than allowed
 // (announced or chunked), requests sent halfway and left open, many connections from one
-// address, loose Authorization headers, password guessing and old tokens.
+// address, loose Authorization headers, password guessing and old tokens. The same cases run
+// over HTTPS when LIDORA_TEST_SERVER_TLS is set (the test tst_server_limits_tls).
 #include "api_client.h"
 #include "server_process.h"
 #include "test_main.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -29,6 +32,21 @@ std::string request(const std::string &method, const std::string &path, const st
     return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers
            + (body.empty() ? std::string() : "Content-Length: " + std::to_string(body.size()) + "\r\n") + "\r\n"
            + body;
+}
+
+// Certificate and key of the HTTPS runs (made once per run with the openssl program).
+QString tlsCertificate;
+QString tlsKey;
+
+bool overTls()
+{
+    return qEnvironmentVariableIsSet("LIDORA_TEST_SERVER_TLS");
+}
+
+void useTlsIfAsked(ServerProcess &server)
+{
+    if (overTls())
+        server.setTls(tlsCertificate, tlsKey);
 }
 
 // POST /api/login from the given loopback address; the raw answer.
@@ -65,12 +83,25 @@ private slots:
     void tokensExpireWhenIdleOrOld();
 
 private:
+    QTemporaryDir m_certificates;
     ServerProcess m_server;
     std::string m_token;
 };
 
 void TestServerLimits::initTestCase()
 {
+    RawConnection::setTls(overTls());
+    if (overTls()) {
+        QVERIFY(m_certificates.isValid());
+        tlsCertificate = m_certificates.filePath(QStringLiteral("server.pem"));
+        tlsKey = m_certificates.filePath(QStringLiteral("server.key"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                       "-keyout", tlsKey, "-out", tlsCertificate, "-days", "2", "-subj", "/CN=127.0.0.1"});
+        QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+        useTlsIfAsked(m_server);
+    }
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     ApiClient client(m_server);
     QVERIFY(client.loginAsDemo());
@@ -193,6 +224,7 @@ void TestServerLimits::idleHalfRequestsDoNotStarveOthers()
 {
     // Long deadlines, so that nothing but enough workers can keep the server answering.
     ServerProcess server;
+    useTlsIfAsked(server);
     QVERIFY2(server.start({QStringLiteral("--header-timeout"), QStringLiteral("60"), QStringLiteral("--body-idle"),
                            QStringLiteral("60"), QStringLiteral("--body-timeout"), QStringLiteral("60")}),
              qPrintable(server.errorString()));
@@ -236,6 +268,7 @@ void TestServerLimits::trickledHeadsAndBodiesAreCutOff()
 {
     QFETCH(bool, inBody);
     ServerProcess server;
+    useTlsIfAsked(server);
     QVERIFY2(server.start({QStringLiteral("--header-timeout"), QStringLiteral("2"), QStringLiteral("--body-timeout"),
                            QStringLiteral("2")}),
              qPrintable(server.errorString()));
@@ -264,6 +297,7 @@ void TestServerLimits::trickledHeadsAndBodiesAreCutOff()
 void TestServerLimits::connectionsPerAddressAreBounded()
 {
     ServerProcess server;
+    useTlsIfAsked(server);
     QVERIFY2(server.start({QStringLiteral("--connections-per-address"), QStringLiteral("4")}),
              qPrintable(server.errorString()));
     std::vector<std::unique_ptr<RawConnection>> held;
@@ -292,6 +326,7 @@ void TestServerLimits::connectionsPerAddressAreBounded()
 void TestServerLimits::loginFailuresLockTheEmail()
 {
     ServerProcess server;
+    useTlsIfAsked(server);
     QVERIFY2(server.start({QStringLiteral("--login-lock"), QStringLiteral("2")}), qPrintable(server.errorString()));
     const QString wrong = QStringLiteral("yanlis-sifre");
     // Five failures for one e-mail, each from another address.
@@ -313,6 +348,7 @@ void TestServerLimits::loginFailuresLockTheEmail()
 void TestServerLimits::loginFailuresLockTheAddressWithGrowingDelay()
 {
     ServerProcess server;
+    useTlsIfAsked(server);
     QVERIFY2(server.start({QStringLiteral("--login-lock"), QStringLiteral("2")}), qPrintable(server.errorString()));
     const QString wrong = QStringLiteral("yanlis-sifre");
     // Five failures from one address, each for another e-mail.
@@ -335,6 +371,7 @@ void TestServerLimits::loginFailuresLockTheAddressWithGrowingDelay()
 void TestServerLimits::tokensExpireWhenIdleOrOld()
 {
     ServerProcess server;
+    useTlsIfAsked(server);
     QVERIFY2(server.start({QStringLiteral("--token-idle"), QStringLiteral("2"), QStringLiteral("--token-max-age"),
                            QStringLiteral("5")}),
              qPrintable(server.errorString()));

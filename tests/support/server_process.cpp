@@ -49,12 +49,15 @@ bool ServerProcess::start(const QStringList &extraArguments)
     m_demoPassword = randomPassword();
 
     m_process = std::make_unique<QProcess>();
-    // The request log goes to a file: an unread pipe would fill up and block the server.
+    // The logs go to files: an unread pipe would fill up and block the server.
     m_process->setStandardErrorFile(m_logDir.filePath(QStringLiteral("server.log")));
     QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),
                           QStringLiteral("--data"), m_dataDir.path(),
+                          QStringLiteral("--access-log"), accessLogPath(),
                           QStringLiteral("--seed-demo"),
                           QStringLiteral("--demo-password"), m_demoPassword};
+    if (isTls())
+        arguments += {QStringLiteral("--tls-cert"), m_tlsCertificate, QStringLiteral("--tls-key"), m_tlsKey};
     arguments += extraArguments;
     m_process->start(binaryPath(), arguments);
     if (!m_process->waitForStarted(10000)) {
@@ -98,6 +101,12 @@ bool ServerProcess::start(const QStringList &extraArguments)
     return false;
 }
 
+void ServerProcess::setTls(const QString &certificateFile, const QString &keyFile)
+{
+    m_tlsCertificate = certificateFile;
+    m_tlsKey = keyFile;
+}
+
 void ServerProcess::stop()
 {
     if (!m_process)
@@ -112,6 +121,43 @@ void ServerProcess::stop()
     m_process.reset();
 }
 
+void ServerProcess::kill()
+{
+    if (!m_process)
+        return;
+    m_process->kill();
+    m_process->waitForFinished(10000);
+}
+
+int ServerProcess::terminateAndWait(int timeoutMs)
+{
+    signalTerminate();
+    return waitForExit(timeoutMs);
+}
+
+void ServerProcess::signalTerminate()
+{
+    if (m_process)
+        m_process->terminate();
+}
+
+int ServerProcess::waitForExit(int timeoutMs)
+{
+    if (!m_process)
+        return -1;
+    if (m_process->state() != QProcess::NotRunning && !m_process->waitForFinished(timeoutMs)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+        return -1;
+    }
+    return m_process->exitStatus() == QProcess::NormalExit ? m_process->exitCode() : -1;
+}
+
+qint64 ServerProcess::processId() const
+{
+    return m_process ? m_process->processId() : 0;
+}
+
 bool ServerProcess::isRunning() const
 {
     return m_process && m_process->state() == QProcess::Running;
@@ -124,15 +170,23 @@ QString ServerProcess::baseUrl() const
 
 QString ServerProcess::origin() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return (isTls() ? QStringLiteral("https://127.0.0.1:%1") : QStringLiteral("http://127.0.0.1:%1")).arg(m_port);
+}
+
+QString ServerProcess::accessLogPath() const
+{
+    return m_logDir.filePath(QStringLiteral("access.log"));
 }
 
 QByteArray ServerProcess::log() const
 {
-    QFile file(m_logDir.filePath(QStringLiteral("server.log")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    QByteArray text;
+    for (const QString &path : {m_logDir.filePath(QStringLiteral("server.log")), accessLogPath()}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            text += file.readAll();
+    }
+    return text;
 }
 
 } // namespace lidora::test

@@ -25,10 +25,22 @@ public:
     // appended to the command line. False when the program is missing, exits or says nothing;
     // errorString() then tells why.
     bool start(const QStringList &extraArguments = {});
+    // Serves HTTPS with this certificate and key from the next start() on.
+    void setTls(const QString &certificateFile, const QString &keyFile);
+    bool isTls() const { return !m_tlsCertificate.isEmpty(); }
     void stop();
+    // Ends the server with SIGKILL (no chance to clean up), as a crash would.
+    void kill();
+    // Sends SIGTERM and waits; the exit code, or -1 when it crashed or did not end in time.
+    int terminateAndWait(int timeoutMs = 30000);
+    // Sends SIGTERM without waiting; waitForExit() then gives the exit code (-1 as above).
+    void signalTerminate();
+    int waitForExit(int timeoutMs = 30000);
     bool isRunning() const;
+    // The process id of the running server (0 when none).
+    qint64 processId() const;
 
-    // "http://127.0.0.1:PORT/api"
+    // "http://127.0.0.1:PORT/api" (https with TLS)
     QString baseUrl() const;
     // "http://127.0.0.1:PORT"
     QString origin() const;
@@ -37,8 +49,9 @@ public:
     QString demoPassword() const { return m_demoPassword; }
     QString dataDir() const { return m_dataDir.path(); }
 
-    // The server's log (its standard error) so far.
+    // The server's logs so far: its standard error, then its access log.
     QByteArray log() const;
+    QString accessLogPath() const;
     QString errorString() const { return m_error; }
 
     static QString binaryPath();
@@ -51,6 +64,8 @@ private:
     QString m_demoEmail;
     QString m_demoPassword;
     QString m_error;
+    QString m_tlsCertificate;
+    QString m_tlsKey;
 };
 
 } // namespace lidora::test
