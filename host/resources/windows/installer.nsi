@@ -5,7 +5,8 @@
 ;
 ; Defines given by scripts/windows: VERSION, STAGE (the program folder), OUTFILE, ICON.
 
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs where only 64-bit programs can).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 
