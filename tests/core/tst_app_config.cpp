@@ -8,6 +8,9 @@
 #include "test_helpers.h"
 #include "test_main.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +23,9 @@ private Q_SLOTS:
     void baseUrlAcceptance_data();
     void baseUrlAcceptance();
     void fileOverridesDefaults();
+    void userFileIsReadFirst();
+    void caFileAsWritten_data();
+    void caFileAsWritten();
     void firmAndOverdueDays_data();
     void firmAndOverdueDays();
     void makerAddressForms();
@@ -56,6 +62,71 @@ void TestAppConfig::baseUrlAcceptance()
     } else {
         QVERIFY_THROWS_EXCEPTION(ApiError, config.endpoint(QStringLiteral("/login")));
     }
+}
+
+// The user's own file is found in the system's place for it (Windows: %APPDATA%\lidora\lidora.conf)
+// and read as UTF-8 whatever the line endings: a file saved by a Windows editor has CRLF.
+void TestAppConfig::userFileIsReadFirst()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+#ifdef Q_OS_WIN
+    const char *variable = "APPDATA";
+    const QByteArray value = QDir::toNativeSeparators(dir.path()).toLocal8Bit();
+#else
+    const char *variable = "XDG_CONFIG_HOME";
+    const QByteArray value = QFile::encodeName(dir.path());
+#endif
+    const QByteArray saved = qgetenv(variable);
+    const bool wasSet = qEnvironmentVariableIsSet(variable);
+    qputenv(variable, value);
+    const auto restore = qScopeGuard([&] {
+        if (wasSet)
+            qputenv(variable, saved);
+        else
+            qunsetenv(variable);
+    });
+
+    const QString expected = dir.filePath(QStringLiteral("lidora/lidora.conf"));
+    QCOMPARE(QFileInfo(AppConfig::userConfigFile()).absoluteFilePath(), QFileInfo(expected).absoluteFilePath());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("lidora")));
+    QFile file(expected);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[api]\r\nbase_url=https://erp.user.example/api\r\n[firm]\r\n"
+               "name=\xc3\x96rnek Tekstil A.\xc5\x9e.\r\n");
+    file.close();
+    const AppConfig config = AppConfig::load();
+    QCOMPARE(config.apiBaseUrl(), QStringLiteral("https://erp.user.example/api"));
+    QCOMPARE(config.firmName(), QStringLiteral("Örnek Tekstil A.Ş."));
+}
+
+// A certificate file's path as a Windows user writes it, with backslashes, unquoted or quoted with
+// doubled backslashes; a relative one is taken from the configuration file's folder.
+void TestAppConfig::caFileAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("ending"); // what the path ends with
+    QTest::newRow("Windows path") << QByteArray("ca_file=C:\\certs\\firm.pem") << QStringLiteral("C:\\certs\\firm.pem");
+    QTest::newRow("quoted, doubled backslashes") << QByteArray("ca_file = \"C:\\\\certs\\\\firm.pem\"")
+                                                 << QStringLiteral("C:\\certs\\firm.pem");
+    QTest::newRow("forward slashes") << QByteArray("ca_file=C:/certs/firm.pem") << QStringLiteral("C:/certs/firm.pem");
+    QTest::newRow("relative") << QByteArray("ca_file=firm-ca.pem") << QStringLiteral("/firm-ca.pem");
+}
+
+void TestAppConfig::caFileAsWritten()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, ending);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lidora.conf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[branding]\r\nca_file=elsewhere.pem\r\n[api]\r\nbase_url=https://erp.test.example/api\r\n" + line + "\r\n");
+    file.close();
+    const AppConfig config = AppConfig::loadFrom(path);
+    QVERIFY2(config.caFile().endsWith(ending), qPrintable(config.caFile()));
+    if (ending.startsWith(QLatin1Char('/')))
+        QCOMPARE(config.caFile(), dir.filePath(QStringLiteral("firm-ca.pem")));
 }
 
 void TestAppConfig::fileOverridesDefaults()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
@@ -34,12 +35,38 @@ QString shortWebAddress(QString address)
 QStringList configCandidates()
 {
     QStringList candidates;
-    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (!userDir.isEmpty())
-        candidates << QDir(userDir).filePath(QStringLiteral("lidora/lidora.conf"));
+    if (const QString user = AppConfig::userConfigFile(); !user.isEmpty())
+        candidates << user;
     if (QCoreApplication::instance())
         candidates << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data/lidora.conf"));
     return candidates;
+}
+
+// The value of `key` in `section` as the file's own text has it, unless it is quoted (then
+// nothing: QSettings reads quoted values right). QSettings takes a backslash in an unquoted value
+// for the start of an escape, so "ca_file=C:\certs\firm.pem", a path as Windows writes it, would
+// lose its separators.
+std::optional<QString> unquotedIniText(const QString &filePath, QStringView section, QStringView key)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString text = QString::fromUtf8(file.readAll());
+    QStringView current;
+    std::optional<QString> found;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed(); // also drops the \r of CRLF line endings
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            current = line.sliced(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0 || current != section || line.first(equals).trimmed() != key)
+            continue;
+        const QStringView value = line.sliced(equals + 1).trimmed();
+        found = value.startsWith(QLatin1Char('"')) ? std::nullopt : std::optional<QString>(value.toString());
+    }
+    return found; // the last one, as QSettings takes it
 }
 
 } // namespace
@@ -63,6 +90,21 @@ void AppConfig::setCurrent(const AppConfig &config)
     currentSlot() = config;
 }
 
+QString AppConfig::userConfigFile()
+{
+#ifdef Q_OS_WIN
+    // %APPDATA%\lidora\lidora.conf: the user's roaming application data, where Windows programs keep
+    // settings that follow the user from machine to machine.
+    if (const QString appData = qEnvironmentVariable("APPDATA"); !appData.isEmpty())
+        return QDir(QDir::fromNativeSeparators(appData)).filePath(QStringLiteral("lidora/lidora.conf"));
+#endif
+    // $XDG_CONFIG_HOME/lidora/lidora.conf (~/.config/lidora/lidora.conf) elsewhere.
+    const QString userDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (userDir.isEmpty())
+        return {};
+    return QDir(userDir).filePath(QStringLiteral("lidora/lidora.conf"));
+}
+
 AppConfig AppConfig::load()
 {
     for (const QString &candidate : configCandidates()) {
@@ -78,7 +120,9 @@ AppConfig AppConfig::loadFrom(const QString &filePath)
     const QString base = settings.value(QStringLiteral("api/base_url"), QStringLiteral(LIDORA_DEFAULT_API_BASE_URL)).toString();
     const QString web = settings.value(QStringLiteral("branding/web_address"), QStringLiteral(LIDORA_DEFAULT_MAKER_WEB_ADDRESS)).toString();
     AppConfig config(base, web);
-    const QString ca = settings.value(QStringLiteral("api/ca_file")).toString().trimmed();
+    const QString ca = unquotedIniText(filePath, u"api", u"ca_file")
+                           .value_or(settings.value(QStringLiteral("api/ca_file")).toString())
+                           .trimmed();
     if (!ca.isEmpty())
         config.setCaFile(QFileInfo(ca).isAbsolute() ? ca : QFileInfo(filePath).absoluteDir().filePath(ca));
     // QSettings splits an unquoted value at commas into a list; an address is one text.

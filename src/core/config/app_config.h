@@ -9,8 +9,8 @@ namespace lidora {
 
 // The program's settings: the back-end base address, the maker's web address, the firm's own name and
 // address (printed on dispatch notes) and after how many days a step still out at a subcontractor is late.
-// Build defaults are overridden by an INI file read once at start, first found wins:
-// <GenericConfigLocation>/lidora/lidora.conf, then data/lidora.conf beside the program.
+// Build defaults are overridden by an INI file read once at start, first found wins: the user's file
+// (userConfigFile()), then data/lidora.conf beside the program.
 //
 //   [api]
 //   base_url=https://erp.example.com/api
@@ -31,6 +31,9 @@ public:
     static const AppConfig &current();
     // Replaces the configuration of this run; tests point the services at their own servers with it.
     static void setCurrent(const AppConfig &config);
+    // The user's own configuration file: %APPDATA%\lidora\lidora.conf on Windows,
+    // $XDG_CONFIG_HOME/lidora/lidora.conf (~/.config/lidora/lidora.conf) elsewhere.
+    static QString userConfigFile();
     // Reads the build defaults and the first configuration file found.
     static AppConfig load();
     static AppConfig loadFrom(const QString &filePath);

@@ -7,6 +7,7 @@
 #include "core/network/errors.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/json.h"
+#include "core/utils/turkish_case.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/busy_tool_button.h"
 #include "core/widgets/card.h"
@@ -21,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -108,7 +108,7 @@ ProfilePage::Values ProfilePage::valuesFor(const std::optional<boost::json::obje
         values.id = id;
     // Turkish case rules: "i" becomes "İ".
     const qsizetype firstLength = values.name.at(0).isHighSurrogate() && values.name.size() > 1 ? 2 : 1;
-    values.initial = QLocale(QLocale::Turkish, QLocale::Turkey).toUpper(values.name.left(firstLength));
+    values.initial = turkishUpper(values.name.left(firstLength));
     if (values.initial.isEmpty())
         values.initial = QStringLiteral("K");
     return values;
