@@ -27,9 +27,11 @@ class AppConfig
 public:
     AppConfig(QString apiBaseUrl, QString makerWebAddress);
 
-    // The configuration of this run (loaded on first use).
+    // The configuration of this run (loaded on first use). Safe from any thread: the record readers
+    // resolve photo addresses against it on the thread pool.
     static const AppConfig &current();
     // Replaces the configuration of this run; tests point the services at their own servers with it.
+    // A reference handed out before stays valid (it keeps the configuration it was taken from).
     static void setCurrent(const AppConfig &config);
     // Reads the build defaults and the first configuration file found.
     static AppConfig load();

@@ -2,7 +2,6 @@
 
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
-#include "core/platform/memory_hints.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -147,12 +146,9 @@ bool readSlice(QNetworkReply *reply, BodySoFar &body)
         reply->abort();
         return false;
     }
-    // Room for the whole declared body at once, so a large answer is never copied while it grows,
-    // plus the tail room a fast reader wants after it.
-    if (declared > 0 && body.bytes.capacity() < declared + kAnswerTailRoom) {
-        body.bytes.reserve(declared + kAnswerTailRoom);
-        preferLargePages(body.bytes.data(), std::size_t(body.bytes.capacity()));
-    }
+    // Room for the whole declared body at once, so a large answer is never copied while it grows.
+    if (declared > 0 && body.bytes.capacity() < declared)
+        body.bytes.reserve(declared);
     const qint64 wanted = std::min(reply->bytesAvailable(), kDrainSlice);
     if (wanted > 0) {
         const qsizetype start = body.bytes.size();
