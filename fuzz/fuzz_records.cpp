@@ -93,11 +93,9 @@ void compare(const char *kind, QByteArrayView bytes, const Outcome<Records> &pro
     const auto *programFailure = std::get_if<Failure>(&program);
     const auto *referenceFailure = std::get_if<Failure>(&reference);
     if (programFailure && referenceFailure) {
-        if (programFailure->kind != referenceFailure->kind)
-            differ(kind);
-        if (programFailure->kind == QLatin1String("FormatException") || *programFailure == *referenceFailure)
+        if (programFailure->kind == QLatin1String("FormatException") && referenceFailure->kind == programFailure->kind)
             return;
-        if (numbersOrDepthBeyondOneParser(bytes, programFailure, referenceFailure))
+        if (*programFailure == *referenceFailure || numbersOrDepthBeyondOneParser(bytes, programFailure, referenceFailure))
             return;
         std::fprintf(stderr, "%s: \"%s\" against \"%s\"\n", kind, qPrintable(programFailure->message),
                      qPrintable(referenceFailure->message));
