@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <set>
+#include <string_view>
 #include <variant>
 
 using namespace lidora;
@@ -87,6 +89,37 @@ bool numbersOrDepthBeyondOneParser(QByteArrayView bytes, const Failure *program,
         || parserLimit(reference, {boostText(boost::json::error::exponent_overflow), boostText(boost::json::error::too_deep)});
 }
 
+// Whether any object of the document repeats a member name.
+bool repeatsANameIn(simdjson::dom::element value)
+{
+    if (value.type() == simdjson::dom::element_type::ARRAY) {
+        for (const simdjson::dom::element item : value.get_array().value_unsafe()) {
+            if (repeatsANameIn(item))
+                return true;
+        }
+    } else if (value.type() == simdjson::dom::element_type::OBJECT) {
+        std::set<std::string_view> names;
+        for (const simdjson::dom::key_value_pair member : value.get_object().value_unsafe()) {
+            if (!names.insert(member.key).second || repeatsANameIn(member.value))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A text field holding an array or object with a repeated member name: the reference writes it
+// without the repetition (see reference::wroteArrayOrObject). No server writes such values.
+bool repeatedNamesInsideAText(QByteArrayView bytes)
+{
+    if (!reference::wroteArrayOrObject())
+        return false;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.constData(), std::size_t(bytes.size())).get(root) != simdjson::SUCCESS)
+        return false;
+    return repeatsANameIn(root);
+}
+
 template <typename Records, typename Same>
 void compare(const char *kind, QByteArrayView bytes, const Outcome<Records> &program, const Outcome<Records> &reference, Same same)
 {
@@ -95,7 +128,8 @@ void compare(const char *kind, QByteArrayView bytes, const Outcome<Records> &pro
     if (programFailure && referenceFailure) {
         if (programFailure->kind == QLatin1String("FormatException") && referenceFailure->kind == programFailure->kind)
             return;
-        if (*programFailure == *referenceFailure || numbersOrDepthBeyondOneParser(bytes, programFailure, referenceFailure))
+        if (*programFailure == *referenceFailure || numbersOrDepthBeyondOneParser(bytes, programFailure, referenceFailure)
+            || repeatedNamesInsideAText(bytes))
             return;
         std::fprintf(stderr, "%s: \"%s\" against \"%s\"\n", kind, qPrintable(programFailure->message),
                      qPrintable(referenceFailure->message));
@@ -114,7 +148,7 @@ void compare(const char *kind, QByteArrayView bytes, const Outcome<Records> &pro
         differ(kind);
     for (qsizetype i = 0; i < a.size(); ++i) {
         if (!same(a[i], b[i])) {
-            if (numbersOrDepthBeyondOneParser(bytes, nullptr, nullptr))
+            if (numbersOrDepthBeyondOneParser(bytes, nullptr, nullptr) || repeatedNamesInsideAText(bytes))
                 return;
             differ(kind);
         }
@@ -165,12 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArrayView bytes(response.body);
     auto program = [&response](auto readList) { return records::readAnswer(response, QStringLiteral("x"), readList); };
 
+    reference::wroteArrayOrObject() = false;
     compare<QList<CariModel>>(
         "accounts", bytes,
         outcomeOf<QList<CariModel>>([&] { return program([](const auto &value) { return CariModel::listFromJson(value, kFormat); }); }),
         outcomeOf<QList<CariModel>>([&] { return referenceList<CariModel>(response, false, {}, &reference::cari); }),
         std::equal_to<CariModel>());
 
+    reference::wroteArrayOrObject() = false;
     compare<WorkOrderList>(
         "work orders", bytes,
         outcomeOf<WorkOrderList>([&] { return program([](const auto &value) { return WorkOrderModel::listFromJson(value, kFormat); }); }),
@@ -179,12 +215,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }),
         &sameOrder);
 
+    reference::wroteArrayOrObject() = false;
     compare<QList<StockModel>>(
         "stock items", bytes,
         outcomeOf<QList<StockModel>>([&] { return program([](const auto &value) { return StockModel::listFromJson(value, kFormat); }); }),
         outcomeOf<QList<StockModel>>([&] { return referenceList<StockModel>(response, false, {}, &reference::stock); }),
         std::equal_to<StockModel>());
 
+    reference::wroteArrayOrObject() = false;
     compare<QList<StockMovementModel>>(
         "stock movements", bytes,
         outcomeOf<QList<StockMovementModel>>(

@@ -24,10 +24,17 @@ const boost::json::value *find(const boost::json::object &object, std::string_vi
 // The text form of a value. Arrays and objects are written as compact JSON in the program reader's
 // spelling of numbers: Boost.JSON writes 2.5 as 2.5E0, so its text is read once more and written
 // by simdjson (both keep every number exactly through that round).
+bool &wroteArrayOrObject()
+{
+    static thread_local bool wrote = false;
+    return wrote;
+}
+
 QString textOf(const boost::json::value &value)
 {
     if (!value.is_array() && !value.is_object())
         return json::text(value);
+    wroteArrayOrObject() = true;
     const std::string written = boost::json::serialize(value);
     simdjson::dom::parser parser;
     simdjson::dom::element element;

@@ -15,6 +15,10 @@ namespace lidora::reference {
 
 // The text form of a value as the program's reader gives it.
 QString textOf(const boost::json::value &value);
+// Whether textOf wrote an array or an object since the last reset: Boost.JSON's tree keeps only the
+// last of repeated member names, so such a text can differ from the program's, which writes the
+// value as it came.
+bool &wroteArrayOrObject();
 
 CariModel cari(const boost::json::object &map);
 WorkOrderModel workOrder(const boost::json::object &json);

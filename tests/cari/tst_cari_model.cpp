@@ -23,6 +23,7 @@ private Q_SLOTS:
     void init();
     void readsEveryField();
     void missingAndNullKeys();
+    void repeatedMemberCountsOnceTheLast();
     void unreadable_data();
     void unreadable();
     void isActive_data();
@@ -103,6 +104,14 @@ void TestCariModel::missingAndNullKeys()
     QCOMPARE(nulls.cariType, CariType::musteri);
     QVERIFY(nulls.isActive);
     QVERIFY(nulls.cariCode.isEmpty() && nulls.companyName.isEmpty() && nulls.createdAt.isEmpty());
+}
+
+void TestCariModel::repeatedMemberCountsOnceTheLast()
+{
+    const CariModel cari = read(R"({"cari_code": 5, "id": 1, "cari_code": "CR-2", "city": "Bursa", "city": null})");
+    QCOMPARE(cari.cariCode, QStringLiteral("CR-2")); // the first, a number, would fail the read
+    QCOMPARE(cari.id, std::optional<qint64>(1));
+    QVERIFY(cari.city.isNull());
 }
 
 void TestCariModel::unreadable_data()

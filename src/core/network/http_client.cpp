@@ -200,11 +200,17 @@ bool readSlice(QNetworkReply *reply, BodySoFar &body)
 // On arrival: one slice now and the rest in later turns of the event loop, one queued at a time.
 void readArrived(QNetworkReply *reply, const std::shared_ptr<BodySoFar> &body)
 {
+    if (body->done || body->tooLarge)
+        return; // a call queued before the request was settled
     const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (declared >= kBufferOnPoolFrom && declared <= body->limit && !body->room && body->bytes.capacity() < declared) {
         // Nothing is read until the buffer is ready: Qt keeps what arrives meanwhile.
         body->room = QtConcurrent::run(&preparedBuffer, declared);
-        body->room->then(reply, [reply, body](const QFuture<QByteArray> &) { readArrived(reply, body); });
+        // A weak hold: the future belongs to the body, which must not keep itself alive through it.
+        body->room->then(reply, [reply, weak = std::weak_ptr<BodySoFar>(body)](const QFuture<QByteArray> &) {
+            if (const std::shared_ptr<BodySoFar> alive = weak.lock())
+                readArrived(reply, alive);
+        });
         return;
     }
     if (!readSlice(reply, *body) || body->slicePending)
