@@ -13,7 +13,7 @@
 #include "core/network/http_client.h"
 #include "core/network/http_response.h"
 #include "core/network/read_on_pool.h"
-#include "core/utils/fast_json.h"
+#include "core/network/record_reader.h"
 #include "core/network/errors.h"
 #include "core/state/provider_scope.h"
 #include "features/auth/data/services/session_store.h"
@@ -158,7 +158,7 @@ int main(int argc, char **argv)
     // the pool, away from the reading.
     const auto freeRecords = [&] { records = {}; };
     const Stats read = measure(7, [&] { records = CariApiService::cariListFromResponse(response, fallback); }, freeRecords);
-    print("answer bytes -> records (the fast reader, as the service reads)", read);
+    print("answer bytes -> records (as the service reads)", read);
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
     {
@@ -173,30 +173,9 @@ int main(int argc, char **argv)
         std::printf("  resident memory of the records: %.1f MB (%.2f x the JSON)\n", (bench::rssKb() - before) / 1024.0,
                     (bench::rssKb() - before) * 1024.0 / static_cast<double>(body.size()));
     }
-    // The answer as it arrives from HttpClient, with room after its bytes: read where it lies.
-    QByteArray roomy;
-    roomy.reserve(body.size() + kAnswerTailRoom);
-    roomy.append(body);
-    const HttpResponse roomyResponse{200, roomy, "application/json"};
-    const Stats inPlace =
-        measure(7, [&] { records = CariApiService::cariListFromResponse(roomyResponse, fallback); }, freeRecords);
-    print("  the same, read in place (as HttpClient hands it over)", inPlace);
-    std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), inPlace.median),
-                bench::mbPerSecond(body.size(), inPlace.best));
     print("  of which parsing (one thread, a padded copy included)", measure(7, [&] {
-              fastjson::Document document;
-              if (!document.parse(body, 0))
-                  std::printf("parsing failed\n");
+              const records::Document document(std::string_view(body.constData(), std::size_t(body.size())));
           }));
-    const Stats general = measure(
-        5, [&] { records = CariApiService::cariListFromResult(ApiHelper::handleResponse(response, fallback)); }, freeRecords);
-    print("answer bytes -> records, general reader (handleResponse + fromMap)", general);
-    std::printf("  throughput: median %.0f MB/s\n", bench::mbPerSecond(body.size(), general.median));
-    std::optional<boost::json::value> decoded;
-    print("  of which: answer bytes -> JSON value (handleResponse)", measure(5, [&] {
-              decoded = ApiHelper::handleResponse(response, fallback);
-          }));
-    print("  of which: JSON value -> records (fromMap)", measure(5, [&] { CariApiService::cariListFromResult(decoded); }));
 
     if (records.size() != kRecords)
         return 1;

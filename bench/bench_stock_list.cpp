@@ -10,6 +10,7 @@
 
 #include "core/config/app_config.h"
 #include "core/network/api_helper.h"
+#include "core/network/record_reader.h"
 #include "core/network/errors.h"
 #include "core/network/http_response.h"
 #include "core/network/read_on_pool.h"
@@ -137,17 +138,23 @@ int main(int argc, char **argv)
     const HttpResponse response{200, body, "application/json"};
 
     StockList records;
-    const Stats whole = measure(5, [&] {
-        records = StockApiService::stockListFromResult(ApiHelper::handleResponse(response, QStringLiteral("x")));
-    });
-    print("answer bytes -> records (handleResponse + fromJson)", whole);
+    auto read = [&] { return records::readAnswer(response, QStringLiteral("x"), &StockApiService::stockListFromJson); };
+    const Stats whole = measure(5, [&] { records = read(); });
+    print("answer bytes -> records (as the service reads)", whole);
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), whole.median),
                 bench::mbPerSecond(body.size(), whole.best));
-    std::optional<boost::json::value> decoded;
-    print("  of which: answer bytes -> JSON value (handleResponse)", measure(5, [&] {
-              decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
-          }));
-    print("  of which: JSON value -> records (fromJson)", measure(5, [&] { StockApiService::stockListFromResult(decoded); }));
+    {
+        records = {};
+        malloc_trim(0);
+        const long before = bench::rssKb();
+        const double heapBefore = bench::heapInUseMb();
+        records = read();
+        malloc_trim(0); // hand the parser's freed memory back, so that what stays is the records
+        std::printf("  heap in use by the records: %.1f MB (%.2f x the JSON)\n", bench::heapInUseMb() - heapBefore,
+                    (bench::heapInUseMb() - heapBefore) * 1048576.0 / static_cast<double>(body.size()));
+        std::printf("  resident memory of the records: %.1f MB (%.2f x the JSON)\n", (bench::rssKb() - before) / 1024.0,
+                    (bench::rssKb() - before) * 1024.0 / static_cast<double>(body.size()));
+    }
     if (records.size() != kRecords)
         return 1;
 

@@ -11,7 +11,7 @@
 #include "core/network/errors.h"
 #include "core/network/http_response.h"
 #include "core/network/read_on_pool.h"
-#include "core/utils/fast_json.h"
+#include "core/network/record_reader.h"
 #include "core/state/provider_scope.h"
 #include "features/auth/data/services/session_store.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
@@ -21,9 +21,6 @@
 #include <functional>
 
 #include <QApplication>
-
-#include <boost/json/monotonic_resource.hpp>
-#include <boost/json/parse.hpp>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -204,42 +201,12 @@ int main(int argc, char **argv)
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), read.median),
                 bench::mbPerSecond(body.size(), read.best));
     {
-        // The answer as HttpClient hands it over, with room after its bytes: read where it lies.
-        QByteArray roomy;
-        roomy.reserve(body.size() + kAnswerTailRoom);
-        roomy.append(body);
-        const HttpResponse roomyResponse{200, roomy, "application/json"};
-        std::vector<double> inPlaceTimes;
-        for (int round = 0; round < 3; ++round) {
-            orders.clear();
-            timer.restart();
-            orders = WorkOrderApiService::readWorkOrderList(roomyResponse);
-            inPlaceTimes.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        const Stats inPlace = stats(inPlaceTimes);
-        std::printf("  the same, read in place (as HttpClient hands it over): median %8.1f ms (%.0f MB/s), best %8.1f ms (%.0f MB/s)\n",
-                    inPlace.median, bench::mbPerSecond(body.size(), inPlace.median), inPlace.best,
-                    bench::mbPerSecond(body.size(), inPlace.best));
-    }
-    {
-        std::vector<double> generalTimes;
-        for (int round = 0; round < 2; ++round) {
-            timer.restart();
-            const WorkOrderList again = WorkOrderApiService::readWorkOrderListGenerally(response);
-            generalTimes.push_back(timer.nsecsElapsed() / 1e6);
-        }
-        const Stats general = stats(generalTimes);
-        std::printf("  general reader alone: median %8.1f ms (%.0f MB/s)\n", general.median,
-                    bench::mbPerSecond(body.size(), general.median));
-    }
-    {
-        // The part of the fast reader that one thread does: parsing the bytes (a padded copy included).
+        // The part of the reading that one thread does before the rows are shared: parsing the bytes
+        // (a padded copy included).
         std::vector<double> parseTimes;
         for (int round = 0; round < 3; ++round) {
             timer.restart();
-            fastjson::Document document;
-            if (!document.parse(body, 0))
-                std::printf("  parsing failed\n");
+            const records::Document document(std::string_view(body.constData(), std::size_t(body.size())));
             parseTimes.push_back(timer.nsecsElapsed() / 1e6);
         }
         std::printf("  of which parsing (one thread): median %8.1f ms\n", stats(parseTimes).median);
@@ -249,37 +216,6 @@ int main(int argc, char **argv)
                 (rssKb() - rssBefore) / 1024.0, (rssKb() - rssBefore) * 1024.0 / static_cast<double>(body.size()));
     std::printf("  heap in use by the records: %.0f MB, %.2f x the JSON\n", bench::heapInUseMb() - heapBefore,
                 (bench::heapInUseMb() - heapBefore) * 1048576.0 / static_cast<double>(body.size()));
-
-    // Where the time goes: the common answer handling (status, character set, JSON parse) and reading.
-    {
-        double cpu = cpuMs();
-        const auto value = ApiHelper::handleResponse(response, QStringLiteral("x"));
-        const double handled = cpuMs() - cpu;
-        cpu = cpuMs();
-        const boost::json::array &array = value->as_array();
-        WorkOrderList again;
-        again.reserve(static_cast<qsizetype>(array.size()));
-        WorkOrderTextPool pool;
-        for (const boost::json::value &element : array)
-            again.append(WorkOrderModel::fromJson(element.as_object(), &pool));
-        std::printf("  of which (CPU) answer to JSON %8.1f ms, JSON to records %8.1f ms\n", handled, cpuMs() - cpu);
-    }
-
-    // For comparison: parsing the same bytes directly, with the default and with a monotonic allocator.
-    {
-        double cpu = cpuMs();
-        {
-            const boost::json::value direct = boost::json::parse(boost::json::string_view(body.constData(), std::size_t(body.size())));
-            std::printf("  (CPU) direct parse of the bytes %8.1f ms", cpuMs() - cpu);
-        }
-        cpu = cpuMs();
-        {
-            boost::json::monotonic_resource arena;
-            const boost::json::value direct =
-                boost::json::parse(boost::json::string_view(body.constData(), std::size_t(body.size())), &arena);
-            std::printf(", with a monotonic allocator %8.1f ms\n", cpuMs() - cpu);
-        }
-    }
 
     // 2. The list model: preparing the search texts once per list, then keystrokes.
     WorkOrderListModel model;

@@ -1,7 +1,9 @@
 // Answer handling: any status, content type and body either gives a value or raises one of the
-// program's own errors; it never crashes, hangs or reads out of bounds.
+// program's own errors, through the general handling and the record readers' way in alike; it never
+// crashes, hangs or reads out of bounds.
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
+#include "core/network/record_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     response.sessionRejected = response.statusCode == 401 && (data[0] & 1);
     try {
         static_cast<void>(ApiHelper::handleResponse(response, QStringLiteral("İşlem yapılamadı.")));
+    } catch (const LidoraError &) {
+    }
+    try {
+        const records::Answer answer(response, QStringLiteral("İşlem yapılamadı."));
+        if (answer.value())
+            static_cast<void>(records::textForm(*answer.value()));
     } catch (const LidoraError &) {
     }
     static_cast<void>(ApiHelper::extractError(response, QStringLiteral("İşlem yapılamadı.")));

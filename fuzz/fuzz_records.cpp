@@ -1,125 +1,194 @@
-// The record readers: any JSON answer either gives records or raises one of the program's own errors.
-// The answer goes through ApiHelper::handleResponse, so the readers walk the tree as the services get
-// it (parsed into an answer's arena, "data" unwrapped). Where a fast list reader takes the answer, the
-// general reader must take it too and give the very same records; a difference aborts the run.
+// The record readers: any answer either gives records or raises one of the program's own errors, and
+// the program's reader (simdjson, one pass per record, long lists in shares) gives the same records
+// and the same errors as a plain reference reading of the same bytes (Boost.JSON's tree and the
+// rules written out field by field, reference_readers.cpp). A difference aborts the run.
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
-#include "core/utils/json.h"
-#include "features/cari/data/models/cari_fast_reader.h"
-#include "features/cari/data/models/cari_model.h"
-#include "features/malzeme/data/models/work_order_fast_reader.h"
-#include "features/malzeme/data/models/work_order_model.h"
-#ifdef LIDORA_FUZZ_STOCK
-#include "features/stok/data/models/stock_model.h"
-#endif
-
+#include "core/network/record_reader.h"
+#include "reference_readers.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <set>
+#include <string_view>
+#include <variant>
 
 using namespace lidora;
 
 namespace {
 
-template <typename Read>
-void eachObject(const boost::json::value &value, Read read)
-{
-    if (const auto *object = value.if_object()) {
-        read(*object);
-        return;
-    }
-    if (const auto *array = value.if_array()) {
-        for (const boost::json::value &item : *array) {
-            if (const auto *object = item.if_object())
-                read(*object);
-        }
-    }
-}
+const QString kFormat = QStringLiteral("Biçim farklı.");
 
 [[noreturn]] void differ(const char *what)
 {
-    std::fprintf(stderr, "the fast and the general reader differ: %s\n", what);
+    std::fprintf(stderr, "the program's reader and the reference reading differ: %s\n", what);
     std::abort();
 }
 
-// Boost.JSON refuses a number whose exponent has more digits than its counter holds ("0e" followed by
-// fifty digits): valid JSON that simdjson reads (as 0 or an infinity) and no server writes. The general
-// reader refusing such an answer is a known limit, not a difference in the readers' rules.
-bool exponentBeyondTheGeneralParser(const LidoraError &error)
+// An error as the screens would tell it apart: its kind and, but for the parsers' own wording of
+// invalid JSON, its text.
+struct Failure
 {
-    return dynamic_cast<const FormatException *>(&error)
-           && error.message() == QString::fromStdString(boost::json::make_error_code(boost::json::error::exponent_overflow).message());
-}
+    QString kind;
+    QString message;
+    bool operator==(const Failure &) const = default;
+};
 
-// The general reading of a list answer, as the services do it (the rows under "data" for accounts,
-// one more "data" level for a paged work order answer).
-const boost::json::array *generalRows(const std::optional<boost::json::value> &decoded, bool paged)
-{
-    if (!decoded)
-        return nullptr;
-    const boost::json::value *list = &*decoded;
-    if (paged && list->is_object())
-        list = json::find(list->get_object(), "data");
-    return list ? list->if_array() : nullptr;
-}
+template <typename Records>
+using Outcome = std::variant<Records, Failure>;
 
-void compareAccounts(const HttpResponse &response)
+template <typename Records>
+Outcome<Records> outcomeOf(const std::function<Records()> &read)
 {
-    const std::optional<QList<CariModel>> fast = readCariListFast(response);
-    if (!fast)
-        return;
-    QList<CariModel> general;
     try {
-        const std::optional<boost::json::value> decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
-        const boost::json::array *rows = generalRows(decoded, false);
-        if (!rows)
-            differ("accounts: the general reader finds no list");
-        for (const boost::json::value &row : *rows) {
-            if (!row.is_object())
-                differ("accounts: a row is not an object");
-            general.append(CariModel::fromMap(row.get_object()));
-        }
-    } catch (const LidoraError &error) {
-        if (exponentBeyondTheGeneralParser(error))
-            return;
-        differ("accounts: the general reader fails");
+        return read();
+    } catch (const SessionEndedError &error) {
+        return Failure{QStringLiteral("SessionEnded"), error.message()};
+    } catch (const ApiError &error) {
+        return Failure{QStringLiteral("ApiError"), error.message()};
+    } catch (const TypeError &error) {
+        return Failure{QStringLiteral("TypeError"), error.message()};
+    } catch (const FormatException &error) {
+        return Failure{QStringLiteral("FormatException"), error.message()};
+    } catch (const LidoraError &) {
+        differ("an error of another kind");
     }
-    if (general != *fast)
-        differ("accounts: the records differ");
 }
 
-void compareWorkOrders(const HttpResponse &response)
+// Where the two parsers may rightly disagree on valid JSON: Boost.JSON 1.81 rounds numbers of 16 or
+// more significant digits only approximately, refuses exponents beyond its counter and reads integers
+// beyond 64 bits as doubles; simdjson refuses numbers beyond a double's range and integers beyond 64
+// bits. The depth limits count differently. No server writes such answers.
+bool numbersOrDepthBeyondOneParser(QByteArrayView bytes, const Failure *program, const Failure *reference)
 {
-    const std::optional<WorkOrderList> fast = readWorkOrderListFast(response);
-    if (!fast)
-        return;
-    try {
-        const std::optional<boost::json::value> decoded = ApiHelper::handleResponse(response, QStringLiteral("x"));
-        const boost::json::array *rows = generalRows(decoded, true);
-        if (!rows || static_cast<qsizetype>(rows->size()) != fast->size())
-            differ("work orders: the general reader finds another list");
-        WorkOrderTextPool pool;
-        qsizetype i = 0;
-        for (const boost::json::value &row : *rows) {
-            if (!row.is_object())
-                differ("work orders: a row is not an object");
-            const WorkOrderModel order = WorkOrderModel::fromJson(row.get_object(), &pool);
-            const WorkOrderModel &other = fast->at(i++);
-            if (order.id != other.id || order.code != other.code || order.stockId != other.stockId
-                || order.stockCode != other.stockCode || order.stockName != other.stockName
-                || order.barcode != other.barcode || order.photoUrl != other.photoUrl
-                || order.initialQuantity != other.initialQuantity || order.unit != other.unit
-                || order.status != other.status || order.description != other.description
-                || order.createdAt != other.createdAt || order.steps != other.steps)
-                differ("work orders: the records differ");
+    int digits = 0;
+    for (const char c : bytes) {
+        if (c >= '0' && c <= '9') {
+            if (++digits >= 16)
+                return true;
+        } else if (c != '.') {
+            digits = 0;
         }
-    } catch (const LidoraError &error) {
-        if (exponentBeyondTheGeneralParser(error))
-            return;
-        differ("work orders: the general reader fails");
     }
+    auto parserLimit = [](const Failure *failure, std::initializer_list<QString> messages) {
+        if (!failure || failure->kind != QLatin1String("FormatException"))
+            return false;
+        for (const QString &message : messages) {
+            if (failure->message == message)
+                return true;
+        }
+        return false;
+    };
+    auto simdjsonText = [](simdjson::error_code code) { return QString::fromUtf8(simdjson::error_message(code)); };
+    auto boostText = [](boost::json::error code) { return QString::fromStdString(boost::json::make_error_code(code).message()); };
+    return parserLimit(program, {simdjsonText(simdjson::NUMBER_ERROR),
+                                 simdjsonText(simdjson::DEPTH_ERROR), simdjsonText(simdjson::NUMBER_OUT_OF_RANGE)})
+        || parserLimit(reference, {boostText(boost::json::error::exponent_overflow), boostText(boost::json::error::too_deep)});
+}
+
+// Whether any object of the document repeats a member name.
+bool repeatsANameIn(simdjson::dom::element value)
+{
+    if (value.type() == simdjson::dom::element_type::ARRAY) {
+        for (const simdjson::dom::element item : value.get_array().value_unsafe()) {
+            if (repeatsANameIn(item))
+                return true;
+        }
+    } else if (value.type() == simdjson::dom::element_type::OBJECT) {
+        std::set<std::string_view> names;
+        for (const simdjson::dom::key_value_pair member : value.get_object().value_unsafe()) {
+            if (!names.insert(member.key).second || repeatsANameIn(member.value))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A text field holding an array or object with a repeated member name: the reference writes it
+// without the repetition (see reference::wroteArrayOrObject). No server writes such values.
+bool repeatedNamesInsideAText(QByteArrayView bytes)
+{
+    if (!reference::wroteArrayOrObject())
+        return false;
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.constData(), std::size_t(bytes.size())).get(root) != simdjson::SUCCESS)
+        return false;
+    return repeatsANameIn(root);
+}
+
+template <typename Records, typename Same>
+void compare(const char *kind, QByteArrayView bytes, const Outcome<Records> &program, const Outcome<Records> &reference, Same same)
+{
+    const auto *programFailure = std::get_if<Failure>(&program);
+    const auto *referenceFailure = std::get_if<Failure>(&reference);
+    if (programFailure && referenceFailure) {
+        if (programFailure->kind == QLatin1String("FormatException") && referenceFailure->kind == programFailure->kind)
+            return;
+        if (*programFailure == *referenceFailure || numbersOrDepthBeyondOneParser(bytes, programFailure, referenceFailure)
+            || repeatedNamesInsideAText(bytes))
+            return;
+        std::fprintf(stderr, "%s: \"%s\" against \"%s\"\n", kind, qPrintable(programFailure->message),
+                     qPrintable(referenceFailure->message));
+        differ(kind);
+    }
+    if (programFailure || referenceFailure) {
+        if (numbersOrDepthBeyondOneParser(bytes, programFailure, referenceFailure))
+            return;
+        std::fprintf(stderr, "%s: only one failed: %s\n", kind,
+                     qPrintable((programFailure ? programFailure : referenceFailure)->message));
+        differ(kind);
+    }
+    const Records &a = std::get<Records>(program);
+    const Records &b = std::get<Records>(reference);
+    if (a.size() != b.size())
+        differ(kind);
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (!same(a[i], b[i])) {
+            if (numbersOrDepthBeyondOneParser(bytes, nullptr, nullptr) || repeatedNamesInsideAText(bytes))
+                return;
+            differ(kind);
+        }
+    }
+}
+
+// The reference's list rules: the rows of the answer's value (one more "data" level where a paged
+// answer keeps them), each row an object.
+template <typename Record, typename ReadRow>
+QList<Record> referenceList(const HttpResponse &response, bool paged, const QString &notAnObject, ReadRow readRow)
+{
+    const std::optional<boost::json::value> value = ApiHelper::handleResponse(response, QStringLiteral("x"));
+    if (!value)
+        throw ApiError(kFormat);
+    const boost::json::value *list = &*value;
+    if (paged && list->is_object()) {
+        list = list->get_object().if_contains("data");
+        if (!list)
+            throw ApiError(kFormat);
+    }
+    if (!list->is_array())
+        throw ApiError(kFormat);
+    QList<Record> records;
+    for (const boost::json::value &row : list->get_array()) {
+        if (!row.is_object()) {
+            if (notAnObject.isEmpty())
+                throw ApiError(kFormat);
+            throw TypeError(notAnObject.arg(reference::textOf(row).left(80)));
+        }
+        records.append(readRow(row.get_object()));
+    }
+    return records;
+}
+
+bool sameOrder(const WorkOrderModel &a, const WorkOrderModel &b)
+{
+    return a.id == b.id && a.code == b.code && a.stockId == b.stockId && a.stockCode == b.stockCode
+        && a.stockName == b.stockName && a.barcode == b.barcode && a.photoUrl == b.photoUrl
+        && a.initialQuantity == b.initialQuantity && a.unit == b.unit && a.status == b.status
+        && a.description == b.description && a.createdAt == b.createdAt && a.steps == b.steps;
 }
 
 } // namespace
@@ -127,35 +196,38 @@ void compareWorkOrders(const HttpResponse &response)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const HttpResponse response{200, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), "application/json"};
-    compareAccounts(response);
-    compareWorkOrders(response);
-    std::optional<boost::json::value> decoded;
-    try {
-        decoded = ApiHelper::handleResponse(response, QStringLiteral("Okunamadı."));
-    } catch (const LidoraError &) {
-        return 0;
-    }
-    if (!decoded)
-        return 0;
-    const boost::json::value &value = *decoded;
-    try {
-        eachObject(value, [](const boost::json::object &object) { static_cast<void>(CariModel::fromMap(object)); });
-    } catch (const LidoraError &) {
-    }
-    try {
-        eachObject(value, [](const boost::json::object &object) {
-            const WorkOrderModel order = WorkOrderModel::fromJson(object);
-            static_cast<void>(order.lastStep());
-            static_cast<void>(order.totalWaste());
-            static_cast<void>(order.currentCariText());
-        });
-    } catch (const LidoraError &) {
-    }
-#ifdef LIDORA_FUZZ_STOCK
-    try {
-        eachObject(value, [](const boost::json::object &object) { static_cast<void>(StockModel::fromJson(object)); });
-    } catch (const LidoraError &) {
-    }
-#endif
+    const QByteArrayView bytes(response.body);
+    auto program = [&response](auto readList) { return records::readAnswer(response, QStringLiteral("x"), readList); };
+
+    reference::wroteArrayOrObject() = false;
+    compare<QList<CariModel>>(
+        "accounts", bytes,
+        outcomeOf<QList<CariModel>>([&] { return program([](const auto &value) { return CariModel::listFromJson(value, kFormat); }); }),
+        outcomeOf<QList<CariModel>>([&] { return referenceList<CariModel>(response, false, {}, &reference::cari); }),
+        std::equal_to<CariModel>());
+
+    reference::wroteArrayOrObject() = false;
+    compare<WorkOrderList>(
+        "work orders", bytes,
+        outcomeOf<WorkOrderList>([&] { return program([](const auto &value) { return WorkOrderModel::listFromJson(value, kFormat); }); }),
+        outcomeOf<WorkOrderList>([&] {
+            return referenceList<WorkOrderModel>(response, true, QStringLiteral("İş emri bir nesne değil: %1"), &reference::workOrder);
+        }),
+        &sameOrder);
+
+    reference::wroteArrayOrObject() = false;
+    compare<QList<StockModel>>(
+        "stock items", bytes,
+        outcomeOf<QList<StockModel>>([&] { return program([](const auto &value) { return StockModel::listFromJson(value, kFormat); }); }),
+        outcomeOf<QList<StockModel>>([&] { return referenceList<StockModel>(response, false, {}, &reference::stock); }),
+        std::equal_to<StockModel>());
+
+    reference::wroteArrayOrObject() = false;
+    compare<QList<StockMovementModel>>(
+        "stock movements", bytes,
+        outcomeOf<QList<StockMovementModel>>(
+            [&] { return program([](const auto &value) { return StockMovementModel::listFromJson(value, kFormat); }); }),
+        outcomeOf<QList<StockMovementModel>>([&] { return referenceList<StockMovementModel>(response, true, {}, &reference::movement); }),
+        std::equal_to<StockMovementModel>());
     return 0;
 }

@@ -1,12 +1,12 @@
 // Reading current accounts from the server's JSON: strict types for ids, texts and kinds, the lenient
-// active flag, and copyWith. Every case runs twice: on one record read by the general reader, and on
-// a list answer holding that record read as the service reads it (the fast reader where it takes
-// the answer).
+// active flag, and copyWith. Every case runs twice: on one record, and on a list answer holding that
+// record read as the service reads it.
 
 #include "core/network/errors.h"
 #include "core/utils/json.h"
 #include "features/cari/data/models/cari_model.h"
 #include "features/cari/data/services/cari_api_service.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QTest>
@@ -23,6 +23,7 @@ private Q_SLOTS:
     void init();
     void readsEveryField();
     void missingAndNullKeys();
+    void repeatedMemberCountsOnceTheLast();
     void unreadable_data();
     void unreadable();
     void isActive_data();
@@ -38,7 +39,7 @@ bool readsListAnswers = false;
 CariModel read(const char *jsonText)
 {
     if (!readsListAnswers)
-        return CariModel::fromMap(json::parse(QByteArray(jsonText)).as_object());
+        return test::readObject(QByteArray(jsonText), [](records::Object map) { return CariModel::fromMap(map); });
     const HttpResponse response{200, "[" + QByteArray(jsonText) + "]", "application/json; charset=utf-8"};
     const QList<CariModel> caris = CariApiService::cariListFromResponse(response, QStringLiteral("Okunamadı."));
     if (caris.size() != 1)
@@ -103,6 +104,14 @@ void TestCariModel::missingAndNullKeys()
     QCOMPARE(nulls.cariType, CariType::musteri);
     QVERIFY(nulls.isActive);
     QVERIFY(nulls.cariCode.isEmpty() && nulls.companyName.isEmpty() && nulls.createdAt.isEmpty());
+}
+
+void TestCariModel::repeatedMemberCountsOnceTheLast()
+{
+    const CariModel cari = read(R"({"cari_code": 5, "id": 1, "cari_code": "CR-2", "city": "Bursa", "city": null})");
+    QCOMPARE(cari.cariCode, QStringLiteral("CR-2")); // the first, a number, would fail the read
+    QCOMPARE(cari.id, std::optional<qint64>(1));
+    QVERIFY(cari.city.isNull());
 }
 
 void TestCariModel::unreadable_data()

@@ -133,6 +133,7 @@ void TestHttpClient::longAnswersArriveWhole_data()
     QTest::newRow("one slice") << mib << 8 * mib;
     QTest::newRow("one byte past a slice") << mib + 1 << 8 * mib;
     QTest::newRow("several slices") << 5 * mib + 17 << 8 * mib;
+    QTest::newRow("its buffer made ready on the pool") << 9 * mib + 5 << 16 * mib;
     QTest::newRow("at the limit") << 3 * mib << 3 * mib;
     QTest::newRow("one byte over the limit") << 3 * mib + 1 << 3 * mib;
 }

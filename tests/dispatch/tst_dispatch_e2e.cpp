@@ -21,6 +21,7 @@
 #include "features/stok/presentation/pages/barcode_scanner_page.h"
 #include "features/stok/presentation/providers/stock_providers.h"
 #include "server_process.h"
+#include "record_json.h"
 #include "test_helpers.h"
 #include "test_main.h"
 
@@ -164,7 +165,7 @@ void TestDispatchE2e::printedNoteReceivesTheStep()
     const HttpResponse raw = test::run(HttpClient::instance().get(
         AppConfig::current().endpoint(QStringLiteral("/work-orders/%1").arg(orderId)), authServiceProvider().authHeadersNow()));
     QCOMPARE(raw.statusCode, 200);
-    const WorkOrderModel stored = WorkOrderModel::fromJson(json::parse(raw.body).as_object().at("data").as_object());
+    const WorkOrderModel stored = test::readDataObject(raw.body, [](records::Object order) { return WorkOrderModel::fromJson(order); });
     QCOMPARE(stored.steps.size(), 1);
     QCOMPARE(stored.steps.first().status, QStringLiteral("received"));
     QCOMPARE(stored.steps.first().receivedQuantity.value_or(-1), 9.0);

@@ -13,6 +13,7 @@
 #include "fake_http_server.h"
 #include "features/malzeme/data/services/dispatch_note_service.h"
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
+#include "record_json.h"
 #include "test_helpers.h"
 #include "../malzeme/work_order_detail_fixture.h"
 #include "test_main.h"
@@ -215,7 +216,7 @@ void TestDispatchNote::pageTextsAndQrCode()
 void TestDispatchNote::noteTakesThePartnerFromItsAccount()
 {
     const QByteArray json = test::orderJson(9, boost::json::array{test::stepJson(90, 1, 40, false)});
-    const WorkOrderModel order = WorkOrderModel::fromJson(json::parse(json).as_object().at("data").as_object());
+    const WorkOrderModel order = test::readDataObject(json, [](records::Object order) { return WorkOrderModel::fromJson(order); });
     const WorkOrderStepModel &step = order.steps.first();
 
     const DispatchNote bare = DispatchNote::from(order, step, std::nullopt, fixedNow());
@@ -237,7 +238,7 @@ void TestDispatchNote::noteTakesThePartnerFromItsAccount()
     fromFirm.fromCariName.clear();
     QCOMPARE(DispatchNote::from(order, fromFirm, std::nullopt, fixedNow()).origin, QStringLiteral("Orvessa Metal A.Ş."));
 
-    const DispatchNote full = DispatchNote::from(order, step, CariModel::fromMap(partnerJson()), fixedNow());
+    const DispatchNote full = DispatchNote::from(order, step, test::readObject(json::serialize(partnerJson()), [](records::Object map) { return CariModel::fromMap(map); }), fixedNow());
     QCOMPARE(full.partnerName, QStringLiteral("Yıldız Boya Atölyesi Ltd."));
     QCOMPARE(full.partnerAddress, QStringLiteral("Demirtaş Mah. 2. Sokak No: 5\nOsmangazi / Bursa\nVergi Dairesi / No: Uludağ / 1234567890"));
 }

@@ -13,6 +13,7 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 #include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "record_json.h"
 #include "test_helpers.h"
 #include "test_main.h"
 #include "work_order_detail_fixture.h"
@@ -75,7 +76,7 @@ QByteArray orderJson(const char *status, boost::json::array steps, int id = 5)
 
 WorkOrderModel model(const QByteArray &json)
 {
-    return WorkOrderModel::fromJson(json::parse(json).as_object().at("data").as_object());
+    return test::readDataObject(json, [](records::Object order) { return WorkOrderModel::fromJson(order); });
 }
 
 QStringList buttonTexts(QWidget *root)

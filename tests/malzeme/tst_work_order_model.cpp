@@ -1,11 +1,12 @@
 // Tolerant reading of work orders and route steps, the derived values and the status vocabulary. The
-// reading cases run twice: on one record read by the general reader, and on a list answer holding
-// that record read as the service reads it (the fast reader where it takes the answer).
+// reading cases run twice: on one record, and on a list answer holding that record read as the service
+// reads it.
 #include "core/network/errors.h"
 #include "core/utils/json.h"
 #include "features/malzeme/data/models/work_order_model.h"
 #include "features/malzeme/data/services/work_order_api_service.h"
 #include "test_helpers.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QTest>
@@ -16,17 +17,12 @@ Q_DECLARE_METATYPE(QList<lidora::WorkOrderStepModel>)
 
 namespace {
 
-boost::json::object object(const char *text)
-{
-    return json::parse(QByteArray(text)).as_object();
-}
-
 bool readsListAnswers = false;
 
 WorkOrderModel readOrder(const QByteArray &text)
 {
     if (!readsListAnswers)
-        return WorkOrderModel::fromJson(object(text.constData()));
+        return test::readObject(text, [](records::Object json) { return WorkOrderModel::fromJson(json); });
     const HttpResponse response{200, "[" + text + "]", "application/json"};
     const WorkOrderList orders = WorkOrderApiService::readWorkOrderList(response);
     if (orders.size() != 1)
@@ -37,7 +33,7 @@ WorkOrderModel readOrder(const QByteArray &text)
 WorkOrderStepModel readStep(const QByteArray &text)
 {
     if (!readsListAnswers)
-        return WorkOrderStepModel::fromJson(object(text.constData()));
+        return test::readObject(text, [](records::Object json) { return WorkOrderStepModel::fromJson(json); });
     const WorkOrderModel order = readOrder(R"({"steps":[)" + text + "]}");
     if (order.steps.size() != 1)
         throw std::logic_error("one step expected");

@@ -116,6 +116,7 @@ private slots:
     void answers();
     void deadlineCoversTheWholeRequest();
     void atMostSixAtOnce();
+    void oneDownloadPerAddress();
     void preparedAtPrintSize();
 };
 
@@ -184,6 +185,24 @@ void TestReportPhotos::atMostSixAtOnce()
     QCOMPARE(server.requests.size(), 21);
     QVERIFY2(server.maxOpen <= 6, qPrintable(QString::number(server.maxOpen)));
     QVERIFY(server.maxOpen >= 2); // they do run side by side
+}
+
+void TestReportPhotos::oneDownloadPerAddress()
+{
+    // Items that share a photo get it from one download; a failing address fails for each of its items.
+    PhotoServer server;
+    ReportPhotoLoader loader;
+    QList<ReportPhotoLoader::Request> requests;
+    for (int i = 1; i <= 6; ++i)
+        requests << ReportPhotoLoader::Request{i, server.url(QStringLiteral("good/%1.png").arg(i % 2))};
+    requests << ReportPhotoLoader::Request{7, QStringLiteral(" ") + server.url(QStringLiteral("good/1.png"))};
+    requests << ReportPhotoLoader::Request{8, server.url(QStringLiteral("text"))} << ReportPhotoLoader::Request{9, server.url(QStringLiteral("text"))};
+    const QHash<qint64, QImage> photos = test::run(loader.load(requests));
+    QCOMPARE(server.requests.size(), 3);
+    QCOMPARE(photos.size(), 7);
+    for (qint64 id = 1; id <= 7; ++id)
+        QCOMPARE(photos.value(id).size(), QSize(80, 80));
+    QVERIFY(!photos.contains(8) && !photos.contains(9));
 }
 
 void TestReportPhotos::preparedAtPrintSize()

@@ -7,6 +7,7 @@
 #include "features/stok/data/models/stock_movement_model.h"
 #include "features/stok/data/services/stock_api_service.h"
 #include "test_helpers.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QTest>
@@ -44,7 +45,12 @@ namespace {
 
 StockModel read(const QByteArray &jsonText)
 {
-    return StockModel::fromJson(json::parse(jsonText).as_object());
+    return test::readObject(jsonText, [](records::Object map) { return StockModel::fromJson(map); });
+}
+
+StockMovementModel readMovement(const QByteArray &jsonText)
+{
+    return test::readObject(jsonText, [](records::Object map) { return StockMovementModel::fromJson(map); });
 }
 
 } // namespace
@@ -228,9 +234,9 @@ void TestStockModel::nextCode()
 
 void TestStockModel::movementReading()
 {
-    const auto movement = StockMovementModel::fromJson(json::parse(QByteArray(
+    const auto movement = readMovement(QByteArray(
         R"({"id": 3, "stock_id": "12", "type": "in", "quantity": "12.5", "description": 42,
-            "created_at": "2025-03-05T06:07:00Z", "updated_at": null})")).as_object());
+            "created_at": "2025-03-05T06:07:00Z", "updated_at": null})"));
     QCOMPARE(movement.id, std::optional<qint64>(3));
     QCOMPARE(movement.stockId, 12);
     QCOMPARE(movement.type, QStringLiteral("in"));
@@ -238,15 +244,15 @@ void TestStockModel::movementReading()
     QCOMPARE(movement.description, QStringLiteral("42")); // any kind gives its text form
     QCOMPARE(movement.updatedAt, QString());
 
-    const auto lenient = StockMovementModel::fromJson(json::parse(QByteArray(
-        R"({"stock_id": "x", "quantity": true})")).as_object());
+    const auto lenient = readMovement(QByteArray(
+        R"({"stock_id": "x", "quantity": true})"));
     QCOMPARE(lenient.id, std::nullopt);
     QCOMPARE(lenient.stockId, 0);
     QCOMPARE(lenient.quantity, 0.0);
     QCOMPARE(lenient.type, QString());
 
     try {
-        StockMovementModel::fromJson(json::parse(QByteArray(R"({"id": "3"})")).as_object());
+        readMovement(QByteArray(R"({"id": "3"})"));
         QFAIL("a text id should fail the read");
     } catch (const TypeError &) {
     }

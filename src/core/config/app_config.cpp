@@ -10,14 +10,29 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace lidora {
 
 namespace {
 
-std::optional<AppConfig> &currentSlot()
+// The configuration of this run. Readers on the thread pool (photo addresses resolved while records
+// are read) ask for it while the window's thread may be the first to: the first use loads it under
+// the lock. A configuration that setCurrent replaces stays alive, so a reference handed out earlier
+// never dangles; only tests replace it, a handful of times.
+struct CurrentConfig
 {
-    static std::optional<AppConfig> slot;
-    return slot;
+    std::mutex lock;
+    std::shared_ptr<const AppConfig> current;
+    std::vector<std::shared_ptr<const AppConfig>> replaced;
+};
+
+CurrentConfig &currentConfig()
+{
+    static CurrentConfig config;
+    return config;
 }
 
 QString shortWebAddress(QString address)
@@ -79,15 +94,20 @@ AppConfig::AppConfig(QString apiBaseUrl, QString makerWebAddress)
 
 const AppConfig &AppConfig::current()
 {
-    auto &slot = currentSlot();
-    if (!slot)
-        slot = load();
-    return *slot;
+    CurrentConfig &config = currentConfig();
+    const std::lock_guard<std::mutex> guard(config.lock);
+    if (!config.current)
+        config.current = std::make_shared<const AppConfig>(load());
+    return *config.current;
 }
 
-void AppConfig::setCurrent(const AppConfig &config)
+void AppConfig::setCurrent(const AppConfig &replacement)
 {
-    currentSlot() = config;
+    CurrentConfig &config = currentConfig();
+    const std::lock_guard<std::mutex> guard(config.lock);
+    if (config.current)
+        config.replaced.push_back(std::move(config.current));
+    config.current = std::make_shared<const AppConfig>(replacement);
 }
 
 QString AppConfig::userConfigFile()

@@ -27,9 +27,11 @@ class AppConfig
 public:
     AppConfig(QString apiBaseUrl, QString makerWebAddress);
 
-    // The configuration of this run (loaded on first use).
+    // The configuration of this run (loaded on first use). Safe from any thread: the record readers
+    // resolve photo addresses against it on the thread pool.
     static const AppConfig &current();
     // Replaces the configuration of this run; tests point the services at their own servers with it.
+    // A reference handed out before stays valid (it keeps the configuration it was taken from).
     static void setCurrent(const AppConfig &config);
     // The user's own configuration file: %APPDATA%\lidora\lidora.conf on Windows,
     // $XDG_CONFIG_HOME/lidora/lidora.conf (~/.config/lidora/lidora.conf) elsewhere.

@@ -100,49 +100,38 @@ static QByteArrayView trimUtf8Bytes(const QByteArray &bytes)
     return view;
 }
 
-std::optional<QByteArrayView> ApiHelper::plainUtf8Body(const HttpResponse &response)
-{
-    if (response.sessionRejected || response.statusCode < 200 || response.statusCode > 299)
-        return std::nullopt;
-    if (charsetOf(response.contentType) != Charset::Utf8)
-        return std::nullopt;
-    const QByteArrayView bytes = trimUtf8Bytes(response.body);
-    if (bytes.isEmpty() || static_cast<unsigned char>(bytes.front()) >= 0x80 || static_cast<unsigned char>(bytes.back()) >= 0x80)
-        return std::nullopt;
-    return bytes;
-}
-
-std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &response, const QString &fallbackMessage)
+void ApiHelper::checkStatus(const HttpResponse &response, const QString &fallbackMessage)
 {
     if (response.sessionRejected)
         throw SessionEndedError(extractError(response, fallbackMessage));
     if (response.statusCode < 200 || response.statusCode > 299)
         throw ApiError(extractError(response, fallbackMessage));
-    // The tree lives only while the records are read from it: an arena makes both parsing and freeing cheap.
-    boost::json::storage_ptr arena = json::answerArena(static_cast<std::size_t>(response.body.size()));
-    boost::json::value decoded(arena); // assigning a value of another storage would copy the whole tree
+}
+
+QByteArrayView ApiHelper::jsonText(const HttpResponse &response, QByteArray &converted)
+{
     if (charsetOf(response.contentType) == Charset::Utf8) {
-        // Large lists arrive as UTF-8: parse the bytes as they are. The JSON parser refuses invalid
+        // Large lists arrive as UTF-8: the bytes are read as they are. The JSON parser refuses invalid
         // UTF-8 just as decoding would.
         const QByteArrayView bytes = trimUtf8Bytes(response.body);
         if (bytes.isEmpty())
-            return std::nullopt;
-        const bool asciiEdges = static_cast<unsigned char>(bytes.front()) < 0x80 && static_cast<unsigned char>(bytes.back()) < 0x80;
-        if (asciiEdges) {
-            decoded = json::parse(bytes, arena);
-        } else {
-            // White space beyond ASCII (a no-break space, say) is trimmed as text: only that counts as empty.
-            const QString text = trimBody(bodyText(response));
-            if (text.isEmpty())
-                return std::nullopt;
-            decoded = json::parse(text, arena);
-        }
-    } else {
-        const QString text = trimBody(bodyText(response));
-        if (text.isEmpty())
-            return std::nullopt;
-        decoded = json::parse(text, arena);
+            return bytes;
+        if (static_cast<unsigned char>(bytes.front()) < 0x80 && static_cast<unsigned char>(bytes.back()) < 0x80)
+            return bytes;
+        // White space beyond ASCII (a no-break space, say) is trimmed as text: only that counts as empty.
     }
+    converted = trimBody(bodyText(response)).toUtf8();
+    return QByteArrayView(converted);
+}
+
+std::optional<boost::json::value> ApiHelper::handleResponse(const HttpResponse &response, const QString &fallbackMessage)
+{
+    checkStatus(response, fallbackMessage);
+    QByteArray converted;
+    const QByteArrayView text = jsonText(response, converted);
+    if (text.isEmpty())
+        return std::nullopt;
+    boost::json::value decoded = json::parse(text);
     if (auto *object = decoded.if_object()) {
         if (auto *data = object->if_contains("data"))
             return std::move(*data);

@@ -29,10 +29,14 @@ public:
     // without a charset is UTF-8, anything else Latin-1). Raises FormatException on invalid bytes.
     static QString bodyText(const HttpResponse &response);
 
-    // The bytes of a successful UTF-8 answer as a fast reader takes them: without surrounding white
-    // space or a byte-order mark. Nothing for a failed answer, another character set, an empty body,
-    // or one whose first or last byte lies beyond ASCII: handleResponse reads those.
-    static std::optional<QByteArrayView> plainUtf8Body(const HttpResponse &response);
+    // Raises what handleResponse raises for an answer that failed (SessionEndedError, ApiError); does
+    // nothing for a 2xx answer.
+    static void checkStatus(const HttpResponse &response, const QString &fallbackMessage);
+
+    // The body of an answer as UTF-8 JSON text without surrounding white space or a byte-order mark
+    // (empty for an empty body). A UTF-8 body is viewed where it lies; another character set is
+    // decoded into `converted`, which the view then refers to. Raises FormatException on invalid bytes.
+    static QByteArrayView jsonText(const HttpResponse &response, QByteArray &converted);
 };
 
 } // namespace lidora

@@ -2,7 +2,6 @@
 
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
-#include "core/platform/memory_hints.h"
 
 #include <algorithm>
 #include <QCoreApplication>
@@ -19,8 +18,11 @@
 #include <QUuid>
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <optional>
 
 namespace lidora {
 
@@ -124,6 +126,23 @@ using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 // time, with a turn of the event loop between slices, keeps each copy to a millisecond or two.
 constexpr qint64 kDrainSlice = qint64(1) << 20;
 
+// From this declared length on, the buffer for the whole body is made ready on the thread pool. The
+// first writing of fresh memory costs a page fault every 4 KiB, which on a virtual machine took
+// 10 µs each: 2-3 ms per slice, on the window's thread. The pool writes one byte per page of the new
+// buffer first, so the slices are copied into memory that is already there.
+constexpr qint64 kBufferOnPoolFrom = qint64(4) << 20;
+
+// A buffer with room for `bytes` bytes whose pages have all been written once; empty again.
+QByteArray preparedBuffer(qint64 bytes)
+{
+    QByteArray buffer(qsizetype(bytes), Qt::Uninitialized);
+    char *data = buffer.data();
+    for (qsizetype at = 0; at < buffer.size(); at += 4096)
+        data[at] = 0;
+    buffer.resize(0); // keeps the room: resize never gives capacity back
+    return buffer;
+}
+
 // What has been read of a reply so far.
 struct BodySoFar
 {
@@ -132,7 +151,23 @@ struct BodySoFar
     bool tooLarge = false;
     bool slicePending = false; // a later slice is queued
     bool done = false;         // the request is settled; nothing more is read
+    std::optional<QFuture<QByteArray>> room; // the buffer being made ready on the pool
 };
+
+// Takes over the buffer made ready on the pool once it is there (with anything read before it).
+// False while it is still being made.
+bool adoptRoom(BodySoFar &body)
+{
+    if (!body.room)
+        return true;
+    if (!body.room->isFinished())
+        return false;
+    QByteArray prepared = body.room->takeResult(); // moved out: no other reference keeps it shared
+    body.room.reset();
+    prepared.append(body.bytes);
+    body.bytes = std::move(prepared);
+    return true;
+}
 
 // Copies at most one slice of what has arrived into `body`, or gives up past its limit; answers
 // whether more is waiting.
@@ -147,12 +182,11 @@ bool readSlice(QNetworkReply *reply, BodySoFar &body)
         reply->abort();
         return false;
     }
-    // Room for the whole declared body at once, so a large answer is never copied while it grows,
-    // plus the tail room a fast reader wants after it.
-    if (declared > 0 && body.bytes.capacity() < declared + kAnswerTailRoom) {
-        body.bytes.reserve(declared + kAnswerTailRoom);
-        preferLargePages(body.bytes.data(), std::size_t(body.bytes.capacity()));
-    }
+    // Room for the whole declared body at once, so a large answer is never copied while it grows.
+    if (!adoptRoom(body))
+        return false;
+    if (declared > 0 && body.bytes.capacity() < declared)
+        body.bytes.reserve(declared);
     const qint64 wanted = std::min(reply->bytesAvailable(), kDrainSlice);
     if (wanted > 0) {
         const qsizetype start = body.bytes.size();
@@ -166,6 +200,19 @@ bool readSlice(QNetworkReply *reply, BodySoFar &body)
 // On arrival: one slice now and the rest in later turns of the event loop, one queued at a time.
 void readArrived(QNetworkReply *reply, const std::shared_ptr<BodySoFar> &body)
 {
+    if (body->done || body->tooLarge)
+        return; // a call queued before the request was settled
+    const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (declared >= kBufferOnPoolFrom && declared <= body->limit && !body->room && body->bytes.capacity() < declared) {
+        // Nothing is read until the buffer is ready: Qt keeps what arrives meanwhile.
+        body->room = QtConcurrent::run(&preparedBuffer, declared);
+        // A weak hold: the future belongs to the body, which must not keep itself alive through it.
+        body->room->then(reply, [reply, weak = std::weak_ptr<BodySoFar>(body)](const QFuture<QByteArray> &) {
+            if (const std::shared_ptr<BodySoFar> alive = weak.lock())
+                readArrived(reply, alive);
+        });
+        return;
+    }
     if (!readSlice(reply, *body) || body->slicePending)
         return;
     body->slicePending = true;
@@ -190,6 +237,8 @@ QCoro::Task<HttpResponse> finish(ReplyPtr reply, bool write, RequestLimits limit
     if (!raw->isFinished())
         co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
     QObject::disconnect(raw, nullptr, raw, nullptr);
+    while (body->room && !body->room->isFinished())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     // What is still buffered is read a slice per turn of the event loop as well.
     while (readSlice(raw, *body))
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));

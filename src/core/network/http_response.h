@@ -10,10 +10,6 @@ namespace lidora {
 // "Content-Type" for a multipart upload.
 using HeaderMap = QMap<QString, QString>;
 
-// Unused bytes the client keeps after an answer's body, so that a parser reading in wide blocks can
-// read the body where it lies instead of copying it first.
-inline constexpr qsizetype kAnswerTailRoom = 64;
-
 // What came back from the server: status, body bytes and the declared content type.
 struct HttpResponse
 {

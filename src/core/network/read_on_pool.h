@@ -3,16 +3,14 @@
 // Reading answers off the window's thread: the parse and the records are made on the shared thread
 // pool (QtConcurrent), awaited through QCoro; only the finished result comes back.
 
-#include "core/network/api_helper.h"
 #include "core/network/http_response.h"
+#include "core/network/record_reader.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <boost/json/value.hpp>
 
 #include <exception>
 #include <memory>
@@ -53,14 +51,14 @@ QCoro::Task<std::invoke_result_t<Work &>> onPool(Work work)
     co_return result;
 }
 
-// The whole reading of an answer on the pool: ApiHelper::handleResponse with its fallback message,
-// then `reader` turning the decoded value into records.
+// The whole reading of an answer on the pool: the answer parsed with its fallback message
+// (records::Answer), then `reader` turning the decoded value into records.
 template <typename Reader>
-QCoro::Task<std::invoke_result_t<Reader &, std::optional<boost::json::value>>>
+QCoro::Task<std::invoke_result_t<Reader &, const std::optional<records::Value> &>>
 decodeOnPool(HttpResponse response, QString fallbackMessage, Reader reader)
 {
     auto work = [response = std::move(response), fallbackMessage = std::move(fallbackMessage),
-                 reader = std::move(reader)]() mutable { return reader(ApiHelper::handleResponse(response, fallbackMessage)); };
+                 reader = std::move(reader)]() mutable { return records::readAnswer(response, fallbackMessage, reader); };
     co_return co_await onPool(std::move(work));
 }
 

@@ -13,16 +13,11 @@
 
 namespace lidora::json {
 
-// Parses JSON text; throws FormatException with the parser's message when it is not valid JSON.
-// The value's memory comes from `storage` (the default heap when none is given).
-boost::json::value parse(const QString &text, boost::json::storage_ptr storage = {});
+// Parses JSON text (answers that carry no records, error bodies); throws FormatException with the
+// parser's message when it is not valid JSON. Records are read with core/network/record_reader.h.
+boost::json::value parse(const QString &text);
 boost::json::value parse(const QByteArray &utf8);
-boost::json::value parse(QByteArrayView utf8, boost::json::storage_ptr storage = {});
-
-// A memory arena for one answer's JSON: every node of the tree is carved out of large blocks and the
-// whole tree goes back in one step when the last value using it is destroyed. Parsing into it is much
-// faster than one heap allocation per node, and a long list frees at once.
-boost::json::storage_ptr answerArena(std::size_t answerBytes);
+boost::json::value parse(QByteArrayView utf8);
 
 // Serialises a value as compact UTF-8 JSON.
 QByteArray serialize(const boost::json::value &value);

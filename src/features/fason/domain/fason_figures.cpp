@@ -77,9 +77,9 @@ public:
                 return *it;
             return m_byId.insert(*step.toCariId, add(step)).value();
         }
-        QString key = step.toCariCode.view().trimmed().toString();
+        QString key = step.toCariCode.trimmed();
         key += QChar(0x1F);
-        key += step.toCariName.view().trimmed();
+        key += QStringView(step.toCariName).trimmed();
         auto it = m_byText.constFind(key);
         if (it != m_byText.constEnd())
             return *it;
@@ -91,7 +91,7 @@ public:
 private:
     int add(const WorkOrderStepModel &step)
     {
-        m_partners.push_back(Partner{step.toCariId, step.toCariCode.view().trimmed().toString(), step.toCariName.view().trimmed().toString()});
+        m_partners.push_back(Partner{step.toCariId, step.toCariCode.trimmed(), step.toCariName.trimmed()});
         return size() - 1;
     }
 

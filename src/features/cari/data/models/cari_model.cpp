@@ -1,119 +1,162 @@
 #include "features/cari/data/models/cari_model.h"
 
 #include "core/network/errors.h"
-#include "core/utils/json.h"
 
-#include <limits>
+#include <array>
 
 namespace lidora {
 
 namespace {
 
-QString kindName(const boost::json::value &value)
+using records::Kind;
+using records::Value;
+
+enum class CariMember {
+    Id, Code, Type, Company, Authorized, Phone, Email, TaxOffice, TaxNumber, City, District, Address, Notes,
+    Active, Created, Updated
+};
+
+constexpr std::array<std::string_view, 16> kCariMembers{
+    "id", "cari_code", "cari_type", "company_name", "authorized_name", "phone", "email", "tax_office",
+    "tax_number", "city", "district", "address", "notes", "is_active", "created_at", "updated_at"};
+
+QString cariKindName(Value value)
 {
-    switch (value.kind()) {
-    case boost::json::kind::string:
+    switch (value.type()) {
+    case Kind::STRING:
         return QStringLiteral("String");
-    case boost::json::kind::int64:
-    case boost::json::kind::uint64:
+    case Kind::INT64:
+    case Kind::UINT64:
         return QStringLiteral("int");
-    case boost::json::kind::double_:
+    case Kind::DOUBLE:
         return QStringLiteral("double");
-    case boost::json::kind::bool_:
+    case Kind::BOOL:
         return QStringLiteral("bool");
-    case boost::json::kind::array:
+    case Kind::ARRAY:
         return QStringLiteral("List");
-    case boost::json::kind::object:
+    case Kind::OBJECT:
         return QStringLiteral("Map");
-    case boost::json::kind::null:
+    case Kind::NULL_VALUE:
         break;
     }
     return QStringLiteral("Null");
 }
 
-[[noreturn]] void wrongKind(std::string_view key, const boost::json::value &value, const char *expected)
+[[noreturn]] void wrongCariKind(std::string_view key, Value value, const char *expected)
 {
     throw TypeError(QStringLiteral("type '%1' is not a subtype of type '%2' (cari \"%3\")")
-                        .arg(kindName(value), QLatin1String(expected),
-                             QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()))));
+                        .arg(cariKindName(value), QLatin1String(expected), records::toQString(key)));
 }
 
-// A text key: a string as it is, missing or null as the empty text, anything else a type error.
-QString textOf(const boost::json::object &map, std::string_view key)
+// Reads the members of one account in a fixed order, so the first error is always the same one.
+class CariFields
 {
-    const boost::json::value *value = json::find(map, key);
-    if (!value || value->is_null())
-        return QString();
-    if (!value->is_string())
-        wrongKind(key, *value, "String?");
-    return json::toQString(value->get_string());
-}
+public:
+    CariFields(records::Object map, records::TextTable *texts)
+        : m_members(records::members(map, kCariMembers))
+        , m_texts(texts)
+    {
+    }
 
-std::optional<qint64> idOf(const boost::json::object &map)
-{
-    const boost::json::value *value = json::find(map, "id");
-    if (!value || value->is_null())
-        return std::nullopt;
-    if (value->is_int64())
-        return value->get_int64();
-    if (value->is_uint64() && value->get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-        return static_cast<qint64>(value->get_uint64());
-    wrongKind("id", *value, "int?");
-}
+    const std::optional<Value> &at(CariMember member) const { return m_members[static_cast<std::size_t>(member)]; }
 
-CariType typeOf(const boost::json::object &map)
-{
-    const boost::json::value *value = json::find(map, "cari_type");
-    if (!value || value->is_null())
-        return CariType::musteri;
-    const QString name = textOf(map, "cari_type");
-    if (const auto type = cariTypeFromName(name))
-        return *type;
-    throw TypeError(QStringLiteral("Invalid argument (name): No enum value with that name: \"%1\"").arg(name));
-}
+    // A text key: a string as it is, missing or null as the null text, anything else a type error.
+    // `shared` texts go through the table when there is one.
+    QString text(CariMember member, bool shared = false) const
+    {
+        const std::optional<Value> &value = at(member);
+        if (!value || records::isNull(*value))
+            return QString();
+        if (value->type() != Kind::STRING)
+            wrongCariKind(kCariMembers[static_cast<std::size_t>(member)], *value, "String?");
+        if (shared && m_texts)
+            return m_texts->text(records::stringView(*value));
+        return records::toQString(records::stringView(*value));
+    }
+
+    std::optional<qint64> id() const
+    {
+        const std::optional<Value> &value = at(CariMember::Id);
+        if (!value || records::isNull(*value))
+            return std::nullopt;
+        if (value->type() == Kind::INT64)
+            return value->get_int64().value_unsafe();
+        wrongCariKind("id", *value, "int?");
+    }
+
+    CariType type() const
+    {
+        const std::optional<Value> &value = at(CariMember::Type);
+        if (!value || records::isNull(*value))
+            return CariType::musteri;
+        const QString name = text(CariMember::Type);
+        if (const auto type = cariTypeFromName(name))
+            return *type;
+        throw TypeError(QStringLiteral("Invalid argument (name): No enum value with that name: \"%1\"").arg(name));
+    }
+
+    bool active() const
+    {
+        const std::optional<Value> &value = at(CariMember::Active);
+        if (!value)
+            return true;
+        switch (value->type()) {
+        case Kind::BOOL:
+            return value->get_bool().value_unsafe();
+        case Kind::INT64:
+            return value->get_int64().value_unsafe() == 1;
+        case Kind::UINT64:
+            return value->get_uint64().value_unsafe() == 1;
+        case Kind::STRING: {
+            const QString flag = records::toQString(records::stringView(*value));
+            return flag == QLatin1String("1") || flag.toLower() == QLatin1String("true");
+        }
+        default:
+            return true;
+        }
+    }
+
+private:
+    std::array<std::optional<Value>, kCariMembers.size()> m_members;
+    records::TextTable *m_texts;
+};
 
 } // namespace
 
-bool CariModel::isActiveFrom(const boost::json::value *value)
+CariModel CariModel::fromMap(records::Object map, records::TextTable *texts)
 {
-    if (!value)
-        return true;
-    switch (value->kind()) {
-    case boost::json::kind::bool_:
-        return value->get_bool();
-    case boost::json::kind::int64:
-        return value->get_int64() == 1;
-    case boost::json::kind::uint64:
-        return value->get_uint64() == 1;
-    case boost::json::kind::string: {
-        const QString text = json::toQString(value->get_string());
-        return text == QLatin1String("1") || text.toLower() == QLatin1String("true");
-    }
-    default:
-        return true;
-    }
+    using enum CariMember;
+    const CariFields fields(map, texts);
+    CariModel model;
+    model.id = fields.id();
+    model.cariCode = fields.text(Code);
+    model.cariType = fields.type();
+    model.companyName = fields.text(Company);
+    model.authorizedName = fields.text(Authorized);
+    model.phone = fields.text(Phone);
+    model.email = fields.text(Email);
+    model.taxOffice = fields.text(TaxOffice, true);
+    model.taxNumber = fields.text(TaxNumber);
+    model.city = fields.text(City, true);
+    model.district = fields.text(District, true);
+    model.address = fields.text(Address);
+    model.notes = fields.text(Notes, true);
+    model.isActive = fields.active();
+    model.createdAt = fields.text(Created);
+    model.updatedAt = fields.text(Updated);
+    return model;
 }
 
-CariModel CariModel::fromMap(const boost::json::object &map)
+QList<CariModel> CariModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
 {
-    CariModel model;
-    model.id = idOf(map);
-    model.cariCode = textOf(map, "cari_code");
-    model.cariType = typeOf(map);
-    model.companyName = textOf(map, "company_name");
-    model.authorizedName = textOf(map, "authorized_name");
-    model.phone = textOf(map, "phone");
-    model.email = textOf(map, "email");
-    model.taxOffice = textOf(map, "tax_office");
-    model.taxNumber = textOf(map, "tax_number");
-    model.city = textOf(map, "city");
-    model.district = textOf(map, "district");
-    model.address = textOf(map, "address");
-    model.notes = textOf(map, "notes");
-    model.isActive = isActiveFrom(json::find(map, "is_active"));
-    model.createdAt = textOf(map, "created_at");
-    model.updatedAt = textOf(map, "updated_at");
-    return model;
+    if (!value || value->type() != Kind::ARRAY)
+        throw ApiError(formatMessage);
+    return records::readRows<CariModel>(records::arrayOf(*value), [] { return records::TextTable(); },
+                                        [&formatMessage](records::TextTable &texts, Value row) {
+                                            if (row.type() != Kind::OBJECT)
+                                                throw ApiError(formatMessage);
+                                            return fromMap(records::objectOf(row), &texts);
+                                        });
 }
 
 CariModel CariModel::copyWith(std::optional<bool> isActive, std::optional<QString> createdAt,

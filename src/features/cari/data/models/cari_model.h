@@ -2,9 +2,10 @@
 
 #include "features/cari/domain/enums/cari_type.h"
 
+#include <QList>
 #include <QString>
 
-#include <boost/json/object.hpp>
+#include "core/network/record_reader.h"
 
 #include <optional>
 
@@ -32,14 +33,17 @@ struct CariModel
     QString createdAt;
     QString updatedAt;
 
-    // Reads one JSON object of the server. "id" must be an integer or null, every text key a string
-    // or null, "cari_type" one of the five names (missing or null: musteri); anything else raises
-    // TypeError, which makes the whole read fail. "is_active" is read leniently (see isActiveFrom).
-    static CariModel fromMap(const boost::json::object &map);
+    // Reads one JSON object of the server (a repeated member counts once, the last). "id" must be an
+    // integer or null, every text key a string or null, "cari_type" one of the five names (missing or
+    // null: musteri); anything else raises TypeError, which makes the whole read fail. "is_active" is
+    // read leniently: a boolean as it is; an integer true only when 1; a string true when "1" or
+    // "true" in any letter case; missing, null or anything else true. A text table shares the texts
+    // that repeat across a list (offices, cities, districts, notes).
+    static CariModel fromMap(records::Object map, records::TextTable *texts = nullptr);
 
-    // The lenient reading of "is_active": a boolean as it is; an integer true only when 1; a string
-    // true when "1" or "true" in any letter case; missing, null or anything else true.
-    static bool isActiveFrom(const boost::json::value *value);
+    // The records of a list answer (the value after the common handling): an array of objects, else
+    // ApiError with `formatMessage`. A long list is read in shares on the thread pool.
+    static QList<CariModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
 
     // The same record with the given fields replaced.
     CariModel copyWith(std::optional<bool> isActive = std::nullopt, std::optional<QString> createdAt = std::nullopt,

@@ -7,7 +7,6 @@
 #include "core/network/read_on_pool.h"
 #include "core/utils/json.h"
 #include "core/utils/next_code.h"
-#include "features/cari/data/models/cari_fast_reader.h"
 
 
 namespace lidora {
@@ -45,40 +44,27 @@ boost::json::object CariApiService::toApiPayload(const CariModel &cari)
     return body;
 }
 
-QList<CariModel> CariApiService::cariListFromResult(const std::optional<boost::json::value> &result)
-{
-    const QString formatMessage = QStringLiteral("Cari listesi formatı beklenenden farklı geldi.");
-    if (!result || !result->is_array())
-        throw ApiError(formatMessage);
-    const boost::json::array &items = result->get_array();
-    QList<CariModel> caris;
-    caris.reserve(static_cast<qsizetype>(items.size()));
-    for (const boost::json::value &item : items) {
-        if (!item.is_object())
-            throw ApiError(formatMessage);
-        caris.append(CariModel::fromMap(item.get_object()));
-    }
-    return caris;
-}
-
 QList<CariModel> CariApiService::cariListFromResponse(const HttpResponse &response, const QString &fallbackMessage)
 {
-    if (std::optional<QList<CariModel>> caris = readCariListFast(response))
-        return std::move(*caris);
-    return cariListFromResult(ApiHelper::handleResponse(response, fallbackMessage));
+    return records::readAnswer(response, fallbackMessage, &cariListFromJson);
 }
 
-CariModel CariApiService::recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage)
+QList<CariModel> CariApiService::cariListFromJson(const std::optional<records::Value> &value)
 {
-    if (!result || !result->is_object())
+    return CariModel::listFromJson(value, QStringLiteral("Cari listesi formatı beklenenden farklı geldi."));
+}
+
+CariModel CariApiService::recordFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
+{
+    if (!value || value->type() != records::Kind::OBJECT)
         throw ApiError(formatMessage);
-    return CariModel::fromMap(result->get_object());
+    return CariModel::fromMap(records::objectOf(*value));
 }
 
 QCoro::Task<CariModel> CariApiService::readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage)
 {
-    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<boost::json::value> &result) {
-        return recordFromResult(result, formatMessage);
+    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<records::Value> &value) {
+        return recordFromJson(value, formatMessage);
     };
     co_return co_await decodeOnPool(std::move(response), std::move(fallbackMessage), std::move(reader));
 }
@@ -88,8 +74,7 @@ QCoro::Task<QList<CariModel>> CariApiService::fetchCaris()
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    auto read = [response = std::move(response)] { return cariListFromResponse(response, QStringLiteral("Cari listesi alınamadı.")); };
-    co_return co_await onPool(std::move(read));
+    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Cari listesi alınamadı."), &cariListFromJson);
 }
 
 QCoro::Task<std::optional<CariModel>> CariApiService::fetchCariById(qint64 id)

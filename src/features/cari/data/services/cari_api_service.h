@@ -7,7 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 
-#include <boost/json/value.hpp>
+#include <boost/json/object.hpp>
 
 #include <optional>
 
@@ -33,10 +33,8 @@ public:
     // The code for a new record: "CR-" and the smallest number no stored code uses, four digits at least.
     QCoro::Task<QString> nextCariCode();
 
-    // The records of a list answer (after the common handling): an array of objects, else ApiError.
-    static QList<CariModel> cariListFromResult(const std::optional<boost::json::value> &result);
-    // The records of a list answer as it came: the fast reader for a plain answer, else the common
-    // handling with `fallbackMessage` and cariListFromResult.
+    // The records of a list answer as it came: the common handling with `fallbackMessage`, then an
+    // array of objects, else ApiError.
     static QList<CariModel> cariListFromResponse(const HttpResponse &response, const QString &fallbackMessage);
 
     // The smallest free code among `codes` (only codes of the exact form CR-<digits> count).
@@ -45,7 +43,8 @@ public:
 private:
     // The body sent on create and update: every field but the id and the time stamps, in a fixed order.
     static boost::json::object toApiPayload(const CariModel &cari);
-    static CariModel recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage);
+    static QList<CariModel> cariListFromJson(const std::optional<records::Value> &value);
+    static CariModel recordFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
     // One record of an answer, read on the thread pool.
     static QCoro::Task<CariModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage);
 

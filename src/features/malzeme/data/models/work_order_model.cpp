@@ -1,48 +1,83 @@
 #include "features/malzeme/data/models/work_order_model.h"
 
 #include "core/network/errors.h"
-#include "core/utils/json.h"
 #include "core/utils/media_url.h"
+
+#include <array>
 
 namespace lidora {
 
-WorkOrderModel WorkOrderModel::fromJson(const boost::json::object &json, WorkOrderTextPool *pool)
+namespace {
+
+enum class OrderMember { Id, Code, StockId, Stock, InitialQuantity, Unit, Status, Description, CreatedAt, Steps };
+
+constexpr std::array<std::string_view, 10> kOrderMembers{
+    "id", "code", "stock_id", "stock", "initial_quantity", "unit", "status", "description", "created_at", "steps"};
+
+constexpr std::array<std::string_view, 5> kOrderStockMembers{"stock_code", "name", "barcode", "photo_url", "photo_path"};
+
+} // namespace
+
+WorkOrderModel WorkOrderModel::fromJson(records::Object json, WorkOrderTextPool *pool)
 {
     using namespace workorder_json;
+    using enum OrderMember;
+    const auto members = records::members(json, kOrderMembers);
+    auto at = [&members](OrderMember member) -> const Member & { return members[static_cast<std::size_t>(member)]; };
     WorkOrderModel order;
-    order.id = integer(json, "id");
-    order.code = text(json, "code", pool);
-    order.stockId = integer(json, "stock_id").value_or(0);
+    order.id = integer(at(Id));
+    order.code = text(at(Code), pool);
+    order.stockId = integer(at(StockId)).value_or(0);
 
-    const boost::json::object &stock = nested(json, "stock");
-    order.stockCode = text(stock, "stock_code", pool);
-    order.stockName = text(stock, "name", pool);
-    order.barcode = text(stock, "barcode", pool);
+    std::array<Member, kOrderStockMembers.size()> stock;
+    if (const std::optional<records::Object> object = nested(at(Stock)))
+        stock = records::members(*object, kOrderStockMembers);
+    order.stockCode = text(stock[0], pool);
+    order.stockName = text(stock[1], pool);
+    order.barcode = text(stock[2], pool);
     // "photo_url" wins when present (even empty); "photo_path" only stands in when it is absent or null.
-    QString photo;
-    if (const auto *url = json::find(stock, "photo_url"); url && !url->is_null())
-        photo = textOf(*url, pool);
-    else if (const auto *path = json::find(stock, "photo_path"); path && !path->is_null())
-        photo = textOf(*path, pool);
+    const Member &url = stock[3];
+    const Member &path = stock[4];
+    const QString photo = url && !records::isNull(*url) ? text(url, pool) : text(path, pool);
     order.photoUrl = pool ? pool->resolvedPhoto(photo) : MediaUrl::resolve(photo);
 
-    order.initialQuantity = number(json, "initial_quantity").value_or(0.0);
-    if (const auto *unit = json::find(json, "unit"); unit && !unit->is_null())
-        order.unit = textOf(*unit, pool);
-    order.status = text(json, "status", pool);
-    order.description = text(json, "description", pool);
-    order.createdAt = text(json, "created_at", pool);
+    order.initialQuantity = number(at(InitialQuantity)).value_or(0.0);
+    if (const Member &unit = at(Unit); unit && !records::isNull(*unit))
+        order.unit = text(unit, pool);
+    order.status = text(at(Status), pool);
+    order.description = text(at(Description), pool);
+    order.createdAt = text(at(CreatedAt), pool);
 
-    if (const auto *steps = json::find(json, "steps"); steps && steps->is_array()) {
-        const boost::json::array &array = steps->get_array();
+    if (const Member &steps = at(Steps); steps && steps->type() == records::Kind::ARRAY) {
+        const records::Array array = records::arrayOf(*steps);
         order.steps.reserve(static_cast<qsizetype>(array.size()));
-        for (const boost::json::value &element : array) {
-            if (!element.is_object())
-                throw TypeError(QStringLiteral("Rota adımı bir nesne değil: %1").arg(json::text(element).left(80)));
-            order.steps.append(WorkOrderStepModel::fromJson(element.get_object(), pool));
+        for (const records::Value element : array) {
+            if (element.type() != records::Kind::OBJECT)
+                throw TypeError(QStringLiteral("Rota adımı bir nesne değil: %1").arg(records::textForm(element).left(80)));
+            order.steps.append(WorkOrderStepModel::fromJson(records::objectOf(element), pool));
         }
     }
     return order;
+}
+
+WorkOrderList WorkOrderModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
+{
+    if (!value)
+        throw ApiError(formatMessage);
+    // A paged answer keeps the array one level further down, under "data" again.
+    std::optional<records::Value> list = value;
+    if (list->type() == records::Kind::OBJECT)
+        list = records::member(records::objectOf(*list), "data");
+    if (!list || list->type() != records::Kind::ARRAY)
+        throw ApiError(formatMessage);
+    // Statuses, units, dates and account names repeat across a long list: each share pools its texts.
+    return records::readRows<WorkOrderModel>(records::arrayOf(*list), [] { return WorkOrderTextPool(); },
+                                             [](WorkOrderTextPool &pool, records::Value row) {
+                                                 if (row.type() != records::Kind::OBJECT)
+                                                     throw TypeError(QStringLiteral("İş emri bir nesne değil: %1")
+                                                                         .arg(records::textForm(row).left(80)));
+                                                 return fromJson(records::objectOf(row), &pool);
+                                             });
 }
 
 const WorkOrderStepModel *WorkOrderModel::lastStep() const

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <boost/json/object.hpp>
-
 #include <optional>
 
 namespace lidora {
@@ -36,9 +34,13 @@ struct WorkOrderModel
     QString createdAt;
     QList<WorkOrderStepModel> steps;
 
-    // Tolerant reader. Raises TypeError when an element of "steps" is not an object.
-    // A pool shares repeated texts across the records of one answer.
-    static WorkOrderModel fromJson(const boost::json::object &json, WorkOrderTextPool *pool = nullptr);
+    // Tolerant reader (a repeated member counts once, the last). Raises TypeError when an element of
+    // "steps" is not an object. A pool shares repeated texts across the records of one answer.
+    static WorkOrderModel fromJson(records::Object json, WorkOrderTextPool *pool = nullptr);
+    // The orders of a list answer (the value after the common handling): an array, or an object whose
+    // "data" is one (a paged answer), else ApiError with `formatMessage`; an element that is not an
+    // object raises TypeError. A long list is read in shares on the thread pool.
+    static QList<WorkOrderModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
 
     // The step with the highest step number (the first of equals); nullptr without steps.
     const WorkOrderStepModel *lastStep() const;

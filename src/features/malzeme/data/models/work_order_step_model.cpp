@@ -1,8 +1,8 @@
 #include "features/malzeme/data/models/work_order_step_model.h"
 
-#include "core/utils/json.h"
 #include "core/utils/media_url.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,109 +16,110 @@ QString WorkOrderTextPool::resolvedPhoto(const QString &reference)
     return *it;
 }
 
-CompactText WorkOrderTextPool::compact(const QString &text)
-{
-    if (text.isNull())
-        return CompactText();
-    auto it = m_compact.constFind(text);
-    if (it == m_compact.constEnd())
-        it = m_compact.insert(text, CompactText(text));
-    return *it;
-}
-
 namespace workorder_json {
 
-QString textOf(const boost::json::value &value, WorkOrderTextPool *pool)
-{
-    if (pool && value.is_string()) {
-        const boost::json::string &string = value.get_string();
-        return pool->text(std::string_view(string.data(), string.size()));
-    }
-    return json::text(value);
-}
+using records::Kind;
 
-QString text(const boost::json::object &json, std::string_view key, WorkOrderTextPool *pool)
+QString text(const Member &value, WorkOrderTextPool *pool)
 {
-    const auto *value = json::find(json, key);
-    if (!value || value->is_null())
+    if (!value || records::isNull(*value))
         return {};
-    return textOf(*value, pool);
+    if (value->type() == Kind::STRING)
+        return pool ? pool->text(records::stringView(*value)) : records::toQString(records::stringView(*value));
+    return records::textForm(*value);
 }
 
-std::optional<qint64> integer(const boost::json::object &json, std::string_view key)
+std::optional<qint64> integer(const Member &value)
 {
-    const auto *value = json::find(json, key);
-    if (!value || value->is_null())
+    if (!value || records::isNull(*value))
         return std::nullopt;
-    if (value->is_int64())
-        return value->get_int64();
+    if (value->type() == Kind::INT64)
+        return value->get_int64().value_unsafe();
     bool ok = false;
-    const qint64 n = json::text(*value).trimmed().toLongLong(&ok, 10);
+    const qint64 n = records::textForm(*value).trimmed().toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-std::optional<double> number(const boost::json::object &json, std::string_view key)
+std::optional<double> number(const Member &value)
 {
-    const auto *value = json::find(json, key);
-    if (!value || value->is_null())
+    if (!value || records::isNull(*value))
         return std::nullopt;
-    if (value->is_double())
-        return std::isfinite(value->get_double()) ? std::optional<double>(value->get_double()) : std::nullopt;
-    if (value->is_int64())
-        return static_cast<double>(value->get_int64());
-    if (value->is_uint64())
-        return static_cast<double>(value->get_uint64());
+    switch (value->type()) {
+    case Kind::DOUBLE: {
+        const double d = value->get_double().value_unsafe();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    case Kind::INT64:
+        return static_cast<double>(value->get_int64().value_unsafe());
+    case Kind::UINT64:
+        return static_cast<double>(value->get_uint64().value_unsafe());
+    default:
+        break;
+    }
     bool ok = false;
-    const double d = json::text(*value).trimmed().toDouble(&ok);
+    const double d = records::textForm(*value).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;
 }
 
-const boost::json::object &nested(const boost::json::object &json, std::string_view key)
+std::optional<records::Object> nested(const Member &value)
 {
-    static const boost::json::object empty;
-    const auto *value = json::find(json, key);
-    if (value && value->is_object())
-        return value->get_object();
-    return empty;
+    if (value && value->type() == Kind::OBJECT)
+        return records::objectOf(*value);
+    return std::nullopt;
 }
 
-QString accountName(const boost::json::object &account, WorkOrderTextPool *pool)
+void readAccount(const Member &value, WorkOrderTextPool *pool, QString &code, QString &name)
 {
-    const QString company = text(account, "company_name", pool);
-    return company.isEmpty() ? text(account, "authorized_name", pool) : company;
+    const std::optional<records::Object> account = nested(value);
+    if (!account)
+        return;
+    static constexpr std::array<std::string_view, 3> kAccountMembers{"cari_code", "company_name", "authorized_name"};
+    const auto members = records::members(*account, kAccountMembers);
+    code = text(members[0], pool);
+    const QString company = text(members[1], pool);
+    name = company.isEmpty() ? text(members[2], pool) : company;
 }
 
 } // namespace workorder_json
 
-WorkOrderStepModel WorkOrderStepModel::fromJson(const boost::json::object &json, WorkOrderTextPool *pool)
+namespace {
+
+enum class StepMember {
+    Id, StepNo, ToCariId, FromCari, ToCari, Carrier, Sent, Received, Waste, Status, SentAt, ReceivedAt, Note, Photo
+};
+
+constexpr std::array<std::string_view, 14> kStepMembers{
+    "id", "step_no", "to_cari_id", "from_cari", "to_cari", "carrier_name", "sent_quantity", "received_quantity",
+    "waste_quantity", "status", "sent_at", "received_at", "note", "photo_path"};
+
+} // namespace
+
+WorkOrderStepModel WorkOrderStepModel::fromJson(records::Object json, WorkOrderTextPool *pool)
 {
     using namespace workorder_json;
-    // Repeated texts of a list stay shared in their compact form too.
-    auto compact = [pool](const QString &text) { return pool ? pool->compact(text) : CompactText(text); };
+    using enum StepMember;
+    const auto members = records::members(json, kStepMembers);
+    auto at = [&members](StepMember member) -> const Member & { return members[static_cast<std::size_t>(member)]; };
     WorkOrderStepModel step;
-    step.id = integer(json, "id");
-    const std::optional<qint64> stepNo = integer(json, "step_no");
+    step.id = integer(at(Id));
+    const std::optional<qint64> stepNo = integer(at(StepNo));
     step.stepNo = stepNo && *stepNo >= std::numeric_limits<int>::min() && *stepNo <= std::numeric_limits<int>::max()
         ? static_cast<int>(*stepNo)
         : 1;
-    step.toCariId = integer(json, "to_cari_id");
-    const boost::json::object &from = nested(json, "from_cari");
-    const boost::json::object &to = nested(json, "to_cari");
-    step.fromCariCode = compact(text(from, "cari_code", pool));
-    step.fromCariName = compact(accountName(from, pool));
-    step.toCariCode = compact(text(to, "cari_code", pool));
-    step.toCariName = compact(accountName(to, pool));
-    step.carrierName = compact(text(json, "carrier_name", pool));
-    step.sentQuantity = number(json, "sent_quantity").value_or(0.0);
-    step.receivedQuantity = number(json, "received_quantity");
-    step.wasteQuantity = number(json, "waste_quantity").value_or(0.0);
-    step.status = compact(text(json, "status", pool));
-    step.sentAt = compact(text(json, "sent_at", pool));
-    step.receivedAt = compact(text(json, "received_at", pool));
-    step.note = compact(text(json, "note", pool));
-    step.photoPath = compact(text(json, "photo_path", pool));
+    step.toCariId = integer(at(ToCariId));
+    readAccount(at(FromCari), pool, step.fromCariCode, step.fromCariName);
+    readAccount(at(ToCari), pool, step.toCariCode, step.toCariName);
+    step.carrierName = text(at(Carrier), pool);
+    step.sentQuantity = number(at(Sent)).value_or(0.0);
+    step.receivedQuantity = number(at(Received));
+    step.wasteQuantity = number(at(Waste)).value_or(0.0);
+    step.status = text(at(Status), pool);
+    step.sentAt = text(at(SentAt), pool);
+    step.receivedAt = text(at(ReceivedAt), pool);
+    step.note = text(at(Note), pool);
+    step.photoPath = text(at(Photo), pool);
     return step;
 }
 

@@ -104,7 +104,7 @@ DispatchNote DispatchNote::from(const WorkOrderModel &order, const WorkOrderStep
     note.stockName = order.stockName.trimmed();
     note.quantity = step.sentQuantity;
     note.unit = order.unit;
-    note.carrier = step.carrierName.view().trimmed().toString();
+    note.carrier = step.carrierName.trimmed();
     note.sentAt = step.sentAt;
     note.origin = workorder_rules::cariText(step.fromCariCode, step.fromCariName);
     note.printedAt = printedAt;
@@ -113,8 +113,8 @@ DispatchNote DispatchNote::from(const WorkOrderModel &order, const WorkOrderStep
     // A step without a sending account leaves from the firm itself.
     if (note.origin == QLatin1String("-") && !note.firmName.isEmpty())
         note.origin = note.firmName;
-    note.partnerCode = step.toCariCode.view().trimmed().toString();
-    note.partnerName = step.toCariName.view().trimmed().toString();
+    note.partnerCode = step.toCariCode.trimmed();
+    note.partnerName = step.toCariName.trimmed();
     if (partner) {
         if (!partner->cariCode.trimmed().isEmpty())
             note.partnerCode = partner->cariCode.trimmed();

@@ -5,7 +5,6 @@
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
 #include "core/network/read_on_pool.h"
-#include "features/malzeme/data/models/work_order_fast_reader.h"
 #include "core/utils/json.h"
 
 namespace lidora {
@@ -42,52 +41,28 @@ QString jsonString(const QString &text)
 
 WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &response)
 {
-    if (std::optional<WorkOrderList> orders = readWorkOrderListFast(response))
-        return std::move(*orders);
-    return readWorkOrderListGenerally(response);
+    return records::readAnswer(response, QStringLiteral("İş emirleri alınamadı."), &workOrderListFromJson);
 }
 
-WorkOrderList WorkOrderApiService::readWorkOrderListGenerally(const HttpResponse &response)
+WorkOrderList WorkOrderApiService::workOrderListFromJson(const std::optional<records::Value> &value)
 {
-    const QString formatMessage = QStringLiteral("İş emirleri formatı beklenenden farklı geldi.");
-    std::optional<boost::json::value> value = ApiHelper::handleResponse(response, QStringLiteral("İş emirleri alınamadı."));
-    if (!value)
-        throw ApiError(formatMessage);
-    // A paged answer keeps the array one level further down, under "data" again.
-    const boost::json::value *list = &*value;
-    if (list->is_object()) {
-        list = json::find(list->get_object(), "data");
-        if (!list)
-            throw ApiError(formatMessage);
-    }
-    if (!list->is_array())
-        throw ApiError(formatMessage);
-    const boost::json::array &array = list->get_array();
-    WorkOrderList orders;
-    orders.reserve(static_cast<qsizetype>(array.size()));
-    WorkOrderTextPool pool; // statuses, units, dates and account names repeat across a long list
-    for (const boost::json::value &element : array) {
-        if (!element.is_object())
-            throw TypeError(QStringLiteral("İş emri bir nesne değil: %1").arg(json::text(element).left(80)));
-        orders.append(WorkOrderModel::fromJson(element.get_object(), &pool));
-    }
-    return orders;
+    return WorkOrderModel::listFromJson(value, QStringLiteral("İş emirleri formatı beklenenden farklı geldi."));
 }
 
-WorkOrderModel WorkOrderApiService::readWorkOrder(const std::optional<boost::json::value> &value, const QString &formatMessage)
+WorkOrderModel WorkOrderApiService::readWorkOrder(const std::optional<records::Value> &value, const QString &formatMessage)
 {
-    if (!value || !value->is_object())
+    if (!value || value->type() != records::Kind::OBJECT)
         throw ApiError(formatMessage);
-    const boost::json::object &object = value->get_object();
-    if (const auto *data = json::find(object, "data"); data && data->is_object())
-        return WorkOrderModel::fromJson(data->get_object());
+    const records::Object object = records::objectOf(*value);
+    if (const std::optional<records::Value> data = records::member(object, "data"); data && data->type() == records::Kind::OBJECT)
+        return WorkOrderModel::fromJson(records::objectOf(*data));
     return WorkOrderModel::fromJson(object);
 }
 
 QCoro::Task<WorkOrderModel> WorkOrderApiService::readRecord(HttpResponse response, QString fallbackMessage,
                                                              QString formatMessage)
 {
-    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<boost::json::value> &value) {
+    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<records::Value> &value) {
         return readWorkOrder(value, formatMessage);
     };
     co_return co_await decodeOnPool(std::move(response), std::move(fallbackMessage), std::move(reader));
@@ -136,8 +111,7 @@ QCoro::Task<WorkOrderList> WorkOrderApiService::fetchWorkOrders()
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/work-orders"));
     const HeaderMap headers = co_await m_auth.authHeaders();
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    auto read = [response = std::move(response)] { return readWorkOrderList(response); };
-    co_return co_await onPool(std::move(read));
+    co_return co_await decodeOnPool(std::move(response), QStringLiteral("İş emirleri alınamadı."), &workOrderListFromJson);
 }
 
 QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)
@@ -153,11 +127,11 @@ QCoro::Task<std::optional<WorkOrderModel>> WorkOrderApiService::findWorkOrderByI
 {
     const QUrl url = AppConfig::current().endpoint(orderPath(id));
     const HeaderMap headers = co_await m_auth.authHeaders();
-    const HttpResponse response = co_await HttpClient::instance().get(url, headers);
+    HttpResponse response = co_await HttpClient::instance().get(url, headers);
     if (response.statusCode == 404)
         co_return std::nullopt;
-    const auto value = ApiHelper::handleResponse(response, QStringLiteral("İş emri detayı alınamadı."));
-    co_return readWorkOrder(value, QStringLiteral("İş emri detay formatı beklenenden farklı geldi."));
+    co_return co_await readRecord(std::move(response), QStringLiteral("İş emri detayı alınamadı."),
+                                  QStringLiteral("İş emri detay formatı beklenenden farklı geldi."));
 }
 
 QCoro::Task<WorkOrderModel> WorkOrderApiService::createWorkOrder(WorkOrderCreateInput input)

@@ -69,11 +69,8 @@ public:
     // DELETE /work-orders/{id}; answered 403, 404, 405 or 500 it is sent again as POST .../delete.
     QCoro::Task<> deleteWorkOrder(qint64 id);
 
-    // The list reading rules, on an answer already received (benchmarks and tests use it directly):
-    // the fast reader for a plain answer, else the general one.
+    // The list reading rules, on an answer already received (benchmarks and tests use it directly).
     static WorkOrderList readWorkOrderList(const HttpResponse &response);
-    // The same rules on the general reader alone (every error is decided here).
-    static WorkOrderList readWorkOrderListGenerally(const HttpResponse &response);
     // The multipart text fields of a creation and of a new step, in the order they are sent.
     static QList<std::pair<QString, QString>> createFields(const WorkOrderCreateInput &input);
     static QList<std::pair<QString, QString>> stepFields(const WorkOrderStepInput &input);
@@ -81,7 +78,8 @@ public:
     static QByteArray receiveBody(const WorkOrderReceiveInput &input);
 
 private:
-    static WorkOrderModel readWorkOrder(const std::optional<boost::json::value> &value, const QString &formatMessage);
+    static WorkOrderList workOrderListFromJson(const std::optional<records::Value> &value);
+    static WorkOrderModel readWorkOrder(const std::optional<records::Value> &value, const QString &formatMessage);
     // One order of an answer, read on the thread pool.
     static QCoro::Task<WorkOrderModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage);
 

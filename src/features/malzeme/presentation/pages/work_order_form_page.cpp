@@ -513,7 +513,7 @@ void WorkOrderFormPage::updateSource(const WorkOrderModel &order)
     }
 
     const WorkOrderStepModel *last = order.lastStep();
-    const QString photo = last ? last->photoPath.toString() : QString();
+    const QString photo = last ? last->photoPath : QString();
     if (photo != m_sourcePhotoPath) {
         m_sourcePhotoPath = photo;
         m_sourcePhoto->setVisible(!photo.isEmpty());

@@ -19,7 +19,7 @@ bool isActive(const WorkOrderModel &order)
 bool stepReceived(const WorkOrderStepModel &step)
 {
     // A view, not trimmed(): the figures screens ask this of every step of every order.
-    return step.receivedQuantity.has_value() || !step.receivedAt.view().trimmed().isEmpty()
+    return step.receivedQuantity.has_value() || !QStringView(step.receivedAt).trimmed().isEmpty()
         || step.status == QLatin1String("received");
 }
 

@@ -43,8 +43,16 @@ ReportPhotoLoader::ReportPhotoLoader(Limits limits)
 
 QCoro::Task<QHash<qint64, QImage>> ReportPhotoLoader::load(QList<Request> requests)
 {
+    // Items that show the same photo share one download and one decoded picture (QImage shares its
+    // pixels between copies): the first item of each address stands for the others.
+    QHash<QString, QList<qint64>> idsByAddress;
     auto queue = std::make_shared<Queue>();
-    queue->requests = std::move(requests);
+    for (Request &request : requests) {
+        QList<qint64> &ids = idsByAddress[request.url.trimmed()];
+        if (ids.isEmpty())
+            queue->requests.append(request);
+        ids.append(request.id);
+    }
     // A fixed number of workers take the next address as soon as they are free: never more downloads
     // (and never more bodies waiting to be decoded) than workers at a time.
     const int workers = qMin(qMax(1, m_limits.parallel), int(queue->requests.size()));
@@ -61,7 +69,15 @@ QCoro::Task<QHash<qint64, QImage>> ReportPhotoLoader::load(QList<Request> reques
         if (!image.isNull())
             queue->photos.insert(id, std::move(image));
     }
-    co_return std::move(queue->photos);
+    QHash<qint64, QImage> photos;
+    for (const Request &request : std::as_const(queue->requests)) {
+        const QImage image = queue->photos.value(request.id);
+        if (image.isNull())
+            continue;
+        for (const qint64 id : idsByAddress.value(request.url.trimmed()))
+            photos.insert(id, image);
+    }
+    co_return photos;
 }
 
 QCoro::Task<> ReportPhotoLoader::worker(std::shared_ptr<Queue> queue)

@@ -35,7 +35,8 @@ public:
 
     explicit ReportPhotoLoader(Limits limits = Limits());
 
-    // The prepared photos by id; ids whose photo failed are missing.
+    // The prepared photos by id; ids whose photo failed are missing. An address asked for by several
+    // ids is downloaded and decoded once.
     QCoro::Task<QHash<qint64, QImage>> load(QList<Request> requests);
 
     // Downloads one address; empty bytes on any failure (deadline, transport error, status outside

@@ -4,87 +4,114 @@
 #include "core/utils/json.h"
 #include "core/utils/media_url.h"
 
+#include <array>
 #include <cmath>
-#include <limits>
 
 namespace lidora {
 
 namespace {
 
-QString keyText(std::string_view key)
+using records::Kind;
+using records::Value;
+
+enum class StockMember {
+    Id, Code, Name, Unit, Quantity, PurchasePrice, SalePrice, Barcode, Description, PhotoPath, PhotoUrl, Active,
+    Created, Updated
+};
+
+constexpr std::array<std::string_view, 14> kStockMembers{
+    "id", "stock_code", "name", "unit", "quantity", "purchase_price", "sale_price", "barcode", "description",
+    "photo_path", "photo_url", "is_active", "created_at", "updated_at"};
+
+[[noreturn]] void wrongStockKind(std::string_view key, const char *expected)
 {
-    return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    throw TypeError(QStringLiteral("stok \"%1\" alanı %2 olmalı").arg(records::toQString(key), QLatin1String(expected)));
 }
 
-[[noreturn]] void wrongKind(std::string_view key, const char *expected)
+// Reads the members of one item in a fixed order, so the first error is always the same one.
+class StockFields
 {
-    throw TypeError(QStringLiteral("stok \"%1\" alanı %2 olmalı").arg(keyText(key), QLatin1String(expected)));
-}
+public:
+    explicit StockFields(records::Object map)
+        : m_members(records::members(map, kStockMembers))
+    {
+    }
 
-// A text key: a string as it is, missing or null as `fallback`, anything else a type error.
-QString stockTextOf(const boost::json::object &map, std::string_view key, const QString &fallback = QString())
-{
-    const boost::json::value *value = json::find(map, key);
-    if (!value || value->is_null())
-        return fallback;
-    if (!value->is_string())
-        wrongKind(key, "metin");
-    return json::toQString(value->get_string());
-}
+    const std::optional<Value> &at(StockMember member) const { return m_members[static_cast<std::size_t>(member)]; }
+    static std::string_view key(StockMember member) { return kStockMembers[static_cast<std::size_t>(member)]; }
 
-std::optional<qint64> stockIdOf(const boost::json::object &map)
-{
-    const boost::json::value *value = json::find(map, "id");
-    if (!value || value->is_null())
-        return std::nullopt;
-    if (value->is_int64())
-        return value->get_int64();
-    if (value->is_uint64() && value->get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-        return static_cast<qint64>(value->get_uint64());
-    wrongKind("id", "tam sayı");
-}
+    // A text key: a string as it is, missing or null as `fallback`, anything else a type error.
+    QString text(StockMember member, const QString &fallback = QString(), records::TextTable *texts = nullptr) const
+    {
+        const std::optional<Value> &value = at(member);
+        if (!value || records::isNull(*value))
+            return fallback;
+        if (value->type() != Kind::STRING)
+            wrongStockKind(key(member), "metin");
+        if (texts)
+            return texts->text(records::stringView(*value));
+        return records::toQString(records::stringView(*value));
+    }
 
-// A number key: the value's text form read as a decimal number with a point. Anything that does not
-// read (a decimal comma, a boolean, an object) and anything not finite gives 0.
-double stockNumberOf(const boost::json::object &map, std::string_view key)
-{
-    const boost::json::value *value = json::find(map, key);
-    if (!value || value->is_null())
-        return 0;
-    if (value->is_double())
-        return std::isfinite(value->get_double()) ? value->get_double() : 0;
-    if (value->is_int64())
-        return static_cast<double>(value->get_int64());
-    if (value->is_uint64())
-        return static_cast<double>(value->get_uint64());
-    if (!value->is_string())
-        return 0;
-    bool ok = false;
-    const double number = json::toQString(value->get_string()).trimmed().toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0;
-}
+    std::optional<qint64> id() const
+    {
+        const std::optional<Value> &value = at(StockMember::Id);
+        if (!value || records::isNull(*value))
+            return std::nullopt;
+        if (value->type() != Kind::INT64)
+            wrongStockKind("id", "tam sayı");
+        return value->get_int64().value_unsafe();
+    }
 
-bool activeOf(const boost::json::object &map)
-{
-    const boost::json::value *value = json::find(map, "is_active");
-    if (!value || value->is_null())
-        return true;
-    if (!value->is_bool())
-        wrongKind("is_active", "true/false");
-    return value->get_bool();
-}
+    // A number key: the value's text form read as a decimal number with a point. Anything that does not
+    // read (a decimal comma, a boolean, an object) and anything not finite gives 0.
+    double number(StockMember member) const
+    {
+        const std::optional<Value> &value = at(member);
+        if (!value)
+            return 0;
+        switch (value->type()) {
+        case Kind::DOUBLE: {
+            const double number = value->get_double().value_unsafe();
+            return std::isfinite(number) ? number : 0;
+        }
+        case Kind::INT64:
+            return static_cast<double>(value->get_int64().value_unsafe());
+        case Kind::UINT64:
+            return static_cast<double>(value->get_uint64().value_unsafe());
+        case Kind::STRING: {
+            bool ok = false;
+            const double number = records::toQString(records::stringView(*value)).trimmed().toDouble(&ok);
+            return ok && std::isfinite(number) ? number : 0;
+        }
+        default:
+            return 0;
+        }
+    }
 
-// "photo_url" when present and not null (even when empty), else "photo_path", resolved to an address.
-QString photoUrlOf(const boost::json::object &map)
-{
-    const boost::json::value *url = json::find(map, "photo_url");
-    if (url && !url->is_null())
-        return MediaUrl::resolve(json::text(*url));
-    const boost::json::value *path = json::find(map, "photo_path");
-    if (path && !path->is_null())
-        return MediaUrl::resolve(json::text(*path));
-    return QString();
-}
+    bool active() const
+    {
+        const std::optional<Value> &value = at(StockMember::Active);
+        if (!value || records::isNull(*value))
+            return true;
+        if (value->type() != Kind::BOOL)
+            wrongStockKind("is_active", "true/false");
+        return value->get_bool().value_unsafe();
+    }
+
+    // "photo_url" when present and not null (even when empty), else "photo_path", resolved to an address.
+    QString photoUrl() const
+    {
+        for (const StockMember member : {StockMember::PhotoUrl, StockMember::PhotoPath}) {
+            if (const std::optional<Value> &value = at(member); value && !records::isNull(*value))
+                return MediaUrl::resolve(records::textForm(*value));
+        }
+        return QString();
+    }
+
+private:
+    std::array<std::optional<Value>, kStockMembers.size()> m_members;
+};
 
 boost::json::value optionalId(const std::optional<qint64> &id)
 {
@@ -93,24 +120,38 @@ boost::json::value optionalId(const std::optional<qint64> &id)
 
 } // namespace
 
-StockModel StockModel::fromJson(const boost::json::object &map)
+StockModel StockModel::fromJson(records::Object map, records::TextTable *texts)
 {
+    using enum StockMember;
+    const StockFields fields(map);
     StockModel stock;
-    stock.id = stockIdOf(map);
-    stock.stockCode = stockTextOf(map, "stock_code");
-    stock.name = stockTextOf(map, "name");
-    stock.unit = stockTextOf(map, "unit", QStringLiteral("ADET"));
-    stock.quantity = stockNumberOf(map, "quantity");
-    stock.purchasePrice = stockNumberOf(map, "purchase_price");
-    stock.salePrice = stockNumberOf(map, "sale_price");
-    stock.barcode = stockTextOf(map, "barcode");
-    stock.description = stockTextOf(map, "description");
-    stock.photoPath = stockTextOf(map, "photo_path");
-    stock.photoUrl = photoUrlOf(map);
-    stock.isActive = activeOf(map);
-    stock.createdAt = stockTextOf(map, "created_at");
-    stock.updatedAt = stockTextOf(map, "updated_at");
+    stock.id = fields.id();
+    stock.stockCode = fields.text(Code);
+    stock.name = fields.text(Name);
+    stock.unit = fields.text(Unit, QStringLiteral("ADET"), texts);
+    stock.quantity = fields.number(Quantity);
+    stock.purchasePrice = fields.number(PurchasePrice);
+    stock.salePrice = fields.number(SalePrice);
+    stock.barcode = fields.text(Barcode);
+    stock.description = fields.text(Description);
+    stock.photoPath = fields.text(PhotoPath);
+    stock.photoUrl = fields.photoUrl();
+    stock.isActive = fields.active();
+    stock.createdAt = fields.text(Created);
+    stock.updatedAt = fields.text(Updated);
     return stock;
+}
+
+QList<StockModel> StockModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
+{
+    if (!value || value->type() != Kind::ARRAY)
+        throw ApiError(formatMessage);
+    return records::readRows<StockModel>(records::arrayOf(*value), [] { return records::TextTable(); },
+                                         [&formatMessage](records::TextTable &texts, Value row) {
+                                             if (row.type() != Kind::OBJECT)
+                                                 throw ApiError(formatMessage);
+                                             return fromJson(records::objectOf(row), &texts);
+                                         });
 }
 
 boost::json::object StockModel::toJson() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/network/record_reader.h"
+
+#include <QList>
 #include <QString>
 
 #include <boost/json/object.hpp>
@@ -27,11 +30,15 @@ struct StockModel
     QString createdAt;
     QString updatedAt;
 
-    // Reads one JSON object of the server. Text keys must be strings or null, "id" an integer or null,
-    // "is_active" a boolean or null; any other kind raises TypeError, which fails the whole read.
-    // The three numbers take the value's text form read as a decimal number ("12.50" works, "12,5"
-    // gives 0). The photo address comes from "photo_url" when present, else from "photo_path".
-    static StockModel fromJson(const boost::json::object &map);
+    // Reads one JSON object of the server (a repeated member counts once, the last). Text keys must be
+    // strings or null, "id" an integer or null, "is_active" a boolean or null; any other kind raises
+    // TypeError, which fails the whole read. The three numbers take the value's text form read as a
+    // decimal number ("12.50" works, "12,5" gives 0). The photo address comes from "photo_url" when
+    // present, else from "photo_path". A text table shares the units that repeat across a list.
+    static StockModel fromJson(records::Object map, records::TextTable *texts = nullptr);
+    // The records of a list answer (the value after the common handling): an array of objects, else
+    // ApiError with `formatMessage`. A long list is read in shares on the thread pool.
+    static QList<StockModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
     // The fourteen keys in record order (numbers as numbers, an absent id as null).
     boost::json::object toJson() const;
 

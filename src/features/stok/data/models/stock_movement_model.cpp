@@ -8,62 +8,88 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <array>
 #include <cmath>
-#include <limits>
 
 namespace lidora {
 
 namespace {
 
+using records::Kind;
+using records::Value;
+
+enum class MovementMember { Id, StockId, Type, Quantity, Description, Created, Updated };
+
+constexpr std::array<std::string_view, 7> kMovementMembers{"id", "stock_id", "type", "quantity", "description",
+                                                           "created_at", "updated_at"};
+
 // The value's text form; missing or null gives the empty text.
-QString movementTextOf(const boost::json::object &map, std::string_view key)
+QString movementTextOf(const std::optional<Value> &value)
 {
-    const boost::json::value *value = json::find(map, key);
-    if (!value || value->is_null())
+    if (!value || records::isNull(*value))
         return QString();
-    return json::text(*value);
+    return records::textForm(*value);
 }
 
-std::optional<qint64> movementIdOf(const boost::json::object &map)
+std::optional<qint64> movementIdOf(const std::optional<Value> &value)
 {
-    const boost::json::value *value = json::find(map, "id");
-    if (!value || value->is_null())
+    if (!value || records::isNull(*value))
         return std::nullopt;
-    if (value->is_int64())
-        return value->get_int64();
-    if (value->is_uint64() && value->get_uint64() <= static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))
-        return static_cast<qint64>(value->get_uint64());
+    if (value->type() == Kind::INT64)
+        return value->get_int64().value_unsafe();
     throw TypeError(QStringLiteral("stok hareketi \"id\" alanı tam sayı olmalı"));
 }
 
 // The value's text form read as a decimal integer; anything else gives 0.
-qint64 integerOf(const boost::json::object &map, std::string_view key)
+qint64 movementIntegerOf(const std::optional<Value> &value)
 {
     bool ok = false;
-    const qint64 number = movementTextOf(map, key).trimmed().toLongLong(&ok);
+    const qint64 number = movementTextOf(value).trimmed().toLongLong(&ok);
     return ok ? number : 0;
 }
 
-double movementNumberOf(const boost::json::object &map, std::string_view key)
+double movementNumberOf(const std::optional<Value> &value)
 {
     bool ok = false;
-    const double number = movementTextOf(map, key).trimmed().toDouble(&ok);
+    const double number = movementTextOf(value).trimmed().toDouble(&ok);
     return ok && std::isfinite(number) ? number : 0;
 }
 
 } // namespace
 
-StockMovementModel StockMovementModel::fromJson(const boost::json::object &map)
+StockMovementModel StockMovementModel::fromJson(records::Object map)
 {
+    using enum MovementMember;
+    const auto members = records::members(map, kMovementMembers);
+    auto at = [&members](MovementMember member) -> const std::optional<Value> & { return members[static_cast<std::size_t>(member)]; };
     StockMovementModel movement;
-    movement.id = movementIdOf(map);
-    movement.stockId = integerOf(map, "stock_id");
-    movement.type = movementTextOf(map, "type");
-    movement.quantity = movementNumberOf(map, "quantity");
-    movement.description = movementTextOf(map, "description");
-    movement.createdAt = movementTextOf(map, "created_at");
-    movement.updatedAt = movementTextOf(map, "updated_at");
+    movement.id = movementIdOf(at(Id));
+    movement.stockId = movementIntegerOf(at(StockId));
+    movement.type = movementTextOf(at(Type));
+    movement.quantity = movementNumberOf(at(Quantity));
+    movement.description = movementTextOf(at(Description));
+    movement.createdAt = movementTextOf(at(Created));
+    movement.updatedAt = movementTextOf(at(Updated));
     return movement;
+}
+
+QList<StockMovementModel> StockMovementModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
+{
+    if (!value)
+        throw ApiError(formatMessage);
+    std::optional<Value> list = value;
+    // A paged answer {"data": {"data": [...]}} keeps its array one level deeper.
+    if (list->type() == Kind::OBJECT)
+        list = records::member(records::objectOf(*list), "data");
+    if (!list || list->type() != Kind::ARRAY)
+        throw ApiError(formatMessage);
+    QList<StockMovementModel> movements;
+    for (const Value item : records::arrayOf(*list)) {
+        if (item.type() != Kind::OBJECT)
+            throw ApiError(formatMessage);
+        movements.append(fromJson(records::objectOf(item)));
+    }
+    return movements;
 }
 
 boost::json::object StockMovementModel::toJson() const

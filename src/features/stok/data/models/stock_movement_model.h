@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include "core/network/record_reader.h"
+
+#include <QList>
 #include <QString>
 
 #include <boost/json/object.hpp>
@@ -21,8 +24,12 @@ struct StockMovementModel
     QString createdAt;
     QString updatedAt;
 
-    // "id" must be an integer or null (else TypeError); everything else never fails the read.
-    static StockMovementModel fromJson(const boost::json::object &map);
+    // "id" must be an integer or null (else TypeError); everything else never fails the read. A repeated
+    // member counts once, the last.
+    static StockMovementModel fromJson(records::Object map);
+    // The records of a list answer (the value after the common handling): an array of objects, or an
+    // object whose "data" is one (a paged answer); anything else raises ApiError with `formatMessage`.
+    static QList<StockMovementModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
     boost::json::object toJson() const;
 
     bool operator==(const StockMovementModel &other) const = default;

@@ -24,18 +24,18 @@ QString movementsPath(qint64 stockId)
     return stockPath(stockId) + QStringLiteral("/movements");
 }
 
-StockModel recordFromResult(const std::optional<boost::json::value> &result, const QString &formatMessage)
+StockModel recordFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
 {
-    if (!result || !result->is_object())
+    if (!value || value->type() != records::Kind::OBJECT)
         throw ApiError(formatMessage);
-    return StockModel::fromJson(result->get_object());
+    return StockModel::fromJson(records::objectOf(*value));
 }
 
 // One item of an answer, read on the thread pool.
 QCoro::Task<StockModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage)
 {
-    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<boost::json::value> &result) {
-        return recordFromResult(result, formatMessage);
+    auto reader = [formatMessage = std::move(formatMessage)](const std::optional<records::Value> &value) {
+        return recordFromJson(value, formatMessage);
     };
     co_return co_await decodeOnPool(std::move(response), std::move(fallbackMessage), std::move(reader));
 }
@@ -63,44 +63,14 @@ boost::json::object StockApiService::toApiPayload(const StockModel &stock, bool 
     return body;
 }
 
-StockList StockApiService::stockListFromResult(const std::optional<boost::json::value> &result)
+StockList StockApiService::stockListFromJson(const std::optional<records::Value> &value)
 {
-    const QString formatMessage = QStringLiteral("Stok listesi formatı beklenenden farklı geldi.");
-    if (!result || !result->is_array())
-        throw ApiError(formatMessage);
-    const boost::json::array &items = result->get_array();
-    StockList stocks;
-    stocks.reserve(static_cast<qsizetype>(items.size()));
-    for (const boost::json::value &item : items) {
-        if (!item.is_object())
-            throw ApiError(formatMessage);
-        stocks.append(StockModel::fromJson(item.get_object()));
-    }
-    return stocks;
+    return StockModel::listFromJson(value, QStringLiteral("Stok listesi formatı beklenenden farklı geldi."));
 }
 
-StockMovementList StockApiService::movementListFromResult(const std::optional<boost::json::value> &result)
+StockMovementList StockApiService::movementListFromJson(const std::optional<records::Value> &value)
 {
-    const QString formatMessage = QStringLiteral("Stok hareketleri formatı beklenenden farklı geldi.");
-    if (!result)
-        throw ApiError(formatMessage);
-    const boost::json::value *list = &*result;
-    // A paged answer {"data": {"data": [...]}} keeps its array one level deeper.
-    if (list->is_object()) {
-        list = json::find(list->get_object(), "data");
-        if (!list)
-            throw ApiError(formatMessage);
-    }
-    if (!list->is_array())
-        throw ApiError(formatMessage);
-    StockMovementList movements;
-    movements.reserve(static_cast<qsizetype>(list->get_array().size()));
-    for (const boost::json::value &item : list->get_array()) {
-        if (!item.is_object())
-            throw ApiError(formatMessage);
-        movements.append(StockMovementModel::fromJson(item.get_object()));
-    }
-    return movements;
+    return StockMovementModel::listFromJson(value, QStringLiteral("Stok hareketleri formatı beklenenden farklı geldi."));
 }
 
 QCoro::Task<StockList> StockApiService::fetchStocks()
@@ -108,7 +78,7 @@ QCoro::Task<StockList> StockApiService::fetchStocks()
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/stocks"));
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Stok listesi alınamadı."), &stockListFromResult);
+    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Stok listesi alınamadı."), &stockListFromJson);
 }
 
 QCoro::Task<std::optional<StockModel>> StockApiService::fetchStockById(qint64 id)
@@ -193,7 +163,7 @@ QCoro::Task<StockMovementList> StockApiService::fetchMovements(qint64 stockId)
     const QUrl url = AppConfig::current().endpoint(movementsPath(stockId));
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
     co_return co_await decodeOnPool(std::move(response), QStringLiteral("Stok hareketleri alınamadı."),
-                                               &movementListFromResult);
+                                               &movementListFromJson);
 }
 
 QCoro::Task<> StockApiService::createMovement(qint64 stockId, QString type, double quantity, QString description)

@@ -49,9 +49,9 @@ public:
     QCoro::Task<> deleteMovement(qint64 movementId, qint64 stockId);
 
     // The items of a list answer (after the common handling): an array of objects, else ApiError.
-    static StockList stockListFromResult(const std::optional<boost::json::value> &result);
+    static StockList stockListFromJson(const std::optional<records::Value> &value);
     // The movements of a list answer; an object left after the common unwrapping is unwrapped once more.
-    static StockMovementList movementListFromResult(const std::optional<boost::json::value> &result);
+    static StockMovementList movementListFromJson(const std::optional<records::Value> &value);
     // The smallest free code among `codes` (only codes of the exact form STK-<digits> count).
     static QString nextCodeFrom(const QList<QString> &codes);
     // The body of create (without code) and update (with code).

@@ -1,0 +1,90 @@
+#include "core/network/record_reader.h"
+
+#include "core/network/api_helper.h"
+#include "core/network/errors.h"
+#include "core/utils/json.h"
+
+namespace lidora::records {
+
+namespace {
+
+// As deep as the general JSON reader goes; no record nests near it.
+constexpr std::size_t kMaxDepth = 64;
+
+[[noreturn]] void refuse(simdjson::error_code error)
+{
+    throw FormatException(QString::fromUtf8(simdjson::error_message(error)));
+}
+
+} // namespace
+
+Document::Document(std::string_view utf8)
+{
+    if (const simdjson::error_code error = m_parser.allocate(utf8.size(), kMaxDepth))
+        refuse(error);
+    // The parser reads in wide blocks past the end of its input, so it works on a padded copy.
+    if (const simdjson::error_code error = m_parser.parse(utf8.data(), utf8.size(), true).get(m_root))
+        refuse(error);
+}
+
+Answer::Answer(const HttpResponse &response, const QString &fallbackMessage)
+{
+    ApiHelper::checkStatus(response, fallbackMessage);
+    QByteArray converted;
+    const QByteArrayView text = ApiHelper::jsonText(response, converted);
+    if (text.isEmpty())
+        return;
+    m_document.emplace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    m_value = m_document->root();
+    if (m_value->type() == Kind::OBJECT) {
+        if (const std::optional<Value> data = member(objectOf(*m_value), "data"))
+            m_value = data;
+    }
+}
+
+std::optional<Value> member(Object object, std::string_view key)
+{
+    std::optional<Value> found;
+    for (const simdjson::dom::key_value_pair field : object) {
+        if (field.key == key)
+            found = field.value;
+    }
+    return found;
+}
+
+QString toQString(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString textForm(Value value)
+{
+    switch (value.type()) {
+    case Kind::STRING:
+        return toQString(stringView(value));
+    case Kind::INT64:
+        return QString::number(value.get_int64().value_unsafe());
+    case Kind::UINT64:
+        return QString::number(value.get_uint64().value_unsafe());
+    case Kind::DOUBLE:
+        return plainNumberText(value.get_double().value_unsafe());
+    case Kind::BOOL:
+        return value.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::NULL_VALUE:
+        return QStringLiteral("null");
+    case Kind::ARRAY:
+    case Kind::OBJECT:
+        break;
+    }
+    return QString::fromStdString(simdjson::minify(value));
+}
+
+QString TextTable::text(std::string_view utf8)
+{
+    const auto [it, added] = m_texts.try_emplace(utf8);
+    if (added)
+        it->second = toQString(utf8);
+    return it->second;
+}
+
+} // namespace lidora::records

@@ -1,0 +1,163 @@
+#pragma once
+
+// Reading records out of the server's answers. An answer's bytes are parsed once with simdjson's DOM
+// parser; each record kind has one reader (`fromJson` of its model) that walks the parsed values and
+// holds every rule of that kind: which members it takes, what a missing, null or odd value means, and
+// which errors fail the read. Lists and single records go through the same reader.
+
+#include "core/network/http_response.h"
+
+#include <QList>
+#include <QString>
+
+#include <simdjson.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace lidora::records {
+
+using Value = simdjson::dom::element;
+using Object = simdjson::dom::object;
+using Array = simdjson::dom::array;
+using Kind = simdjson::dom::element_type;
+
+// One JSON text parsed. The values it hands out point into it, so it must outlive them.
+class Document
+{
+public:
+    // Parses UTF-8 JSON; raises FormatException when it is not valid JSON (or nests deeper than 64).
+    explicit Document(std::string_view utf8);
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    Value root() const { return m_root; }
+
+private:
+    simdjson::dom::parser m_parser;
+    Value m_root;
+};
+
+// A successful answer parsed for its records: the common contract of ApiHelper::handleResponse
+// (SessionEndedError, ApiError with the server's message, FormatException for a body that is not
+// JSON or not valid in its character set), then a top-level "data" member unwrapped.
+class Answer
+{
+public:
+    Answer(const HttpResponse &response, const QString &fallbackMessage);
+    Answer(const Answer &) = delete;
+    Answer &operator=(const Answer &) = delete;
+
+    // The decoded body, nothing for an empty one.
+    const std::optional<Value> &value() const { return m_value; }
+
+private:
+    std::optional<Document> m_document;
+    std::optional<Value> m_value;
+};
+
+// Reads a successful answer with `reader(value)` (see Answer), on the calling thread.
+template <typename Reader>
+auto readAnswer(const HttpResponse &response, const QString &fallbackMessage, Reader &&reader)
+{
+    const Answer answer(response, fallbackMessage);
+    return reader(answer.value());
+}
+
+inline bool isNull(Value value)
+{
+    return value.type() == Kind::NULL_VALUE;
+}
+
+// A member of `object` by name; the last one when the name repeats. Nothing when absent.
+std::optional<Value> member(Object object, std::string_view key);
+
+// The members of a record, looked up once: `found[i]` is the member named `keys[i]` (the last one
+// when a name repeats), nothing when absent.
+template <std::size_t N>
+std::array<std::optional<Value>, N> members(Object object, const std::array<std::string_view, N> &keys)
+{
+    std::array<std::optional<Value>, N> found;
+    for (const simdjson::dom::key_value_pair field : object) {
+        for (std::size_t i = 0; i < N; ++i) {
+            if (field.key.size() == keys[i].size() && field.key == keys[i]) {
+                found[i] = field.value;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The UTF-8 of a string value (the caller checked its kind).
+inline std::string_view stringView(Value value)
+{
+    return value.get_string().value_unsafe();
+}
+QString toQString(std::string_view utf8);
+
+// The text form of any value: a string as it is, an integer as its digits, a double in its shortest
+// form with a fractional part (7.0, 12.5), true/false, "null", and compact JSON for arrays and objects.
+QString textForm(Value value);
+
+// The value as an object (a range loop over the getter's temporary result would walk a destroyed
+// object); the caller checked its kind.
+inline Object objectOf(Value value)
+{
+    return value.get_object().value_unsafe();
+}
+inline Array arrayOf(Value value)
+{
+    return value.get_array().value_unsafe();
+}
+
+// Shares the repeated texts of one answer (statuses, units, cities, account names): each distinct text
+// becomes one QString that every record holding it refers to. Its keys point into the parsed answer,
+// so a table lives no longer than the document.
+class TextTable
+{
+public:
+    QString text(std::string_view utf8);
+
+private:
+    std::unordered_map<std::string_view, QString> m_texts;
+};
+
+// Below this many rows a list is read by one thread: handing out work would cost more than it saves.
+inline constexpr std::size_t kRowsPerShare = 4096;
+
+// Reads every row of a list with `read(reader, row)`, sharing a long list among the processors (each
+// share with its own reader from `makeReader()`, so its text table stays its own). An error raised in
+// any share fails the whole read.
+template <typename Record, typename MakeReader, typename Read>
+QList<Record> readRows(Array rows, MakeReader makeReader, Read read);
+
+} // namespace lidora::records
+
+#include "core/utils/parallel.h"
+
+#include <vector>
+
+namespace lidora::records {
+
+template <typename Record, typename MakeReader, typename Read>
+QList<Record> readRows(Array rows, MakeReader makeReader, Read read)
+{
+    std::vector<Value> elements;
+    elements.reserve(rows.size());
+    for (const Value row : rows)
+        elements.push_back(row);
+    QList<Record> records(static_cast<qsizetype>(elements.size()));
+    Record *out = records.data();
+    forEachShare(elements.size(), kRowsPerShare, [&](std::size_t, std::size_t begin, std::size_t end) {
+        auto reader = makeReader();
+        for (std::size_t i = begin; i < end; ++i)
+            out[i] = read(reader, elements[i]);
+    });
+    return records;
+}
+
+} // namespace lidora::records
