@@ -171,7 +171,10 @@ void TestServerConfig::hangupReopensTheAccessLog()
     const QString rotated = server.accessLogPath() + QStringLiteral(".1");
     QVERIFY(QFile::rename(server.accessLogPath(), rotated));
     QCOMPARE(::kill(static_cast<pid_t>(server.processId()), SIGHUP), 0);
-    QThread::msleep(300);
+    // The log is open again once its file is back (a loaded machine may take a while to get there).
+    for (int i = 0; i < 100 && !QFile::exists(server.accessLogPath()); ++i)
+        QThread::msleep(50);
+    QVERIFY(QFile::exists(server.accessLogPath()));
     QCOMPARE(client.get("/api/me").status, 200);
     QVERIFY(waitForText(server.accessLogPath(), "GET /api/me 200"));
     QVERIFY(!readFile(rotated).contains("GET /api/me"));
