@@ -18,8 +18,6 @@
 
 namespace lidora {
 
-using namespace home;
-
 namespace {
 
 QScrollArea *makeScrollArea(QWidget *parent)
@@ -180,23 +178,23 @@ QWidget *HomePage::buildSummary(bool compact, int margin, int gap, QWidget *pare
     auto *layout = new QVBoxLayout(summary);
     layout->setContentsMargins(margin, margin, margin, 0);
     layout->setSpacing(gap);
-    m_header = new TopHeader(compact, summary);
+    m_header = new home::TopHeader(compact, summary);
     layout->addWidget(m_header);
-    m_stats = new StatsRow(compact, summary);
+    m_stats = new home::StatsRow(compact, summary);
     layout->addWidget(m_stats);
-    auto *quick = new QuickActionsRow(compact, summary);
-    connect(quick, &QuickActionsRow::navigate, this, &HomePage::openRoute);
-    connect(quick, &QuickActionsRow::receiveRequested, this, [this] { ScanToReceive::scan(this); });
+    auto *quick = new home::QuickActionsRow(compact, summary);
+    connect(quick, &home::QuickActionsRow::navigate, this, &HomePage::openRoute);
+    connect(quick, &home::QuickActionsRow::receiveRequested, this, [this] { ScanToReceive::scan(this); });
     layout->addWidget(quick);
     return summary;
 }
 
-QWidget *HomePage::buildGridScroller(ModuleGrid *grid, QWidget *parent)
+QWidget *HomePage::buildGridScroller(home::ModuleGrid *grid, QWidget *parent)
 {
     QScrollArea *scroll = makeScrollArea(parent);
     scroll->setObjectName(QStringLiteral("moduleGridScroll"));
     scroll->setWidget(grid);
-    connect(grid, &ModuleGrid::navigate, this, &HomePage::openRoute);
+    connect(grid, &home::ModuleGrid::navigate, this, &HomePage::openRoute);
     return scroll;
 }
 
@@ -204,7 +202,7 @@ QWidget *HomePage::buildCompact(int width, int height)
 {
     const CompactMetrics metrics = compactMetricsFor(width);
     m_rail = nullptr;
-    m_grid = new ModuleGrid(2, 10, metrics.aspectRatio);
+    m_grid = new home::ModuleGrid(2, 10, metrics.aspectRatio);
     m_wholeScreenScrolls = !compactGridScrollsAlone(height);
 
     auto *root = new QWidget(this);
@@ -226,9 +224,9 @@ QWidget *HomePage::buildCompact(int width, int height)
         auto *lowerLayout = new QVBoxLayout(lower);
         lowerLayout->setContentsMargins(metrics.margin, 0, metrics.margin, 0);
         lowerLayout->setSpacing(metrics.gap);
-        lowerLayout->addWidget(new SectionHeader(lower));
+        lowerLayout->addWidget(new home::SectionHeader(lower));
         m_grid->setParent(lower);
-        connect(m_grid, &ModuleGrid::navigate, this, &HomePage::openRoute);
+        connect(m_grid, &home::ModuleGrid::navigate, this, &HomePage::openRoute);
         lowerLayout->addWidget(m_grid);
         layout->addWidget(lower);
         layout->addStretch(1);
@@ -242,7 +240,7 @@ QWidget *HomePage::buildCompact(int width, int height)
         auto *lowerLayout = new QVBoxLayout(lower);
         lowerLayout->setContentsMargins(metrics.margin, 0, metrics.margin, metrics.margin);
         lowerLayout->setSpacing(metrics.gap);
-        lowerLayout->addWidget(new SectionHeader(lower));
+        lowerLayout->addWidget(new home::SectionHeader(lower));
         lowerLayout->addWidget(buildGridScroller(m_grid, lower), 1);
         rootLayout->addWidget(lower, 1);
     }
@@ -271,12 +269,12 @@ QWidget *HomePage::buildMedium()
     keepContentWidth(left);
     layout->addWidget(left, 11);
 
-    auto *panel = new Panel(24, root);
+    auto *panel = new home::Panel(24, root);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(16, 16, 16, 16);
     panelLayout->setSpacing(12);
-    panelLayout->addWidget(new SectionHeader(panel));
-    m_grid = new ModuleGrid(3, 12, 1.08);
+    panelLayout->addWidget(new home::SectionHeader(panel));
+    m_grid = new home::ModuleGrid(3, 12, 1.08);
     panelLayout->addWidget(buildGridScroller(m_grid, panel), 1);
     auto *panelColumn = new QWidget(root);
     auto *panelColumnLayout = new QVBoxLayout(panelColumn);
@@ -295,8 +293,8 @@ QWidget *HomePage::buildExpanded()
     layout->setContentsMargins(18, 18, 18, 18);
     layout->setSpacing(18);
 
-    m_rail = new NavRail(m_railIndex, root);
-    connect(m_rail, &NavRail::destinationSelected, this, &HomePage::selectDestination);
+    m_rail = new home::NavRail(m_railIndex, root);
+    connect(m_rail, &home::NavRail::destinationSelected, this, &HomePage::selectDestination);
     layout->addWidget(m_rail);
 
     QScrollArea *left = makeScrollArea(root);
@@ -311,12 +309,12 @@ QWidget *HomePage::buildExpanded()
     keepContentWidth(left);
     layout->addWidget(left, 10);
 
-    auto *panel = new Panel(28, root);
+    auto *panel = new home::Panel(28, root);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(20, 20, 20, 20);
     panelLayout->setSpacing(14);
-    panelLayout->addWidget(new SectionHeader(panel));
-    m_grid = new ModuleGrid(3, 14, 1.18);
+    panelLayout->addWidget(new home::SectionHeader(panel));
+    m_grid = new home::ModuleGrid(3, 14, 1.18);
     panelLayout->addWidget(buildGridScroller(m_grid, panel), 1);
     layout->addWidget(panel, 14);
     return root;
@@ -326,7 +324,7 @@ void HomePage::attachHeader()
 {
     if (!m_header)
         return;
-    connect(m_header, &TopHeader::profileAction, this, [this](const QString &value) { handleProfileMenu(value); });
+    connect(m_header, &home::TopHeader::profileAction, this, [this](const QString &value) { handleProfileMenu(value); });
 }
 
 void HomePage::refreshCounters()
@@ -350,7 +348,7 @@ void HomePage::selectDestination(int index)
 {
     m_railIndex = index;
     // Every destination but "/" replaces the home screen; "/" builds a fresh one.
-    AppRouter::router().go(NavRail::routeOf(index));
+    AppRouter::router().go(home::NavRail::routeOf(index));
 }
 
 QCoro::Task<> HomePage::handleProfileMenu(QString value)

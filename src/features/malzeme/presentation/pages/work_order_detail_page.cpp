@@ -34,8 +34,6 @@
 
 namespace lidora {
 
-using namespace workorder_rules;
-
 namespace {
 
 constexpr int kWorkOrderDetailWidth = 860;
@@ -55,7 +53,7 @@ QString productName(const WorkOrderModel &order)
 
 QString quantityText(double value, const QString &unit)
 {
-    return formatQuantity(value) + QLatin1Char(' ') + unit;
+    return workorder_rules::formatQuantity(value) + QLatin1Char(' ') + unit;
 }
 
 QLabel *detailLabel(const QString &text, const QString &style, QWidget *parent, bool wrap = true)
@@ -242,7 +240,7 @@ QWidget *emptyRouteBox(QWidget *parent)
 QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, QWidget *parent,
                   const std::function<void()> &onReceive, const std::function<void(BusyButton *)> &onDispatch)
 {
-    const bool received = stepReceived(step);
+    const bool received = workorder_rules::stepReceived(step);
     auto *card = cardFrame(QStringLiteral("stepCard"), parent, received ? QColor(0x86, 0xEF, 0xAC) : AppColors::divider);
     card->setProperty("stepNo", step.stepNo);
     auto *layout = new QVBoxLayout(card);
@@ -257,8 +255,8 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 900; font-size: 14px;")
                              .arg(AppColors::navy.name()));
     head->addWidget(badge, 0, Qt::AlignTop);
-    const QString route = cariText(step.fromCariCode, step.fromCariName) + QStringLiteral(" → ")
-        + cariText(step.toCariCode, step.toCariName);
+    const QString route = workorder_rules::cariText(step.fromCariCode, step.fromCariName) + QStringLiteral(" → ")
+        + workorder_rules::cariText(step.toCariCode, step.toCariName);
     auto *routeLabel = detailLabel(route, QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card);
     routeLabel->setObjectName(QStringLiteral("stepRoute"));
     head->addWidget(routeLabel, 1);
@@ -284,8 +282,8 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
     layout->addWidget(infoRow(QStringLiteral("Gelen"), receivedText, labelWidth, card, receivedEmphasis));
     layout->addWidget(infoRow(QStringLiteral("Fire"), wasteText, labelWidth, card, wasteEmphasis));
     layout->addWidget(infoRow(QStringLiteral("Taşıyan"), orDash(step.carrierName), labelWidth, card));
-    layout->addWidget(infoRow(QStringLiteral("Çıkış"), dateText(step.sentAt), labelWidth, card));
-    layout->addWidget(infoRow(QStringLiteral("Geliş"), dateText(step.receivedAt), labelWidth, card));
+    layout->addWidget(infoRow(QStringLiteral("Çıkış"), workorder_rules::dateText(step.sentAt), labelWidth, card));
+    layout->addWidget(infoRow(QStringLiteral("Geliş"), workorder_rules::dateText(step.receivedAt), labelWidth, card));
     layout->addWidget(infoRow(QStringLiteral("Not"), orDash(step.note), labelWidth, card));
 
     if (const QString photo = MediaUrl::resolve(step.photoPath); !photo.isEmpty()) {
@@ -305,7 +303,7 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    if (stepOnTheWay(order, step)) {
+    if (workorder_rules::stepOnTheWay(order, step)) {
         auto *dispatch = new BusyButton(QStringLiteral("Sevk İrsaliyesi"), QStringLiteral("local_shipping"),
                                         BusyButton::Variant::Outlined, card);
         dispatch->setObjectName(QStringLiteral("dispatchNoteButton"));
@@ -313,7 +311,7 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
         QObject::connect(dispatch, &QPushButton::clicked, card, [dispatch, onDispatch] { onDispatch(dispatch); });
         buttons->addWidget(dispatch, 1);
     }
-    if (canReceive(order, step)) {
+    if (workorder_rules::canReceive(order, step)) {
         auto *receive = new BusyButton(QStringLiteral("Teslim Al"), QStringLiteral("inventory"), BusyButton::Variant::Filled, card);
         receive->setObjectName(QStringLiteral("receiveButton"));
         QObject::connect(receive, &QPushButton::clicked, card, onReceive);
@@ -390,7 +388,7 @@ void WorkOrderDetailPage::onDetailChanged()
     }
     if (state.hasError()) {
         m_order.reset();
-        m_errorView->setMessage(errorMessage(state.error()));
+        m_errorView->setMessage(workorder_rules::errorMessage(state.error()));
         m_body->setCurrentIndex(1);
         return;
     }
@@ -439,7 +437,7 @@ QCoro::Task<> WorkOrderDetailPage::printDispatchNote(WorkOrderStepModel step, Bu
     if (busy)
         busy->setBusy(false);
     if (failure)
-        showError(QStringLiteral("Sevk irsaliyesi oluşturulamadı: ") + errorMessage(failure));
+        showError(QStringLiteral("Sevk irsaliyesi oluşturulamadı: ") + workorder_rules::errorMessage(failure));
     else if (path)
         showSuccess(QStringLiteral("Sevk irsaliyesi kaydedildi: ") + *path);
 }
@@ -473,7 +471,7 @@ QWidget *WorkOrderDetailPage::buildContent(const WorkOrderModel &order)
     column->addWidget(headerCard(order, frame.box));
     column->addWidget(infoCard(order, frame.box));
     column->addWidget(sectionTitle(static_cast<int>(order.steps.size()), frame.box));
-    const QList<WorkOrderStepModel> steps = sortedSteps(order);
+    const QList<WorkOrderStepModel> steps = workorder_rules::sortedSteps(order);
     if (steps.isEmpty())
         column->addWidget(emptyRouteBox(frame.box));
     QPointer<WorkOrderDetailPage> self(this);
@@ -502,14 +500,14 @@ QWidget *WorkOrderDetailPage::buildActions(const WorkOrderModel &order, QWidget 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    if (isActive(order)) {
-        const bool allowed = canAddNewRoute(order);
+    if (workorder_rules::isActive(order)) {
+        const bool allowed = workorder_rules::canAddNewRoute(order);
         auto *newRoute = new BusyButton(QStringLiteral("Yeni Rota Ekle"), QStringLiteral("add_road"), BusyButton::Variant::Filled, area);
         newRoute->setObjectName(QStringLiteral("newRouteButton"));
         newRoute->setEnabled(allowed);
         connect(newRoute, &QPushButton::clicked, this, [this] { pushNewRoute(); });
         layout->addWidget(newRoute);
-        if (const QString reason = newRouteDisabledText(order); !allowed && !reason.isEmpty()) {
+        if (const QString reason = workorder_rules::newRouteDisabledText(order); !allowed && !reason.isEmpty()) {
             auto *box = detailLabel(reason, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::error.name()), area);
             box->setObjectName(QStringLiteral("disabledReason"));
             box->setAlignment(Qt::AlignCenter);
@@ -587,7 +585,7 @@ void WorkOrderDetailPage::showError(const QString &text)
 
 QCoro::Task<> WorkOrderDetailPage::pushNewRoute()
 {
-    if (!m_order || !m_order->id || !canAddNewRoute(*m_order))
+    if (!m_order || !m_order->id || !workorder_rules::canAddNewRoute(*m_order))
         co_return;
     co_await Navigator::push(malzeme::routes::newStep(*m_order->id));
 }
@@ -639,7 +637,7 @@ QCoro::Task<bool> WorkOrderDetailPage::submitReceipt(qint64 orderId, qint64 step
         failure = std::current_exception();
     }
     if (failure && self)
-        showError(errorMessage(failure));
+        showError(workorder_rules::errorMessage(failure));
     co_return !failure;
 }
 
@@ -647,8 +645,8 @@ QCoro::Task<> WorkOrderDetailPage::confirmComplete()
 {
     if (!m_order)
         co_return;
-    if (!canAddNewRoute(*m_order)) {
-        showError(newRouteDisabledText(*m_order));
+    if (!workorder_rules::canAddNewRoute(*m_order)) {
+        showError(workorder_rules::newRouteDisabledText(*m_order));
         co_return;
     }
     co_await runStateChange(true);
@@ -656,7 +654,7 @@ QCoro::Task<> WorkOrderDetailPage::confirmComplete()
 
 QCoro::Task<> WorkOrderDetailPage::confirmCancel()
 {
-    if (!m_order || !isActive(*m_order))
+    if (!m_order || !workorder_rules::isActive(*m_order))
         co_return;
     co_await runStateChange(false);
 }
@@ -693,7 +691,7 @@ QCoro::Task<> WorkOrderDetailPage::runStateChange(bool complete)
     if (!self)
         co_return;
     if (failure) {
-        showError(errorMessage(failure));
+        showError(workorder_rules::errorMessage(failure));
         co_return;
     }
     detail().invalidate();
@@ -728,7 +726,7 @@ QCoro::Task<> WorkOrderDetailPage::confirmDelete()
         co_return;
     if (failure) {
         watch();
-        showError(errorMessage(failure));
+        showError(workorder_rules::errorMessage(failure));
         co_return;
     }
     showSuccess(QStringLiteral("İş emri silindi."));
