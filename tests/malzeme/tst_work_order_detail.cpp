@@ -12,7 +12,7 @@
 #include "features/malzeme/presentation/pages/work_order_detail_page.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 #include "record_json.h"
 #include "test_helpers.h"
 #include "test_main.h"

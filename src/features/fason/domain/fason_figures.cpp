@@ -1,7 +1,7 @@
 #include "features/fason/domain/fason_figures.h"
 
 #include "core/utils/iso_time.h"
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 
 #include <QCollator>
 #include <QHash>

@@ -6,7 +6,7 @@
 #include "core/utils/barcode_decoder.h"
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/malzeme/domain/receive_code.h"
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 
 #include <QRegularExpression>
 

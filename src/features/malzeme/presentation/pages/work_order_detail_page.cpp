@@ -18,7 +18,7 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 #include "features/malzeme/presentation/widgets/scan_to_receive.h"
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 
 #include <QCoro/QCoroSignal>
 #include <QHBoxLayout>

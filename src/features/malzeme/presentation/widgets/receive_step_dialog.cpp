@@ -7,7 +7,7 @@
 #include "core/widgets/confirm_dialog.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/text_field.h"
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

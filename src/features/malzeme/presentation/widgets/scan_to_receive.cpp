@@ -7,7 +7,7 @@
 #include "core/widgets/message_bar.h"
 #include "features/malzeme/domain/receive_code.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 
 #include <QPointer>
 #include <QUrlQuery>

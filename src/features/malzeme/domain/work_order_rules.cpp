@@ -1,4 +1,4 @@
-#include "features/malzeme/presentation/widgets/work_order_rules.h"
+#include "features/malzeme/domain/work_order_rules.h"
 
 #include "core/network/errors.h"
 #include "core/utils/iso_time.h"
