@@ -1,7 +1,7 @@
 #include "features/raporlar/domain/report_filters.h"
 
 #include "core/utils/iso_time.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include <algorithm>
 
@@ -109,7 +109,7 @@ QString ReportFilters::rangeText(const std::optional<DateRange> &range)
 {
     if (!range)
         return {};
-    return QStringLiteral("Tarih: ") + ReportFormat::date(range->start) + QStringLiteral(" - ") + ReportFormat::date(range->end);
+    return QStringLiteral("Tarih: ") + DisplayText::date(range->start) + QStringLiteral(" - ") + DisplayText::date(range->end);
 }
 
 QString ReportFilters::statusText(const QString &status)
@@ -161,7 +161,7 @@ QString ReportFilters::cariSummary(const CariReportFilter &filter)
 
 QString ReportFilters::workOrderSummary(const WorkOrderReportFilter &filter)
 {
-    return join({searchPart(filter.search), QStringLiteral("Durum: ") + ReportFormat::workOrderStatusText(filter.status),
+    return join({searchPart(filter.search), QStringLiteral("Durum: ") + DisplayText::workOrderStatusText(filter.status),
                  rangeText(filter.range)});
 }
 

@@ -21,7 +21,7 @@
 #include "features/fason/presentation/widgets/open_steps_model.h"
 #include "features/fason/presentation/widgets/waste_table_model.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include <QAction>
 #include <QDateEdit>

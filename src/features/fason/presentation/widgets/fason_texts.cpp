@@ -1,6 +1,6 @@
 #include "features/fason/presentation/widgets/fason_texts.h"
 
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include <QStringList>
 
@@ -8,7 +8,7 @@ namespace lidora::fason {
 
 QString quantityText(double quantity, const QString &unit)
 {
-    const QString number = ReportFormat::number(quantity);
+    const QString number = DisplayText::number(quantity);
     return unit.isEmpty() ? number : number + QLatin1Char(' ') + unit;
 }
 
@@ -25,7 +25,7 @@ QString unitsText(const QList<UnitQuantity> &quantities)
 
 QString rateText(const std::optional<double> &rate)
 {
-    return rate ? ReportFormat::percent(*rate) : QStringLiteral("-");
+    return rate ? DisplayText::percent(*rate) : QStringLiteral("-");
 }
 
 QString daysOutText(const std::optional<int> &days)

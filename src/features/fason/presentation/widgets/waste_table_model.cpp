@@ -1,7 +1,7 @@
 #include "features/fason/presentation/widgets/waste_table_model.h"
 
 #include "features/fason/presentation/widgets/fason_texts.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 namespace lidora::fason {
 
@@ -39,9 +39,9 @@ QStringList WasteTableModel::cells(const WasteRow &row)
             row.process,
             row.unit.isEmpty() ? QStringLiteral("-") : row.unit,
             QString::number(row.sums.steps),
-            ReportFormat::number(row.sums.sent),
-            ReportFormat::number(row.sums.received),
-            ReportFormat::number(row.sums.waste),
+            DisplayText::number(row.sums.sent),
+            DisplayText::number(row.sums.received),
+            DisplayText::number(row.sums.waste),
             rateText(row.sums.rate())};
 }
 

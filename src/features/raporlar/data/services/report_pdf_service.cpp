@@ -5,7 +5,7 @@
 #include "features/cari/domain/enums/cari_type.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
 #include "features/fason/presentation/widgets/waste_table_model.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include <algorithm>
 #include <exception>
@@ -31,7 +31,7 @@ void setUpDocument(pdf::Document &document, const ReportPdfService::Frame &frame
     document.setLandscape(frame.landscape);
     document.setMargins(QMarginsF(26, 24, 26, 24));
     pdf::BannerHeader::Content header{QStringLiteral("LIDORA"), frame.title, frame.subtitle,
-                                      ReportFormat::dateTime(frame.now)};
+                                      DisplayText::dateTime(frame.now)};
     document.setHeader(std::make_unique<pdf::BannerHeader>(header), 14);
     document.setFooter(std::make_unique<pdf::LineFooter>(QStringLiteral("Lidora mobil uygulaması tarafından oluşturulmuştur."),
                                                          QStringLiteral("Sayfa %1 / %2")),
@@ -48,7 +48,7 @@ void addEmptyState(pdf::Document &document, const QString &message)
 
 QString pdfQuantityText(double value, const QString &unit)
 {
-    return ReportFormat::number(value) + QLatin1Char(' ') + unit;
+    return DisplayText::number(value) + QLatin1Char(' ') + unit;
 }
 
 QColor statusColor(const QString &status)
@@ -72,12 +72,12 @@ void addStepTable(pdf::Document &document, const WorkOrderModel &order)
     for (const WorkOrderStepModel &step : std::as_const(steps)) {
         rows << QList<pdf::TableCell>{
             QString::number(step.stepNo),
-            ReportFormat::accountText(step.fromCariCode, step.fromCariName),
-            ReportFormat::accountText(step.toCariCode, step.toCariName),
+            DisplayText::accountText(step.fromCariCode, step.fromCariName),
+            DisplayText::accountText(step.toCariCode, step.toCariName),
             pdfQuantityText(step.sentQuantity, order.unit),
             step.receivedQuantity ? pdfQuantityText(*step.receivedQuantity, order.unit) : QStringLiteral("-"),
             pdfQuantityText(step.wasteQuantity, order.unit),
-            ReportFormat::stepStatusText(step.status),
+            DisplayText::stepStatusText(step.status),
         };
     }
     const QList<pdf::TableColumn> columns{
@@ -102,7 +102,7 @@ ReportPdfService::Frame ReportPdfService::frame(const QString &title, const QStr
     frame.fonts = pdf::PdfFonts::load();
     frame.now = m_clock();
     frame.title = title;
-    frame.subtitle = filterSummary + QStringLiteral(" • ") + ReportFormat::count(count) + QStringLiteral(" kayıt");
+    frame.subtitle = filterSummary + QStringLiteral(" • ") + DisplayText::count(count) + QStringLiteral(" kayıt");
     frame.landscape = landscape;
     return frame;
 }
@@ -131,10 +131,10 @@ pdf::Document::Result ReportPdfService::buildCari(const Frame &frame, const QLis
             cari.cariCode,
             cari.companyName,
             cariTypeLabel(cari.cariType),
-            ReportFormat::dash(cari.authorizedName),
-            ReportFormat::dash(cari.phone),
-            ReportFormat::dash(cari.city) + QStringLiteral(" / ") + ReportFormat::dash(cari.district),
-            ReportFormat::activeText(cari.isActive),
+            DisplayText::dash(cari.authorizedName),
+            DisplayText::dash(cari.phone),
+            DisplayText::dash(cari.city) + QStringLiteral(" / ") + DisplayText::dash(cari.district),
+            DisplayText::activeText(cari.isActive),
         };
     }
     const QList<pdf::TableColumn> columns{
@@ -173,8 +173,8 @@ pdf::Document::Result ReportPdfService::buildWorkOrders(const Frame &frame, cons
             pdfQuantityText(order.initialQuantity, order.unit),
             order.currentCariText(),
             pdfQuantityText(order.totalWaste(), order.unit),
-            ReportFormat::workOrderStatusText(order.status),
-            ReportFormat::isoDate(order.createdAt),
+            DisplayText::workOrderStatusText(order.status),
+            DisplayText::isoDate(order.createdAt),
         };
     }
     const QList<pdf::TableColumn> columns{
@@ -193,7 +193,7 @@ pdf::Document::Result ReportPdfService::buildWorkOrders(const Frame &frame, cons
              pdf::TextStyle{10, true, kNavy}}};
         if (!order.description.trimmed().isEmpty())
             left << pdf::StyledText{order.description.trimmed(), pdf::TextStyle{8, false, kGrey}};
-        const pdf::StyledText status{ReportFormat::workOrderStatusText(order.status),
+        const pdf::StyledText status{DisplayText::workOrderStatusText(order.status),
                                      pdf::TextStyle{8.5, true, statusColor(order.status), 0, Qt::AlignRight}};
         document.add<pdf::InfoBox>(left, status, kLightBox);
         document.add<pdf::Spacer>(6);
@@ -217,7 +217,7 @@ pdf::Document::Result ReportPdfService::buildStocks(const Frame &frame, const QL
     const auto active = std::count_if(stocks.begin(), stocks.end(), [](const StockModel &s) { return s.isActive; });
     document.add<pdf::SummaryCards>(QList<pdf::SummaryItem>{
         {QStringLiteral("Toplam Stok"), QString::number(stocks.size())},
-        {QStringLiteral("Toplam Miktar"), ReportFormat::number(quantity)},
+        {QStringLiteral("Toplam Miktar"), DisplayText::number(quantity)},
         {QStringLiteral("Aktif Kayıt"), QString::number(active)},
     });
     document.add<pdf::Spacer>(14);
@@ -238,10 +238,10 @@ pdf::Document::Result ReportPdfService::buildStocks(const Frame &frame, const QL
             photo,
             stock.stockCode,
             stock.name,
-            ReportFormat::dash(stock.barcode),
+            DisplayText::dash(stock.barcode),
             pdfQuantityText(stock.quantity, stock.unit),
-            ReportFormat::number(stock.purchasePrice) + QStringLiteral(" / ") + ReportFormat::number(stock.salePrice),
-            ReportFormat::activeText(stock.isActive),
+            DisplayText::number(stock.purchasePrice) + QStringLiteral(" / ") + DisplayText::number(stock.salePrice),
+            DisplayText::activeText(stock.isActive),
         };
     }
     const QList<pdf::TableColumn> columns{
@@ -376,7 +376,7 @@ QCoro::Task<std::optional<QString>> ReportPdfService::saveWorkOrderReport(QStrin
 
 QCoro::Task<std::optional<QString>> ReportPdfService::save(QString prefix, QByteArray bytes)
 {
-    co_return co_await pdf::savePdf(ReportFormat::fileName(prefix, m_clock()), std::move(bytes));
+    co_return co_await pdf::savePdf(DisplayText::fileName(prefix, m_clock()), std::move(bytes));
 }
 
 } // namespace lidora

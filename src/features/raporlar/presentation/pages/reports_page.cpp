@@ -14,7 +14,7 @@
 #include "features/fason/data/fason_figure_service.h"
 #include "features/fason/presentation/widgets/fason_texts.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 #include "features/raporlar/domain/report_filters.h"
 #include "features/raporlar/presentation/widgets/date_range_dialog.h"
 #include "features/raporlar/presentation/widgets/report_tab.h"
@@ -246,15 +246,15 @@ void ReportsPage::refreshStock()
         double quantity = 0;
         for (const StockModel &stock : kept)
             quantity += stock.quantity;
-        result.resultLine = QStringLiteral("Toplam miktar: ") + ReportFormat::number(quantity);
+        result.resultLine = QStringLiteral("Toplam miktar: ") + DisplayText::number(quantity);
         for (int i = 0; i < kept.size() && i < ReportTab::previewLimit; ++i) {
             const StockModel &stock = kept[i];
             const bool photo = ReportFilters::hasPhoto(stock.photoUrl);
             result.preview << ReportPreviewRow{photo ? ReportPreviewRow::Leading::Photo : ReportPreviewRow::Leading::Icon,
                                                photo ? stock.photoUrl.trimmed() : QString(), QStringLiteral("inventory_2"),
                                                AppColors::navy, stock.stockCode + QStringLiteral(" • ") + stock.name,
-                                               ReportFormat::number(stock.quantity) + QLatin1Char(' ') + stock.unit
-                                                   + QStringLiteral(" • ") + ReportFormat::activeText(stock.isActive)};
+                                               DisplayText::number(stock.quantity) + QLatin1Char(' ') + stock.unit
+                                                   + QStringLiteral(" • ") + DisplayText::activeText(stock.isActive)};
         }
         return result;
     });
@@ -287,7 +287,7 @@ void ReportsPage::refreshCari()
             result.preview << ReportPreviewRow{ReportPreviewRow::Leading::Badge, {}, style.icon, style.color,
                                                cari.cariCode + QStringLiteral(" • ") + cari.companyName,
                                                cariTypeLabel(cari.cariType) + QStringLiteral(" • ") + cari.city + QLatin1Char('/')
-                                                   + cari.district + QStringLiteral(" • ") + ReportFormat::activeText(cari.isActive)};
+                                                   + cari.district + QStringLiteral(" • ") + DisplayText::activeText(cari.isActive)};
         }
         return result;
     });
@@ -302,15 +302,15 @@ void ReportsPage::refreshWorkOrders()
         double waste = 0;
         for (const WorkOrderModel &order : kept)
             waste += order.totalWaste();
-        result.resultLine = QStringLiteral("Toplam fire: ") + ReportFormat::number(waste);
+        result.resultLine = QStringLiteral("Toplam fire: ") + DisplayText::number(waste);
         for (int i = 0; i < kept.size() && i < ReportTab::previewLimit; ++i) {
             const WorkOrderModel &order = kept[i];
             result.preview << ReportPreviewRow{ReportPreviewRow::Leading::Badge, {}, workOrderIcon(order.status),
                                                WorkOrderModel::statusColorsFor(order.status).foreground,
                                                order.code + QStringLiteral(" • ") + order.stockName,
-                                               ReportFormat::workOrderStatusText(order.status) + QStringLiteral(" • ")
-                                                   + ReportFormat::number(order.initialQuantity) + QLatin1Char(' ') + order.unit
-                                                   + QStringLiteral(" • Fire: ") + ReportFormat::number(order.totalWaste())};
+                                               DisplayText::workOrderStatusText(order.status) + QStringLiteral(" • ")
+                                                   + DisplayText::number(order.initialQuantity) + QLatin1Char(' ') + order.unit
+                                                   + QStringLiteral(" • Fire: ") + DisplayText::number(order.totalWaste())};
         }
         return result;
     });

@@ -1,7 +1,7 @@
 #include "features/raporlar/presentation/widgets/date_range_dialog.h"
 
 #include "core/theme/app_colors.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include <QCalendarWidget>
 #include <QCoro/QCoroSignal>
@@ -116,7 +116,7 @@ void DateRangeDialog::refresh()
         inRange.setForeground(AppColors::navy);
         for (QDate day = current->start; day <= current->end && day.isValid(); day = day.addDays(1))
             m_calendar->setDateTextFormat(day, inRange);
-        m_selection->setText(ReportFormat::date(current->start) + QStringLiteral(" - ") + ReportFormat::date(current->end));
+        m_selection->setText(DisplayText::date(current->start) + QStringLiteral(" - ") + DisplayText::date(current->end));
     } else {
         m_selection->setText(QStringLiteral("Başlangıç ve bitiş gününü seç"));
     }

@@ -12,7 +12,7 @@
 #include "core/widgets/safe_network_image.h"
 #include "core/widgets/spinner.h"
 #include "core/widgets/labelled_fields.h"
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -342,7 +342,7 @@ void ReportTab::showError(const QString &details)
 void ReportTab::showResult(const ReportTabResult &result)
 {
     m_stack->setCurrentIndex(2);
-    m_count->setText(ReportFormat::count(result.count) + QStringLiteral(" kayıt PDF dosyasına eklenecek"));
+    m_count->setText(DisplayText::count(result.count) + QStringLiteral(" kayıt PDF dosyasına eklenecek"));
     m_line->setText(result.resultLine);
     if (!m_download->isBusy())
         m_download->setEnabled(result.count > 0);
@@ -372,7 +372,7 @@ void ReportTab::showResult(const ReportTabResult &result)
         m_previewTexts << result.preview[i].first + QLatin1Char('\n') + result.preview[i].second;
     }
     if (result.count > previewLimit) {
-        const QString more = QStringLiteral("+ ") + ReportFormat::count(result.count - previewLimit)
+        const QString more = QStringLiteral("+ ") + DisplayText::count(result.count - previewLimit)
                              + QStringLiteral(" kayıt daha PDF dosyasına eklenecek");
         QLabel *label = plainLabel(more, QStringLiteral("font-size: 13px; font-weight: 700; color: %1; padding-top: 10px;").arg(AppColors::navy.name()), host);
         label->setObjectName(QStringLiteral("previewMore"));
@@ -410,7 +410,7 @@ void ReportTab::setRange(std::optional<DateRange> range)
 void ReportTab::updateRangeField()
 {
     if (m_range) {
-        m_rangeValue->setText(ReportFormat::date(m_range->start) + QStringLiteral(" - ") + ReportFormat::date(m_range->end));
+        m_rangeValue->setText(DisplayText::date(m_range->start) + QStringLiteral(" - ") + DisplayText::date(m_range->end));
         m_rangeButton->setIcon(Icons::icon(QStringLiteral("close"), AppColors::label, 22));
         m_rangeButton->setToolTip(QStringLiteral("Tarih filtresini temizle"));
     } else {

@@ -1,4 +1,4 @@
-#include "features/raporlar/data/services/report_format.h"
+#include "core/utils/display_text.h"
 
 #include "core/utils/iso_time.h"
 
@@ -10,7 +10,7 @@
 
 namespace lidora {
 
-QString ReportFormat::number(double value)
+QString DisplayText::number(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("0");
@@ -30,47 +30,47 @@ QString ReportFormat::number(double value)
     return text;
 }
 
-QString ReportFormat::count(qint64 records)
+QString DisplayText::count(qint64 records)
 {
     static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     return turkish.toString(records);
 }
 
-QString ReportFormat::percent(double ratio)
+QString DisplayText::percent(double ratio)
 {
     if (!std::isfinite(ratio))
         return QStringLiteral("-");
     return QLatin1Char('%') + number(std::round(ratio * 1000.0) / 10.0);
 }
 
-QString ReportFormat::dateTime(const QDateTime &moment)
+QString DisplayText::dateTime(const QDateTime &moment)
 {
     return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
 }
 
-QString ReportFormat::date(const QDate &day)
+QString DisplayText::date(const QDate &day)
 {
     return day.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString ReportFormat::stamp(const QDateTime &moment)
+QString DisplayText::stamp(const QDateTime &moment)
 {
     return moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm"));
 }
 
-QString ReportFormat::isoDate(const QString &text)
+QString DisplayText::isoDate(const QString &text)
 {
     const std::optional<QDateTime> moment = parseIsoTime(text);
     return moment ? date(moment->date()) : QStringLiteral("-");
 }
 
-QString ReportFormat::dash(const QString &text)
+QString DisplayText::dash(const QString &text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.isEmpty() ? QStringLiteral("-") : trimmed;
 }
 
-QString ReportFormat::accountText(const QString &code, const QString &name)
+QString DisplayText::accountText(const QString &code, const QString &name)
 {
     const QString c = code.trimmed();
     const QString n = name.trimmed();
@@ -83,7 +83,7 @@ QString ReportFormat::accountText(const QString &code, const QString &name)
     return c + QStringLiteral(" - ") + n;
 }
 
-QString ReportFormat::workOrderStatusText(const QString &status)
+QString DisplayText::workOrderStatusText(const QString &status)
 {
     if (status == QLatin1String("all"))
         return QStringLiteral("Tümü");
@@ -96,7 +96,7 @@ QString ReportFormat::workOrderStatusText(const QString &status)
     return status;
 }
 
-QString ReportFormat::stepStatusText(const QString &status)
+QString DisplayText::stepStatusText(const QString &status)
 {
     if (status == QLatin1String("pending"))
         return QStringLiteral("Bekliyor");
@@ -111,7 +111,7 @@ QString ReportFormat::stepStatusText(const QString &status)
     return status;
 }
 
-QString ReportFormat::fileName(const QString &prefix, const QDateTime &now)
+QString DisplayText::fileName(const QString &prefix, const QDateTime &now)
 {
     return prefix + stamp(now);
 }

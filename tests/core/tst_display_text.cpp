@@ -1,5 +1,5 @@
-// Number and date texts of the reports.
-#include "features/raporlar/data/services/report_format.h"
+// The program's Turkish number, date and status texts.
+#include "core/utils/display_text.h"
 #include "test_main.h"
 
 #include <QTest>
@@ -8,7 +8,7 @@
 
 using namespace lidora;
 
-class TestReportFormat : public QObject
+class TestDisplayText : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
     void statusTexts();
 };
 
-void TestReportFormat::number_data()
+void TestDisplayText::number_data()
 {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
@@ -44,14 +44,14 @@ void TestReportFormat::number_data()
     QTest::newRow("thousand") << 1000.0 << QStringLiteral("1.000");
 }
 
-void TestReportFormat::number()
+void TestDisplayText::number()
 {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(ReportFormat::number(value), text);
+    QCOMPARE(DisplayText::number(value), text);
 }
 
-void TestReportFormat::count_data()
+void TestDisplayText::count_data()
 {
     QTest::addColumn<qint64>("records");
     QTest::addColumn<QString>("text");
@@ -62,14 +62,14 @@ void TestReportFormat::count_data()
 }
 
 // Record counts on the reports screen and in the reports use the Turkish thousands separator.
-void TestReportFormat::count()
+void TestDisplayText::count()
 {
     QFETCH(qint64, records);
     QFETCH(QString, text);
-    QCOMPARE(ReportFormat::count(records), text);
+    QCOMPARE(DisplayText::count(records), text);
 }
 
-void TestReportFormat::percent_data()
+void TestDisplayText::percent_data()
 {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("text");
@@ -81,14 +81,14 @@ void TestReportFormat::percent_data()
     QTest::newRow("not a number") << std::nan("") << QStringLiteral("-");
 }
 
-void TestReportFormat::percent()
+void TestDisplayText::percent()
 {
     QFETCH(double, ratio);
     QFETCH(QString, text);
-    QCOMPARE(ReportFormat::percent(ratio), text);
+    QCOMPARE(DisplayText::percent(ratio), text);
 }
 
-void TestReportFormat::isoDate_data()
+void TestDisplayText::isoDate_data()
 {
     QTest::addColumn<QString>("iso");
     QTest::addColumn<QString>("date");
@@ -102,14 +102,14 @@ void TestReportFormat::isoDate_data()
     QTest::newRow("impossible day") << QStringLiteral("2025-02-30T10:00:00") << QStringLiteral("-");
 }
 
-void TestReportFormat::isoDate()
+void TestDisplayText::isoDate()
 {
     QFETCH(QString, iso);
     QFETCH(QString, date);
-    QCOMPARE(ReportFormat::isoDate(iso), date);
+    QCOMPARE(DisplayText::isoDate(iso), date);
 }
 
-void TestReportFormat::accountText_data()
+void TestDisplayText::accountText_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
@@ -120,23 +120,23 @@ void TestReportFormat::accountText_data()
     QTest::newRow("neither") << QStringLiteral(" ") << QString() << QStringLiteral("-");
 }
 
-void TestReportFormat::accountText()
+void TestDisplayText::accountText()
 {
     QFETCH(QString, code);
     QFETCH(QString, name);
     QFETCH(QString, text);
-    QCOMPARE(ReportFormat::accountText(code, name), text);
+    QCOMPARE(DisplayText::accountText(code, name), text);
 }
 
-void TestReportFormat::statusTexts()
+void TestDisplayText::statusTexts()
 {
-    QCOMPARE(ReportFormat::stepStatusText(QStringLiteral("pending")), QStringLiteral("Bekliyor"));
-    QCOMPARE(ReportFormat::stepStatusText(QStringLiteral("weird")), QStringLiteral("weird"));
-    QCOMPARE(ReportFormat::workOrderStatusText(QStringLiteral("all")), QStringLiteral("Tümü"));
-    QCOMPARE(ReportFormat::workOrderStatusText(QStringLiteral("cancelled")), QStringLiteral("İptal"));
-    QCOMPARE(ReportFormat::fileName(QStringLiteral("stok_raporu_"), QDateTime(QDate(2025, 3, 7), QTime(9, 5))),
+    QCOMPARE(DisplayText::stepStatusText(QStringLiteral("pending")), QStringLiteral("Bekliyor"));
+    QCOMPARE(DisplayText::stepStatusText(QStringLiteral("weird")), QStringLiteral("weird"));
+    QCOMPARE(DisplayText::workOrderStatusText(QStringLiteral("all")), QStringLiteral("Tümü"));
+    QCOMPARE(DisplayText::workOrderStatusText(QStringLiteral("cancelled")), QStringLiteral("İptal"));
+    QCOMPARE(DisplayText::fileName(QStringLiteral("stok_raporu_"), QDateTime(QDate(2025, 3, 7), QTime(9, 5))),
              QStringLiteral("stok_raporu_2025-03-07_09-05"));
 }
 
-LIDORA_TEST_MAIN(TestReportFormat)
-#include "tst_report_format.moc"
+LIDORA_TEST_MAIN(TestDisplayText)
+#include "tst_display_text.moc"

@@ -8,10 +8,10 @@
 
 namespace lidora {
 
-// The texts of the reports and of the reports screen: numbers as "#,##0.##" in Turkish (1.234,5),
-// dates as "dd.MM.yyyy", the page header's "dd.MM.yyyy HH:mm", the file-name stamp
-// "yyyy-MM-dd_HH-mm", and the small text rules the reports share.
-class ReportFormat
+// The program's Turkish display texts shared by its screens and reports: numbers as "#,##0.##" in
+// Turkish (1.234,5), counts with the thousands separator, dates as "dd.MM.yyyy", the page header's
+// "dd.MM.yyyy HH:mm", the file-name stamp "yyyy-MM-dd_HH-mm", and the status and account texts.
+class DisplayText
 {
 public:
     // Thousands grouped with ".", decimal comma, at most two decimals, no trailing zeros: 1234.5 gives
