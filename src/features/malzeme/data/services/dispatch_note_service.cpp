@@ -4,7 +4,6 @@
 #include "core/pdf/pdf_export.h"
 #include "core/pdf/pdf_fonts.h"
 #include "core/utils/barcode_decoder.h"
-#include "features/cari/presentation/providers/cari_providers.h"
 #include "features/malzeme/domain/receive_code.h"
 #include "features/malzeme/domain/work_order_rules.h"
 
@@ -127,8 +126,9 @@ DispatchNote DispatchNote::from(const WorkOrderModel &order, const WorkOrderStep
     return note;
 }
 
-DispatchNoteService::DispatchNoteService()
-    : m_clock([] { return QDateTime::currentDateTime(); })
+DispatchNoteService::DispatchNoteService(CariApiService accounts)
+    : m_accounts(std::move(accounts))
+    , m_clock([] { return QDateTime::currentDateTime(); })
 {
 }
 
@@ -231,7 +231,7 @@ QCoro::Task<DispatchNote> DispatchNoteService::prepare(WorkOrderModel order, Wor
 {
     std::optional<CariModel> partner;
     if (step.toCariId)
-        partner = co_await cariApiServiceProvider().fetchCariById(*step.toCariId);
+        partner = co_await m_accounts.fetchCariById(*step.toCariId);
     co_return DispatchNote::from(order, step, partner, m_clock());
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/pdf/pdf_layout.h"
 #include "features/cari/data/models/cari_model.h"
+#include "features/cari/data/services/cari_api_service.h"
 #include "features/malzeme/data/models/work_order_model.h"
 
 #include <QCoro/QCoroTask>
@@ -48,7 +49,8 @@ struct DispatchNote
 class DispatchNoteService
 {
 public:
-    DispatchNoteService();
+    // `accounts` looks up the receiving account; the screen passes the program's account service.
+    explicit DispatchNoteService(CariApiService accounts = CariApiService());
 
     // Looks up the receiving account (GET /caris/{id}), builds the note and asks where to save it. The
     // saved path, or nothing when the user cancelled. A failed lookup or save reaches the caller.
@@ -72,6 +74,7 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    CariApiService m_accounts;
     std::function<QDateTime()> m_clock;
 };
 

@@ -18,6 +18,7 @@
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "features/malzeme/presentation/widgets/receive_step_dialog.h"
 #include "features/malzeme/presentation/widgets/scan_to_receive.h"
+#include "features/cari/presentation/providers/cari_providers.h"
 #include "features/malzeme/domain/work_order_rules.h"
 
 #include <QCoro/QCoroSignal>
@@ -335,6 +336,7 @@ WorkOrderDetailPage::WorkOrderDetailPage(qint64 workOrderId, std::optional<qint6
     : Page(parent)
     , m_workOrderId(workOrderId)
     , m_pendingReceive(receiveStepNo)
+    , m_dispatchNotes(cariApiServiceProvider())
 {
     TopBar *bar = setupTopBar(QStringLiteral("İş Emri Detayı"));
     m_refreshButton = bar->addAction(QStringLiteral("refresh"), QStringLiteral("Yenile"));
