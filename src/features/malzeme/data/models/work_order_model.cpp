@@ -1,6 +1,7 @@
 #include "features/malzeme/data/models/work_order_model.h"
 
 #include "core/network/errors.h"
+#include "core/utils/display_text.h"
 #include "core/utils/media_url.h"
 
 #include <array>
@@ -116,13 +117,9 @@ QString WorkOrderModel::currentCariText() const
 
 QString WorkOrderModel::statusLabelFor(const QString &status)
 {
-    if (status == QLatin1String("active"))
-        return QStringLiteral("Devam Ediyor");
-    if (status == QLatin1String("completed"))
-        return QStringLiteral("Tamamlandı");
-    if (status == QLatin1String("cancelled"))
-        return QStringLiteral("İptal");
-    return status;
+    // The program's one table of status texts; "all" there names the reports' filter, while a record
+    // with that status shows it as it came.
+    return status == QLatin1String("all") ? status : DisplayText::workOrderStatusText(status);
 }
 
 StatusColors WorkOrderModel::statusColorsFor(const QString &status)
