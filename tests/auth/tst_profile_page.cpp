@@ -12,6 +12,7 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/pages/profile_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QLabel>
@@ -114,9 +115,9 @@ void TestProfilePage::derivedValues()
     QFETCH(QString, email);
     QFETCH(QString, id);
     QFETCH(QString, initial);
-    std::optional<boost::json::object> user;
+    std::optional<UserModel> user;
     if (!record.isEmpty())
-        user = json::parse(record).as_object();
+        user = test::readJson(record, &UserModel::fromJson);
     const ProfilePage::Values values = ProfilePage::valuesFor(user);
     QCOMPARE(values.name, name);
     QCOMPARE(values.email, email);
