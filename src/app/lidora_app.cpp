@@ -2,6 +2,7 @@
 
 #include "app/router/app_router.h"
 #include "core/accessibility/accessible_guards.h"
+#include "core/network/network_transport.h"
 #include "core/router/navigator.h"
 #include "core/router/router.h"
 #include "core/state/provider_scope.h"
@@ -12,9 +13,17 @@
 #include <QApplication>
 #include <QLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lidora {
+
+namespace {
+
+// From the start of the logic to the loading of the network module.
+constexpr std::chrono::milliseconds kNetworkPreloadDelay{250};
+
+} // namespace
 
 LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
     : QWidget(parent)
@@ -88,6 +97,9 @@ LidoraApp *LidoraApp::start(QWidget *view)
     }
     view->layout()->addWidget(root);
     root->show();
+    // The network module is mapped on the thread pool once the first frame is on screen (the host
+    // draws it within a few turns of the event loop), well before a sign-in can send a request.
+    QTimer::singleShot(kNetworkPreloadDelay, root, [] { preloadNetworkModule(); });
     return root;
 }
 
