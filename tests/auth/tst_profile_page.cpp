@@ -209,6 +209,17 @@ void TestProfilePage::reloadFailureShowsCleanedMessage()
     QVERIFY(authServiceProvider().hasActiveSession());
     QCOMPARE(labelText("nameValue"), QStringLiteral("Test Kullanıcı"));
     QVERIFY(m_page->findChild<BusyToolButton *>(QStringLiteral("refreshButton"))->isEnabled());
+
+    // "Tekrar Dene" on the bar sends the request once more, and a success takes the bar's place.
+    m_server->enqueue(ScriptedResponse::json(200, R"({"id":1,"name":"Yeniden Okunan","email":"a@b.co"})"));
+    QPushButton *retry = MessageBar::current(m_page)->actionButton();
+    QVERIFY(retry);
+    QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
+    retry->click();
+    QVERIFY(test::waitUntil([&] { return !m_page->isRefreshing() && m_server->requestCount() == 2; }));
+    QVERIFY(test::waitUntil([&] { return labelText("nameValue") == QLatin1String("Yeniden Okunan"); }));
+    QTest::qWait(50);
+    QCOMPARE(m_server->requestCount(), 2);
 }
 
 void TestProfilePage::menuEntriesPush_data()

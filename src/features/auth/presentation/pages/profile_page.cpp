@@ -265,10 +265,16 @@ QCoro::Task<> ProfilePage::refreshProfile()
     }
     if (!self)
         co_return;
-    if (failure)
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
     m_refreshing = false;
     m_refreshButton->setBusy(false);
+    if (failure) {
+        // The record held so far stays on screen; the bar offers the same request again.
+        MessageBar *bar = MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+        bar->addAction(QStringLiteral("Tekrar Dene"), [self] {
+            if (self)
+                self->refreshProfile();
+        });
+    }
 }
 
 QCoro::Task<> ProfilePage::logout()
