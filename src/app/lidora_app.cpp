@@ -7,6 +7,9 @@
 #include "core/router/router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/assets.h"
+#include "core/utils/picture_fit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/plain_text_labels.h"
 #include "features/auth/presentation/session/session_guard.h"
 
@@ -90,6 +93,11 @@ QCoro::Task<> LidoraApp::closeAfterAsking()
 
 LidoraApp *LidoraApp::start(QWidget *view)
 {
+    // What the first screens need and the window's thread need not do: the icon font and the fitted
+    // logos are read on the thread pool while the theme and the first page are built.
+    Icons::preloadFont();
+    for (const PictureFit::BoxedPicture &logo : PictureFit::kFittedAhead)
+        Assets::prefetchFitted(QString::fromLatin1(logo.asset), logo.box());
     auto *root = new LidoraApp(view);
     if (!view->layout()) {
         auto *layout = new QVBoxLayout(view);
