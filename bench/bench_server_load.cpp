@@ -224,8 +224,10 @@ void report(const char *name, std::vector<Stats> &perThread, double seconds)
                 percentile(0.50), percentile(0.99), all.latenciesMs.empty() ? 0.0 : all.latenciesMs.back());
     for (const auto &[status, count] : all.statuses)
         std::printf(" %d x%ld", status, count);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("  load average %.2f %.2f %.2f", load[0], load[1], load[2]);
     std::printf("\n");
-    std::fflush(stdout);
 }
 
 // Runs `step` on `connections` threads for `seconds`, each with its own connection.
@@ -273,6 +275,8 @@ std::int64_t idFrom(const Answer &answer)
 
 int main(int argc, char **argv)
 {
+    // One line at a time, also into a file or pipe: a watcher sees each phase begin.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string binary = LIDORA_SERVER_BINARY;
     double seconds = 30;
     int connections = 32;

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include "statement_cache.h"
+
 #include <sqlite3.h>
 
 namespace lidora::server {
@@ -30,10 +32,12 @@ Database::Database(const std::string &path)
     // commits when the machine stops.)
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = FULL");
+    m_statements = std::make_unique<StatementCache>(m_db);
 }
 
 Database::~Database()
 {
+    m_statements.reset();
     sqlite3_close_v2(m_db);
 }
 
@@ -80,7 +84,7 @@ void Database::backupTo(const std::string &path)
 
 Statement Database::prepare(std::string_view sql)
 {
-    return Statement(m_db, sql);
+    return Statement(m_db, *m_statements, sql);
 }
 
 std::int64_t Database::lastInsertId() const
@@ -100,12 +104,22 @@ Statement::Statement(sqlite3 *db, std::string_view sql) : m_db(db)
         fail(db, "prepare");
 }
 
-Statement::~Statement()
+Statement::Statement(sqlite3 *db, StatementCache &cache, std::string_view sql)
+    : m_db(db), m_stmt(cache.take(sql)), m_cache(&cache)
 {
-    sqlite3_finalize(m_stmt);
+    if (!m_stmt)
+        fail(db, "prepare");
 }
 
-Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt)
+Statement::~Statement()
+{
+    if (m_cache)
+        m_cache->giveBack(m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
+}
+
+Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt), m_cache(other.m_cache)
 {
     other.m_stmt = nullptr;
 }

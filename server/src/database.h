@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -21,10 +22,12 @@ public:
 };
 
 class Statement;
+class StatementCache;
 
 // One SQLite connection. Every use happens while holding lock(): the server runs request
 // handlers on several threads and serialises all database work through this one mutex, so
 // a read-check-write sequence (a quantity check and its update) is never interleaved.
+// Prepared statements are kept and reused by their text (StatementCache).
 class Database
 {
 public:
@@ -48,6 +51,7 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<StatementCache> m_statements;
     std::mutex m_mutex;
 };
 
@@ -56,6 +60,8 @@ class Statement
 {
 public:
     Statement(sqlite3 *db, std::string_view sql);
+    // A statement of the cache, given back to it at the end instead of finalized.
+    Statement(sqlite3 *db, StatementCache &cache, std::string_view sql);
     ~Statement();
     Statement(Statement &&other) noexcept;
     Statement(const Statement &) = delete;
@@ -101,6 +107,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    StatementCache *m_cache = nullptr;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was called.
