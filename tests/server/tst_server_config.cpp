@@ -133,7 +133,10 @@ void TestServerConfig::accessLogHoldsOneLinePerRequestAndNoSecret()
     // Refused by the connection layer before its body is read: logged as well.
     ApiClient anonymous(server);
     QCOMPARE(anonymous.post("/api/stocks", boost::json::object{{"name", canary}}).status, 401);
+    // Each request's line is written once its answer has gone out, by the thread that served it, so
+    // lines of two connections can reach the file in either order: wait for both.
     QVERIFY(waitForText(server.accessLogPath(), "POST /api/stocks 401"));
+    QVERIFY(waitForText(server.accessLogPath(), "POST /api/change-password 422"));
 
     const QByteArray log = readFile(server.accessLogPath());
     for (const QByteArray &secret : {QByteArray::fromStdString(token), server.demoPassword().toUtf8(),
