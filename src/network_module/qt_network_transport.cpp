@@ -145,10 +145,11 @@ constexpr qint64 kDrainSlice = qint64(1) << 20;
 // buffer first, so the slices are copied into memory that is already there.
 constexpr qint64 kBufferOnPoolFrom = qint64(4) << 20;
 
-// A buffer with room for `bytes` bytes whose pages have all been written once; empty again.
+// A buffer with room for `bytes` bytes (and kBodyRoomPastEnd past them) whose pages have all been
+// written once; empty again.
 QByteArray preparedBuffer(qint64 bytes)
 {
-    QByteArray buffer(qsizetype(bytes), Qt::Uninitialized);
+    QByteArray buffer(qsizetype(bytes + kBodyRoomPastEnd), Qt::Uninitialized);
     char *data = buffer.data();
     for (qsizetype at = 0; at < buffer.size(); at += 4096)
         data[at] = 0;
@@ -219,11 +220,12 @@ private:
             m_reply->abort();
             return false;
         }
-        // Room for the whole declared body at once, so a large answer is never copied while it grows.
+        // Room for the whole declared body at once, so a large answer is never copied while it grows,
+        // and a little more, so that a parser reading in wide blocks can read it where it lies.
         if (!adoptRoom())
             return false;
-        if (declared > 0 && m_bytes.capacity() < declared)
-            m_bytes.reserve(declared);
+        if (declared > 0 && m_bytes.capacity() < declared + kBodyRoomPastEnd)
+            m_bytes.reserve(declared + kBodyRoomPastEnd);
         const qint64 wanted = std::min(m_reply->bytesAvailable(), kDrainSlice);
         if (wanted > 0) {
             const qsizetype start = m_bytes.size();
@@ -240,7 +242,7 @@ private:
         if (m_settled || m_tooLarge || m_finishing)
             return; // a call queued before the request was settled, or the end is being read
         const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (declared >= kBufferOnPoolFrom && declared <= m_limit && !m_room && m_bytes.capacity() < declared) {
+        if (declared >= kBufferOnPoolFrom && declared <= m_limit && !m_room && m_bytes.capacity() < declared + kBodyRoomPastEnd) {
             // Nothing is read until the buffer is ready: Qt keeps what arrives meanwhile.
             m_room = QtConcurrent::run(&preparedBuffer, declared);
             // A weak hold: the future belongs to the transfer, which must not keep itself alive through it.

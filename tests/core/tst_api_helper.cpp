@@ -83,6 +83,8 @@ private Q_SLOTS:
     void decodeOnPool_raisesTheReadersErrorsUnchanged();
     void numbersAreReadExactly_data();
     void numbersAreReadExactly();
+    void bodiesWithRoomAreParsedWhereTheyLie_data();
+    void bodiesWithRoomAreParsedWhereTheyLie();
 };
 
 void TestApiHelper::initTestCase_data()
@@ -159,6 +161,65 @@ void TestApiHelper::numbersAreReadExactly()
     const double nearest = std::strtod(number.constData(), nullptr);
     QVERIFY2(std::memcmp(&read, &nearest, sizeof read) == 0,
              qPrintable(QStringLiteral("%1 read as %2, nearest %3").arg(QString::fromLatin1(number)).arg(read, 0, 'g', 17).arg(nearest, 0, 'g', 17)));
+}
+
+// A body whose buffer has room for the parser's reads past its end is parsed where it lies, whatever
+// that room holds; any other body is parsed from a padded copy. Both read the same.
+void TestApiHelper::bodiesWithRoomAreParsedWhereTheyLie_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("room");        // bytes of room past the end of the body; -1: a raw body (none)
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QString>("read");    // the value's text form, or the error's display text
+
+    const QByteArray list = R"({"data":[{"ad":"Çelik \"A\"","n":1},{"ad":"x","n":2.5}]})";
+    const QString listText = QStringLiteral(R"([{"ad":"Çelik \"A\"","n":1},{"ad":"x","n":2.5}])");
+    const QByteArray json = "application/json";
+    QTest::newRow("room of 64") << list << 64 << json << true << listText;
+    QTest::newRow("room of a page") << list << 4096 << json << true << listText;
+    QTest::newRow("room of 63: copied") << list << 63 << json << false << listText;
+    QTest::newRow("raw body: copied") << list << -1 << json << false << listText;
+    QTest::newRow("trailing white space gives the room") << list + QByteArray(80, ' ') << 0 << json << true << listText;
+    QTest::newRow("Latin-1 body: its converted copy") << QByteArray("{\"data\":\"\xc7" "ay\"}") << 64
+                                                     << QByteArray("application/json; charset=iso-8859-1") << false << "Çay";
+    QTest::newRow("cut-off JSON in place") << QByteArray(R"({"data":[{"ad":"x"},)") << 64 << json << true
+                                           << "FormatException: ";
+    QTest::newRow("a string left open in place") << QByteArray(R"({"data":"abc)") << 64 << json << true << "FormatException: ";
+}
+
+void TestApiHelper::bodiesWithRoomAreParsedWhereTheyLie()
+{
+    if (!readsRecordAnswers)
+        QSKIP("record answers only");
+    QFETCH(QByteArray, json);
+    QFETCH(int, room);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, read);
+    QByteArray body;
+    if (room < 0) {
+        body = QByteArray::fromRawData(json.constData(), json.size());
+    } else {
+        // The room holds what a parser must never take for JSON: quotes, brackets and digits.
+        body.reserve(json.size() + room);
+        body.append(json);
+        body.append(QByteArray(room, '"').replace(0, qMin(room, 3), "[1,"));
+        body.truncate(json.size());
+        QVERIFY(body.capacity() - body.size() >= room);
+    }
+    HttpResponse response;
+    response.statusCode = 200;
+    response.body = body;
+    response.contentType = contentType;
+    try {
+        const records::Answer answer(response, QStringLiteral("Yedek."));
+        QCOMPARE(answer.parsedInPlace(), inPlace);
+        QVERIFY(answer.value());
+        QCOMPARE(records::textForm(*answer.value()), read);
+    } catch (const LidoraError &error) {
+        QVERIFY2(error.displayText().startsWith(read) && read.endsWith(QLatin1String(": ")), qPrintable(error.displayText()));
+    }
 }
 
 void TestApiHelper::handleResponse_failureRaisesApiError_data()

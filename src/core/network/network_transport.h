@@ -47,6 +47,10 @@ struct TransferRequest
     QString caFile;
 };
 
+// Room the transport keeps past the end of a body whose length was declared (the buffer's capacity):
+// the record reader parses a body where it lies when its buffer has this much room after it.
+inline constexpr qint64 kBodyRoomPastEnd = 64;
+
 // How a transfer ended.
 struct TransferOutcome
 {

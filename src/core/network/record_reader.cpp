@@ -2,6 +2,7 @@
 
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
+#include "core/network/network_transport.h"
 #include "core/utils/json.h"
 
 namespace lidora::records {
@@ -18,13 +19,23 @@ constexpr std::size_t kMaxDepth = 64;
 
 } // namespace
 
-Document::Document(std::string_view utf8)
+Document::Document(std::string_view utf8, const char *bufferEnd)
 {
     if (const simdjson::error_code error = m_parser.allocate(utf8.size(), kMaxDepth))
         refuse(error);
-    // The parser reads in wide blocks past the end of its input, so it works on a padded copy.
-    if (const simdjson::error_code error = m_parser.parse(utf8.data(), utf8.size(), true).get(m_root))
+    // A long answer's body is not copied (a copy is as much fresh memory again as the answer) when its
+    // buffer has room for the parser's wide reads past the end. What those bytes hold does not matter.
+    const char *textEnd = utf8.data() + utf8.size();
+    m_inPlace = bufferEnd && bufferEnd >= textEnd && std::size_t(bufferEnd - textEnd) >= kReadPast;
+    if (const simdjson::error_code error = m_parser.parse(utf8.data(), utf8.size(), !m_inPlace).get(m_root))
         refuse(error);
+}
+
+static_assert(Document::kReadPast <= std::size_t(kBodyRoomPastEnd), "the transport keeps the room the parser reads past a body");
+
+const char *bufferEndOf(const QByteArray &bytes)
+{
+    return bytes.isEmpty() ? nullptr : bytes.constData() + bytes.capacity();
 }
 
 Answer::Answer(const HttpResponse &response, const QString &fallbackMessage)
@@ -34,7 +45,12 @@ Answer::Answer(const HttpResponse &response, const QString &fallbackMessage)
     const QByteArrayView text = ApiHelper::jsonText(response, converted);
     if (text.isEmpty())
         return;
-    m_document.emplace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    // The text lies in the body (trimmed of white space) or in the converted copy.
+    const QByteArray &buffer = converted.isEmpty() ? response.body : converted;
+    const bool withinBuffer = text.constData() >= buffer.constData()
+                              && text.constData() + text.size() <= buffer.constData() + buffer.size();
+    m_document.emplace(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+                       withinBuffer ? bufferEndOf(buffer) : nullptr);
     m_value = m_document->root();
     if (m_value->type() == Kind::OBJECT) {
         if (const std::optional<Value> data = member(objectOf(*m_value), "data"))

@@ -7,6 +7,7 @@
 
 #include "core/network/http_response.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -30,16 +31,29 @@ class Document
 {
 public:
     // Parses UTF-8 JSON; raises FormatException when it is not valid JSON (or nests deeper than 64).
-    explicit Document(std::string_view utf8);
+    // The parser reads in wide blocks up to kReadPast bytes beyond the text's end: when the text's own
+    // buffer has that much room after it (`bufferEnd`, the end of its allocation), it is parsed where
+    // it lies; otherwise the parser works on a padded copy.
+    explicit Document(std::string_view utf8, const char *bufferEnd = nullptr);
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
 
     Value root() const { return m_root; }
+    // Whether the text was parsed where it lies (no copy).
+    bool parsedInPlace() const { return m_inPlace; }
+
+    // How far past a text's end the parser reads.
+    static constexpr std::size_t kReadPast = simdjson::SIMDJSON_PADDING;
 
 private:
     simdjson::dom::parser m_parser;
     Value m_root;
+    bool m_inPlace = false;
 };
+
+// The end of the room a byte array's buffer holds (its capacity, which Qt documents as storage that
+// needs no reallocation), for Document's `bufferEnd`.
+const char *bufferEndOf(const QByteArray &bytes);
 
 // A successful answer parsed for its records: the common contract of ApiHelper::handleResponse
 // (SessionEndedError, ApiError with the server's message, FormatException for a body that is not
@@ -53,6 +67,8 @@ public:
 
     // The decoded body, nothing for an empty one.
     const std::optional<Value> &value() const { return m_value; }
+    // Whether the body was parsed where it lies (see Document).
+    bool parsedInPlace() const { return m_document && m_document->parsedInPlace(); }
 
 private:
     std::optional<Document> m_document;
