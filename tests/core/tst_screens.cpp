@@ -118,6 +118,9 @@ public:
     explicit TestListPage(QWidget *parent = nullptr)
         : RecordListPage(setup(), parent)
     {
+        auto *filter = new QLabel(QStringLiteral("Süzgeç"), this);
+        filter->setObjectName(QStringLiteral("extraFilter"));
+        addSummaryFilter(filter);
         auto *model = new FakeListModel(this);
         auto *list = new CardListView(this);
         list->setModel(model);
@@ -330,7 +333,11 @@ void TestScreens::listKeysAndReturn()
     QVERIFY(page);
     auto *list = page->findChild<CardListView *>();
     QVERIFY(list->isVisible());
-    QCOMPARE(page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"))->subtitle(), QStringLiteral("Toplam 2 kayıt gösteriliyor"));
+    auto *activeOnly = page->findChild<SwitchTile *>(QStringLiteral("activeOnlySwitch"));
+    QCOMPARE(activeOnly->subtitle(), QStringLiteral("Toplam 2 kayıt gösteriliyor"));
+    // The summary line shows the screen's filter beside the switch.
+    QVERIFY(activeOnly->isVisible());
+    QVERIFY(page->findChild<QLabel *>(QStringLiteral("extraFilter"))->isVisible());
     list->setFocus();
     list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(fromList ? static_cast<QWidget *>(list) : page, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

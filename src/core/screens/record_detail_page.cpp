@@ -7,7 +7,6 @@
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/centered_column.h"
-#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/status_badge.h"
 #include "core/widgets/top_bar.h"
 
@@ -144,16 +143,10 @@ QCoro::Task<> RecordDetailPage::confirmDelete(QString name, std::function<QCoro:
 {
     if (screenActionRunning(this))
         co_return;
-    QPointer<QWidget> self(this);
     // Named values: GCC 12 destroys a temporary made inside a co_await expression twice.
-    ConfirmOptions question;
-    question.title = m_setup.deleteTitle;
-    question.text = name + QStringLiteral(" kaydı silinecek.");
-    question.confirmLabel = QStringLiteral("Sil");
-    question.confirmIcon = QStringLiteral("delete_outline");
-    question.destructive = true;
-    const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !pageStillShown(self))
+    const QString question = name + QStringLiteral(" kaydı silinecek.");
+    const bool confirmed = co_await confirmDeletion(this, m_setup.deleteTitle, question);
+    if (!confirmed)
         co_return;
     const QString noMessage;
     const bool removed = co_await runAction(remove, noMessage);

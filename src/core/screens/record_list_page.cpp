@@ -8,7 +8,6 @@
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/centered_column.h"
-#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/labelled_fields.h"
 #include "core/widgets/pull_to_refresh.h"
 #include "core/widgets/search_field.h"
@@ -201,6 +200,7 @@ void RecordListPage::addSummaryFilter(QWidget *widget)
     m_activeOnly->setParent(filters);
     layout->addWidget(widget, 1, Qt::AlignBottom);
     layout->addWidget(m_activeOnly, 1, Qt::AlignBottom);
+    m_activeOnly->show(); // taken out of the stack, where it was hidden
     m_summary->addWidget(filters);
     m_summaryContent = filters;
 }
@@ -293,17 +293,11 @@ QCoro::Task<> RecordListPage::pushAndReload(QString location)
 
 QCoro::Task<> RecordListPage::confirmDelete(int row)
 {
-    QPointer<QWidget> self(this);
     const Row record = m_rowAt(row);
     // Named values: GCC 12 destroys a temporary made inside a co_await expression twice.
-    ConfirmOptions question;
-    question.title = m_setup.deleteTitle;
-    question.text = record.name + QStringLiteral(" kaydını silmek istediğinize emin misiniz?");
-    question.confirmLabel = QStringLiteral("Sil");
-    question.confirmIcon = QStringLiteral("delete_outline");
-    question.destructive = true;
-    const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !pageStillShown(self))
+    const QString question = record.name + QStringLiteral(" kaydını silmek istediğinize emin misiniz?");
+    const bool confirmed = co_await confirmDeletion(this, m_setup.deleteTitle, question);
+    if (!confirmed)
         co_return;
     std::function<QCoro::Task<>()> remove = [removeRecord = m_remove, id = record.id] { return removeRecord(id); };
     std::function<void(bool)> noBusyState;

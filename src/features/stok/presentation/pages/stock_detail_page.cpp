@@ -257,14 +257,10 @@ QCoro::Task<> StockDetailPage::confirmDeletePhoto()
     if (m_busy || screenActionRunning(this) || !m_item)
         co_return;
     QPointer<QWidget> self(this);
-    ConfirmOptions question;
-    question.title = QStringLiteral("Fotoğraf silinsin mi?");
-    question.text = QStringLiteral("Bu stoğa ait fotoğraf silinecek.");
-    question.confirmLabel = QStringLiteral("Sil");
-    question.confirmIcon = QStringLiteral("delete_outline");
-    question.destructive = true;
-    const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !pageStillShown(self))
+    const QString title = QStringLiteral("Fotoğraf silinsin mi?");
+    const QString question = QStringLiteral("Bu stoğa ait fotoğraf silinecek.");
+    const bool confirmed = co_await confirmDeletion(this, title, question);
+    if (!confirmed)
         co_return;
     setBusy(true);
     std::exception_ptr failure;
