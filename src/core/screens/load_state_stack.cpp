@@ -93,4 +93,15 @@ void LoadStateStack::showContent()
         setCurrentWidget(m_content);
 }
 
+void LoadStateStack::addContentPage(QWidget *page)
+{
+    addWidget(page);
+}
+
+void LoadStateStack::showContent(QWidget *page)
+{
+    m_state = State::Content;
+    setCurrentWidget(page);
+}
+
 } // namespace lidora

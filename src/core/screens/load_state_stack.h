@@ -31,8 +31,13 @@ public:
     // A message without the button, in the quieter colour.
     void showMessage(const QString &text);
     void showContent();
+    // Another page shown in the place of the content (a list's empty state with its own buttons).
+    void addContentPage(QWidget *page);
+    // Shows `page`, the content or one added by addContentPage; the state is Content.
+    void showContent(QWidget *page);
 
     State state() const { return m_state; }
+    QWidget *loadingView() const { return m_loading; }
     QLabel *messageLabel() const { return m_text; }
     BusyButton *retryButton() const { return m_retry; }
 

@@ -1,6 +1,7 @@
 #include "core/screens/screen_action.h"
 
 #include "core/network/errors.h"
+#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/message_bar.h"
 #include "core/widgets/page.h"
 
@@ -19,6 +20,20 @@ const char *const kRunning = "lidoraActionRunning";
 bool screenActionRunning(const QWidget *screen)
 {
     return screen && screen->property(kRunning).toBool();
+}
+
+QCoro::Task<bool> confirmDeletion(QWidget *screen, QString title, QString text)
+{
+    QPointer<QWidget> self(screen);
+    // A named value: GCC 12 destroys a temporary made inside a co_await expression twice.
+    ConfirmOptions question;
+    question.title = title;
+    question.text = text;
+    question.confirmLabel = QStringLiteral("Sil");
+    question.confirmIcon = QStringLiteral("delete_outline");
+    question.destructive = true;
+    const bool confirmed = co_await confirmDialog(screen, question);
+    co_return confirmed && pageStillShown(self);
 }
 
 QCoro::Task<bool> runScreenAction(QWidget *screen, std::function<void(bool)> setBusy, std::function<QCoro::Task<>()> action,

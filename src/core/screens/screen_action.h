@@ -28,6 +28,10 @@ QCoro::Task<bool> runScreenAction(QWidget *screen, std::function<void(bool)> set
 // Pass named std::function objects, not lambdas: GCC 12 destroys temporaries made inside a co_await
 // expression twice.
 
+// Asks whether to delete (`title`, `text`, a red "Sil" and "Vazgeç"); true when the user agreed and
+// `screen` is still shown.
+QCoro::Task<bool> confirmDeletion(QWidget *screen, QString title, QString text);
+
 // True while an action of `screen` runs.
 bool screenActionRunning(const QWidget *screen);
 

@@ -1,36 +1,21 @@
 #include "features/cari/presentation/pages/cari_detail_page.h"
 
-#include "core/router/home_routes.h"
 #include "core/router/navigator.h"
-#include "features/cari/presentation/cari_routes.h"
-#include "core/network/errors.h"
 #include "core/theme/app_colors.h"
 #include "core/widgets/busy_button.h"
-#include "core/widgets/centered_column.h"
-#include "core/widgets/confirm_dialog.h"
 #include "core/widgets/icons.h"
-#include "core/widgets/message_bar.h"
-#include "core/widgets/spinner.h"
-#include "features/cari/presentation/providers/cari_providers.h"
-#include "core/widgets/page.h"
 #include "core/widgets/section_card.h"
-#include "core/widgets/status_badge.h"
-#include "core/widgets/top_bar.h"
+#include "features/cari/presentation/cari_routes.h"
+#include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_type_style.h"
 
 #include <QGridLayout>
 #include <QLabel>
-#include <QPointer>
-#include <QScrollArea>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace lidora {
 
 namespace {
-
-constexpr int kDetailWidth = 860;
 
 // Buttons of equal width in one row, or one under the other on narrow windows.
 class ButtonRow : public QWidget
@@ -78,83 +63,36 @@ private:
 
 } // namespace
 
-CariDetailPage::CariDetailPage(qint64 id, QWidget *parent)
-    : Page(parent)
-    , m_id(id)
-    , m_notifier(cariListProvider())
+namespace {
+
+RecordDetailSetup cariDetailSetup()
 {
-    auto *bar = new CentredTopBar(QStringLiteral("Cari Detay"), QStringLiteral("Cari Listesine Dön"), this);
-    connect(bar, &CentredTopBar::leadingClicked, this, &CariDetailPage::goCariList);
-    QToolButton *home = bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü"));
-    connect(home, &QToolButton::clicked, this, [] { Navigator::go(home::routes::home()); });
-    contentLayout()->addWidget(bar);
-
-    m_views = new QStackedWidget(this);
-    m_loadingView = new QWidget(m_views);
-    auto *loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    m_views->addWidget(m_loadingView);
-    m_message = new QLabel(m_views);
-    m_message->setObjectName(QStringLiteral("detailMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setContentsMargins(24, 24, 24, 24);
-    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_views->addWidget(m_message);
-    m_content = buildContent();
-    m_views->addWidget(m_content);
-    contentLayout()->addWidget(m_views, 1);
-
-    connect(&m_notifier, &StateNode::changed, this, &CariDetailPage::refresh);
-    // Watching the shared list makes it load when nothing has read it yet.
-    m_notifier.value();
-    refresh();
+    RecordDetailSetup setup;
+    setup.namePrefix = QStringLiteral("cari");
+    setup.subtitleName = QStringLiteral("cariSubtitle");
+    setup.title = QStringLiteral("Cari Detay");
+    setup.backLabel = QStringLiteral("Cari Listesine Dön");
+    setup.backRoute = cari::routes::list();
+    setup.deleteTitle = QStringLiteral("Cari silinsin mi?");
+    return setup;
 }
 
-QWidget *CariDetailPage::buildContent()
+} // namespace
+
+CariDetailPage::CariDetailPage(qint64 id, QWidget *parent)
+    : RecordDetailPage(id, cariDetailSetup(), parent)
+    , m_notifier(cariListProvider())
 {
-    const CenteredColumn frame = makeCenteredColumn(m_views, kDetailWidth);
-    auto *scroll = frame.scroll;
-    scroll->setObjectName(QStringLiteral("cariDetailScroll"));
-    QWidget *columnBox = frame.box;
-    QVBoxLayout *column = frame.layout;
+    buildContent();
+    finishContent();
+    bindRecord(
+        m_notifier, [this](const CariModel &cari) { showRecord(cari); }, [this] { m_record.reset(); });
+}
 
-    // Head card: kind tile, name, code and kind, status badge.
-    auto *head = new QFrame(columnBox);
-    head->setObjectName(QStringLiteral("cariHeadCard"));
-    head->setStyleSheet(QStringLiteral("QFrame#cariHeadCard { background: white; border: 1px solid %1; border-radius: 22px; }")
-                            .arg(AppColors::divider.name()));
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(18, 18, 18, 18);
-    headLayout->setSpacing(14);
-    m_tile = new QLabel(head);
-    m_tile->setFixedSize(60, 60);
-    m_tile->setAlignment(Qt::AlignCenter);
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    m_name = new QLabel(head);
-    m_name->setObjectName(QStringLiteral("cariName"));
-    m_name->setWordWrap(true);
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: %1; background: transparent; border: none;")
-                              .arg(AppColors::ink.name()));
-    m_subtitle = new QLabel(head);
-    m_subtitle->setObjectName(QStringLiteral("cariSubtitle"));
-    m_subtitle->setWordWrap(true);
-    m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: %1; background: transparent; border: none;")
-                                  .arg(AppColors::label.name()));
-    texts->addWidget(m_name);
-    texts->addWidget(m_subtitle);
-    m_badge = new StatusBadge(true, head);
-    headLayout->addWidget(m_tile, 0, Qt::AlignVCenter);
-    headLayout->addLayout(texts, 1);
-    headLayout->addWidget(m_badge, 0, Qt::AlignVCenter);
-    column->addWidget(head);
-
+void CariDetailPage::buildContent()
+{
+    QWidget *columnBox = this->columnBox();
+    QVBoxLayout *column = this->column();
     m_codeRow = new DetailRow(QStringLiteral("Cari Kodu"), QString());
     m_typeRow = new DetailRow(QStringLiteral("Cari Tipi"), QString());
     m_authorizedRow = new DetailRow(QStringLiteral("Yetkili"), QString());
@@ -181,52 +119,20 @@ QWidget *CariDetailPage::buildContent()
     m_deleteButton = new BusyButton(QStringLiteral("Sil"), QStringLiteral("delete_outline"), BusyButton::Variant::Filled, columnBox);
     m_deleteButton->setObjectName(QStringLiteral("deleteButton"));
     m_deleteButton->setColors(AppColors::error, Qt::white);
-    connect(m_deleteButton, &QPushButton::clicked, this, [this] { confirmDelete(); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { deleteRecord(); });
     column->addSpacing(4);
     column->addWidget(new ButtonRow({m_editButton, m_activeButton, m_deleteButton}, columnBox));
-
-    BusyButton *home = makeHomeButton(columnBox);
-    column->addWidget(home);
-    column->addStretch();
-
-    return scroll;
-}
-
-void CariDetailPage::refresh()
-{
-    const AsyncValue<CariList> &state = m_notifier.peek();
-    if (state.isLoading()) {
-        m_views->setCurrentWidget(m_loadingView);
-        return;
-    }
-    if (state.hasError()) {
-        m_record.reset();
-        m_message->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()));
-        m_message->setText(QStringLiteral("Hata: ") + errorDisplayText(state.error()));
-        m_views->setCurrentWidget(m_message);
-        return;
-    }
-    for (const CariModel &cari : state.value()) {
-        if (cari.id && *cari.id == m_id) {
-            showRecord(cari);
-            return;
-        }
-    }
-    m_record.reset();
-    m_message->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
-    m_message->setText(QStringLiteral("Kayıt bulunamadı."));
-    m_views->setCurrentWidget(m_message);
+    setActionButtons({m_editButton, m_activeButton, m_deleteButton});
 }
 
 void CariDetailPage::showRecord(const CariModel &cari)
 {
     m_record = cari;
     const CariTypeStyle style = cariTypeStyle(cari.cariType);
-    m_tile->setPixmap(Icons::pixmap(style.icon, style.color, 30, devicePixelRatioF()));
-    m_tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px; border: none;").arg(style.pale.name()));
-    m_name->setText(cari.companyName);
-    m_subtitle->setText(cari.cariCode + QStringLiteral(" • ") + cariTypeLabel(cari.cariType));
-    m_badge->setActive(cari.isActive);
+    headTile()->setPixmap(Icons::pixmap(style.icon, style.color, 30, devicePixelRatioF()));
+    headTile()->setStyleSheet(QStringLiteral("background: %1; border-radius: 18px; border: none;").arg(style.pale.name()));
+    headName()->setText(cari.companyName);
+    headSubtitle()->setText(cari.cariCode + QStringLiteral(" • ") + cariTypeLabel(cari.cariType));
 
     m_codeRow->setValue(cari.cariCode);
     m_typeRow->setValue(cariTypeLabel(cari.cariType));
@@ -239,84 +145,34 @@ void CariDetailPage::showRecord(const CariModel &cari)
     m_districtRow->setValue(cari.district);
     m_addressRow->setValue(orDash(cari.address));
     m_notesRow->setValue(orDash(cari.notes));
-
-    if (cari.isActive)
-        m_activeButton->setLabel(QStringLiteral("Pasif Yap"), QStringLiteral("visibility_off"));
-    else
-        m_activeButton->setLabel(QStringLiteral("Aktif Yap"), QStringLiteral("visibility"));
-    m_views->setCurrentWidget(m_content);
-}
-
-void CariDetailPage::setBusy(bool busy)
-{
-    m_busy = busy;
-    m_editButton->setEnabled(!busy);
-    m_activeButton->setEnabled(!busy);
-    m_deleteButton->setEnabled(!busy);
-}
-
-void CariDetailPage::goCariList()
-{
-    Navigator::popOr(cari::routes::list());
+    showActive(cari.isActive, m_activeButton);
 }
 
 QCoro::Task<> CariDetailPage::pushEdit()
 {
-    co_await Navigator::push(cari::routes::edit(m_id));
+    co_await Navigator::push(cari::routes::edit(id()));
 }
 
 QCoro::Task<> CariDetailPage::toggleActive()
 {
-    if (m_busy || !m_record || !m_record->id)
+    if (!m_record || !m_record->id)
         co_return;
-    QPointer<QWidget> self(this);
-    const qint64 id = *m_record->id;
-    const bool target = !m_record->isActive;
-    setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await m_notifier.setActive(id, target);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!pageStillShown(self))
-        co_return;
-    setBusy(false);
-    if (failure)
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+    CariListNotifier *notifier = &m_notifier;
+    std::function<QCoro::Task<>()> action = [notifier, recordId = *m_record->id, target = !m_record->isActive] {
+        return notifier->setActive(recordId, target);
+    };
+    const QString noMessage;
+    co_await runAction(action, noMessage);
 }
 
-QCoro::Task<> CariDetailPage::confirmDelete()
+QCoro::Task<> CariDetailPage::deleteRecord()
 {
-    if (m_busy || !m_record)
+    if (!m_record)
         co_return;
-    QPointer<QWidget> self(this);
-    const CariModel cari = *m_record;
-    // A named value: GCC 12 destroys a braced temporary inside a co_await expression twice.
-    ConfirmOptions question;
-    question.title = QStringLiteral("Cari silinsin mi?");
-    question.text = cari.companyName + QStringLiteral(" kaydı silinecek.");
-    question.confirmLabel = QStringLiteral("Sil");
-    question.confirmIcon = QStringLiteral("delete_outline");
-    question.destructive = true;
-    const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !pageStillShown(self))
-        co_return;
-    setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await m_notifier.remove(cari.id.value_or(0));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!pageStillShown(self))
-        co_return;
-    setBusy(false);
-    if (failure) {
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
-        co_return;
-    }
-    Navigator::go(cari::routes::list());
+    CariListNotifier *notifier = &m_notifier;
+    std::function<QCoro::Task<>()> remove = [notifier, recordId = m_record->id.value_or(0)] { return notifier->remove(recordId); };
+    const QString name = m_record->companyName;
+    co_await confirmDelete(name, remove);
 }
 
 } // namespace lidora

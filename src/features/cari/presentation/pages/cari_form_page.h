@@ -1,38 +1,27 @@
 #pragma once
 
-#include "core/screens/form_change_guard.h"
-#include "core/widgets/page.h"
+#include "core/screens/record_form_page.h"
 #include "features/cari/domain/enums/cari_type.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
-class QLabel;
-class QScrollArea;
-class QStackedWidget;
-
 namespace lidora {
 
-class BusyButton;
-class FormLoadErrorView;
-class FormNotFoundView;
 class FormField;
 class DropdownField;
 class SwitchTile;
-class CentredTopBar;
+struct CariModel;
 
 // Creates (no id, "/cari/yeni") or edits ("/cari/{id}/duzenle") one current account. Loads what it
 // needs itself, validates only on save, writes through the shared list and then goes to the record's
 // detail screen. A failed save keeps everything typed.
-class CariFormPage : public Page, public FormChangeGuard
+class CariFormPage : public RecordFormPage
 {
     Q_OBJECT
 public:
     explicit CariFormPage(std::optional<qint64> id, QWidget *parent = nullptr);
-
-    bool isEdit() const { return m_id.has_value(); }
-    bool isSaving() const { return m_saving; }
 
     // The rules of the form; each returns the message of the failed rule, or an empty text.
     static QString companyValidator(const QString &text);
@@ -51,38 +40,25 @@ public:
     };
     static Insertion insertAtSign(const QString &text, int selectionStart, int selectionEnd);
 
+protected:
+    QCoro::Task<bool> loadRecord() override;
+    QWidget *firstField() const override;
+    QList<FormField *> checkedFields() const override;
+    QCoro::Task<Saved> writeRecord() override;
+
 private:
-    QWidget *buildForm();
-    void showCurrentView();
+    void buildSections();
+    void fill(const CariModel &cari);
+    CariModel formRecord() const;
     void setCity(const QString &city, const QString &district);
     void rebuildDistricts();
     QString effectiveDistrict() const;
-    void setSaving(bool saving);
-
-    QCoro::Task<> bootstrap();
-    QCoro::Task<> save();
-    void cancel();
-    void goHome();
     void insertAtToEmail();
 
-    std::optional<qint64> m_id;
-
-    // Screen state.
+    // The choices kept by the screen.
     CariType m_type = CariType::musteri;
     QString m_city;
     QString m_district;
-    bool m_loading = true;
-    bool m_notFound = false;
-    bool m_saving = false;
-    std::optional<QString> m_loadError;
-
-    QStackedWidget *m_views;
-    QWidget *m_loadingView;
-    FormLoadErrorView *m_errorView;
-    FormNotFoundView *m_notFoundView;
-    QWidget *m_formView;
-    CentredTopBar *m_formBar;
-    QScrollArea *m_scroll;
 
     FormField *m_code;
     DropdownField *m_typeField;
@@ -97,8 +73,6 @@ private:
     FormField *m_address;
     FormField *m_notes;
     SwitchTile *m_active;
-    BusyButton *m_cancelButton;
-    BusyButton *m_saveButton;
 };
 
 } // namespace lidora

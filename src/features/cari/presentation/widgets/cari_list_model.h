@@ -64,6 +64,7 @@ class CariListModel : public QAbstractListModel
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1 };
+    using SearchIndex = CariSearchIndex;
 
     explicit CariListModel(QObject *parent = nullptr);
 

@@ -1,63 +1,49 @@
 #pragma once
 
-#include "core/widgets/page.h"
+#include "core/screens/record_detail_page.h"
 #include "features/stok/data/models/stock_model.h"
 
 #include <QCoro/QCoroTask>
 
 #include <optional>
 
-class QLabel;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace lidora {
 
-class LoadStateStack;
 
 class BusyButton;
 class DetailRow;
-class StatusBadge;
 class StockListNotifier;
 
 // One stock item at "/stok/{id}". It keeps no copy of the item: it shows the item of the shared stock
 // list with its id, so every reload of that list redraws it. Offers the photo (add or replace, large
 // view, removal), editing, the active flag, deletion and the movements. Failures of the removal,
 // deletion and activation show their cleaned text in a message bar.
-class StockDetailPage : public Page
+class StockDetailPage : public RecordDetailPage
 {
     Q_OBJECT
 public:
     explicit StockDetailPage(qint64 id, QWidget *parent = nullptr);
 
-    qint64 id() const { return m_id; }
-
 private:
-    QWidget *buildContent();
-    void refresh();
+    void buildContent();
     void showItem(const StockModel &stock);
     void showPhoto(const StockModel &stock);
     void setBusy(bool busy);
 
-    void goStockList();
     QCoro::Task<> pickAndUploadPhoto();
     QCoro::Task<> confirmDeletePhoto();
-    QCoro::Task<> confirmDelete();
+    QCoro::Task<> deleteItem();
     QCoro::Task<> toggleActive();
     QCoro::Task<> pushAndStay(QString location);
 
-    qint64 m_id;
     StockListNotifier &m_notifier;
     bool m_busy = false;
     std::optional<StockModel> m_item; // the item on screen
     std::optional<QString> m_shownPhoto; // the address the photo area shows (empty: no photo)
 
-    LoadStateStack *m_views;
-    QWidget *m_content;
 
-    QLabel *m_name;
-    QLabel *m_code;
-    StatusBadge *m_badge;
     QVBoxLayout *m_photoSlot;
     QWidget *m_photo = nullptr;
     BusyButton *m_photoButton;

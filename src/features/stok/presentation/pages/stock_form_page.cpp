@@ -1,73 +1,43 @@
 #include "features/stok/presentation/pages/stock_form_page.h"
 
-#include "core/router/home_routes.h"
 #include "core/router/navigator.h"
-#include "features/stok/presentation/stok_routes.h"
-#include "core/network/errors.h"
-#include "core/theme/app_colors.h"
 #include "core/utils/json.h"
-#include "core/widgets/busy_button.h"
-#include "core/widgets/centered_column.h"
-#include "core/widgets/icons.h"
-#include "core/widgets/message_bar.h"
-#include "core/widgets/spinner.h"
-#include "core/widgets/centred_text.h"
-#include "core/widgets/form_states.h"
 #include "core/widgets/labelled_fields.h"
-#include "core/widgets/page.h"
+#include "core/widgets/message_bar.h"
 #include "core/widgets/section_card.h"
 #include "core/widgets/toggle_switch.h"
-#include "core/widgets/top_bar.h"
 #include "features/stok/data/models/stock_model.h"
 #include "features/stok/presentation/providers/stock_providers.h"
+#include "features/stok/presentation/stok_routes.h"
 
-#include <QBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
-#include <QShortcut>
-#include <QStackedWidget>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace lidora {
 
 namespace {
-
-constexpr int kStockFormWidth = 860;
-
-// Fields side by side, or one under the other when the row is narrow.
-class FieldRow : public QWidget
-{
-public:
-    FieldRow(const QList<QWidget *> &fields, QWidget *parent)
-        : QWidget(parent)
-        , m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
-    {
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        m_layout->setSpacing(14);
-        for (QWidget *field : fields)
-            m_layout->addWidget(field, 1, Qt::AlignTop);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        const auto direction = width() < 520 ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-        if (m_layout->direction() != direction)
-            m_layout->setDirection(direction);
-    }
-
-private:
-    QBoxLayout *m_layout;
-};
 
 FormField *makeField(const QString &label, const QString &hint, const char *objectName, QWidget *parent, int lines = 1)
 {
     auto *field = new FormField(label, hint, lines, parent);
     field->setObjectName(QLatin1String(objectName));
     return field;
+}
+
+RecordFormSetup stockFormSetup()
+{
+    RecordFormSetup setup;
+    setup.formTitle = QStringLiteral("Stok Formu");
+    setup.loadErrorTitle = QStringLiteral("Stok bilgileri yüklenemedi");
+    setup.newTitle = QStringLiteral("Yeni Stok");
+    setup.editTitle = QStringLiteral("Stok Düzenle");
+    setup.backLabel = QStringLiteral("Stok Listesine Dön");
+    setup.backRoute = stok::routes::list();
+    setup.loadingName = QStringLiteral("stockFormLoading");
+    setup.scrollName = QStringLiteral("stockFormScroll");
+    return setup;
 }
 
 } // namespace
@@ -104,54 +74,16 @@ double StockFormPage::toDouble(const QString &text)
 // --- Screen ------------------------------------------------------------------------------------------
 
 StockFormPage::StockFormPage(std::optional<qint64> id, QWidget *parent)
-    : Page(parent)
-    , m_id(id)
+    : RecordFormPage(id, stockFormSetup(), parent)
 {
-    m_views = new QStackedWidget(this);
-    m_loadingView = new QWidget(m_views);
-    m_loadingView->setObjectName(QStringLiteral("stockFormLoading"));
-    auto *loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch();
-    loadingLayout->addWidget(new Spinner(36, AppColors::navy, m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch();
-    m_views->addWidget(m_loadingView);
-    m_errorView = new FormLoadErrorView(QStringLiteral("Stok Formu"), QStringLiteral("Stok bilgileri yüklenemedi"), m_views);
-    connect(m_errorView, &FormLoadErrorView::backRequested, this, &StockFormPage::cancel);
-    connect(m_errorView, &FormLoadErrorView::retryRequested, this, [this] { bootstrap(); });
-    m_views->addWidget(m_errorView);
-    m_notFoundView = new FormNotFoundView(QStringLiteral("Stok Formu"), m_views);
-    connect(m_notFoundView, &FormNotFoundView::backRequested, this, &StockFormPage::cancel);
-    connect(m_notFoundView, &FormNotFoundView::homeRequested, this, &StockFormPage::goHome);
-    m_views->addWidget(m_notFoundView);
-    m_formView = buildForm();
-    m_views->addWidget(m_formView);
-    contentLayout()->addWidget(m_views, 1);
-
-    // Ctrl+S saves from anywhere in the form (Enter does from one-line fields).
-    auto *saveShortcut = new QShortcut(QKeySequence::Save, m_formView, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(saveShortcut, &QShortcut::activated, this, [this] { save(); });
-
-    showCurrentView();
-    bootstrap();
+    buildSections();
+    finishForm();
 }
 
-QWidget *StockFormPage::buildForm()
+void StockFormPage::buildSections()
 {
-    auto *view = new QWidget(m_views);
-    auto *layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto *bar = new CentredTopBar(isEdit() ? QStringLiteral("Stok Düzenle") : QStringLiteral("Yeni Stok"),
-                               QStringLiteral("Stok Listesine Dön"), view);
-    connect(bar, &CentredTopBar::leadingClicked, this, &StockFormPage::cancel);
-    connect(bar->addAction(QStringLiteral("home"), QStringLiteral("Ana Menü")), &QToolButton::clicked, this, &StockFormPage::goHome);
-    layout->addWidget(bar);
-
-    const CenteredColumn frame = makeCenteredColumn(view, kStockFormWidth);
-    m_scroll = frame.scroll;
-    m_scroll->setObjectName(QStringLiteral("stockFormScroll"));
-    QWidget *columnBox = frame.box;
-    QVBoxLayout *column = frame.layout;
+    QWidget *columnBox = this->columnBox();
+    QVBoxLayout *column = this->column();
 
     auto *basics = new SectionCard(QStringLiteral("Temel Bilgiler"), columnBox);
     m_code = makeField(QStringLiteral("Stok Kodu"), QStringLiteral("Kod otomatik üretilir"), "codeField", basics);
@@ -162,7 +94,7 @@ QWidget *StockFormPage::buildForm()
     m_unit->setValidator(&StockFormPage::requiredValidator);
     m_unit->setText(QStringLiteral("ADET"));
     basics->body()->addWidget(m_code);
-    basics->body()->addWidget(new FieldRow({m_name, m_unit}, basics));
+    basics->body()->addWidget(new FormFieldRow({m_name, m_unit}, basics));
     column->addWidget(basics);
 
     auto *amounts = new SectionCard(QStringLiteral("Miktar ve Fiyat"), columnBox);
@@ -174,7 +106,7 @@ QWidget *StockFormPage::buildForm()
         field->setValidator(&StockFormPage::numberValidator);
         field->setText(QStringLiteral("0"));
     }
-    amounts->body()->addWidget(new FieldRow({m_quantity, m_purchasePrice, m_salePrice}, amounts));
+    amounts->body()->addWidget(new FormFieldRow({m_quantity, m_purchasePrice, m_salePrice}, amounts));
     column->addWidget(amounts);
 
     auto *extra = new SectionCard(QStringLiteral("Ek Bilgiler"), columnBox);
@@ -191,54 +123,12 @@ QWidget *StockFormPage::buildForm()
     extra->body()->addWidget(m_active);
     column->addWidget(extra);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    m_cancelButton = new BusyButton(QStringLiteral("Vazgeç"), QStringLiteral("close"), BusyButton::Variant::Outlined, columnBox);
-    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(m_cancelButton, &QPushButton::clicked, this, &StockFormPage::cancel);
-    m_saveButton = new BusyButton(isEdit() ? QStringLiteral("Güncelle") : QStringLiteral("Kaydet"), QStringLiteral("save"),
-                                  BusyButton::Variant::Filled, columnBox);
-    m_saveButton->setObjectName(QStringLiteral("saveButton"));
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
-    buttons->addWidget(m_cancelButton, 1);
-    buttons->addWidget(m_saveButton, 1);
-    column->addSpacing(4);
-    column->addLayout(buttons);
-    BusyButton *home = makeHomeButton(columnBox);
-    column->addWidget(home);
-    column->addStretch();
-
-    layout->addWidget(m_scroll, 1);
-
     // Enter in the name and unit moves to the next field; in the numbers and the barcode it saves.
     connect(m_name->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_unit->lineEdit()->setFocus(Qt::TabFocusReason); });
     connect(m_unit->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { m_quantity->lineEdit()->setFocus(Qt::TabFocusReason); });
     for (FormField *field : {m_quantity, m_purchasePrice, m_salePrice, m_barcode})
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { save(); });
-    return view;
-}
-
-void StockFormPage::showCurrentView()
-{
-    if (m_loading)
-        m_views->setCurrentWidget(m_loadingView);
-    else if (m_loadError)
-        m_views->setCurrentWidget(m_errorView);
-    else if (m_notFound)
-        m_views->setCurrentWidget(m_notFoundView);
-    else
-        m_views->setCurrentWidget(m_formView);
-    if (m_loadError)
-        m_errorView->setMessage(*m_loadError);
-}
-
-void StockFormPage::setSaving(bool saving)
-{
-    m_saving = saving;
-    setSavingForm(saving);
-    m_saveButton->setBusy(saving, QStringLiteral("Kaydediliyor..."));
-    m_cancelButton->setEnabled(!saving);
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, [this] { requestSave(); });
 }
 
 void StockFormPage::fill(const StockModel &stock)
@@ -257,7 +147,7 @@ void StockFormPage::fill(const StockModel &stock)
 StockModel StockFormPage::formRecord() const
 {
     StockModel stock;
-    stock.id = m_id;
+    stock.id = id();
     stock.stockCode = m_code->text().trimmed();
     stock.name = m_name->text().trimmed();
     // Units are capitals whatever the locale ("i" becomes "I", not the Turkish dotted capital).
@@ -271,85 +161,44 @@ StockModel StockFormPage::formRecord() const
     return stock;
 }
 
-QCoro::Task<> StockFormPage::bootstrap()
+QCoro::Task<bool> StockFormPage::loadRecord()
 {
     QPointer<QWidget> self(this);
-    m_loading = true;
-    m_notFound = false;
-    m_loadError.reset();
-    showCurrentView();
-    try {
-        StockApiService &service = stockApiServiceProvider();
-        if (!isEdit()) {
-            const QString code = co_await service.nextStockCode();
-            if (!pageStillShown(self))
-                co_return;
-            m_code->setText(code);
-        } else {
-            const std::optional<StockModel> found = co_await service.fetchStockById(*m_id);
-            if (!pageStillShown(self))
-                co_return;
-            if (!found) {
-                m_loading = false;
-                m_notFound = true;
-                showCurrentView();
-                co_return;
-            }
-            fill(*found);
-        }
-        m_loading = false;
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
+    StockApiService &service = stockApiServiceProvider();
+    if (!isEdit()) {
+        const QString code = co_await service.nextStockCode();
         if (!pageStillShown(self))
-            co_return;
-        m_loading = false;
-        m_loadError = cleanedErrorText(failure);
+            co_return false;
+        m_code->setText(code);
+        co_return true;
     }
-    showCurrentView();
-    if (!m_loading && !m_loadError && !m_notFound) {
-        markUnchanged(m_formView);
-        m_name->lineEdit()->setFocus(Qt::OtherFocusReason);
-    }
+    const std::optional<StockModel> found = co_await service.fetchStockById(*id());
+    if (!pageStillShown(self) || !found)
+        co_return false;
+    fill(*found);
+    co_return true;
 }
 
-QCoro::Task<> StockFormPage::save()
+QWidget *StockFormPage::firstField() const
 {
-    if (m_saving || m_views->currentWidget() != m_formView)
-        co_return;
-    FormField *firstInvalid = nullptr;
-    for (FormField *field : {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice}) {
-        if (!field->validate() && !firstInvalid)
-            firstInvalid = field;
-    }
-    if (firstInvalid) {
-        firstInvalid->editor()->setFocus(Qt::OtherFocusReason);
-        m_scroll->ensureWidgetVisible(firstInvalid, 20, 40);
-        co_return;
-    }
-    setSaving(true);
-    QPointer<QWidget> self(this);
+    return m_name->lineEdit();
+}
+
+QList<FormField *> StockFormPage::checkedFields() const
+{
+    return {m_name, m_unit, m_quantity, m_purchasePrice, m_salePrice};
+}
+
+QCoro::Task<RecordFormPage::Saved> StockFormPage::writeRecord()
+{
     const StockModel stock = formRecord();
-    std::exception_ptr failure;
-    try {
-        StockListNotifier &notifier = stockListProvider();
-        if (isEdit())
-            co_await notifier.edit(stock);
-        else
-            co_await notifier.create(stock);
-    } catch (...) {
-        failure = std::current_exception();
+    StockListNotifier &notifier = stockListProvider();
+    if (isEdit()) {
+        co_await notifier.edit(stock);
+        co_return Saved{QStringLiteral("Stok güncellendi."), stok::routes::list()};
     }
-    if (!pageStillShown(self))
-        co_return;
-    setSaving(false);
-    if (failure) {
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
-        co_return;
-    }
-    markUnchanged(m_formView); // saved: nothing is lost by leaving
-    MessageBar::show(this, isEdit() ? QStringLiteral("Stok güncellendi.") : QStringLiteral("Yeni stok kaydedildi."),
-                     MessageBar::Kind::Success);
-    Navigator::go(stok::routes::list());
+    co_await notifier.create(stock);
+    co_return Saved{QStringLiteral("Yeni stok kaydedildi."), stok::routes::list()};
 }
 
 QCoro::Task<> StockFormPage::scanBarcode()
@@ -363,16 +212,6 @@ QCoro::Task<> StockFormPage::scanBarcode()
         co_return;
     m_barcode->setText(code);
     MessageBar::show(this, QStringLiteral("Barkod okundu: ") + code, MessageBar::Kind::Success);
-}
-
-void StockFormPage::cancel()
-{
-    Navigator::popOr(stok::routes::list());
-}
-
-void StockFormPage::goHome()
-{
-    Navigator::go(home::routes::home());
 }
 
 } // namespace lidora

@@ -236,15 +236,10 @@ QCoro::Task<> StockMovementsPage::confirmDeleteMovement(qint64 movementId)
 {
     if (screenActionRunning(this) || movementId == 0)
         co_return;
-    QPointer<QWidget> self(this);
-    ConfirmOptions question;
-    question.title = QStringLiteral("Hareket silinsin mi?");
-    question.text = QStringLiteral("Bu stok hareketi silinecek ve stok miktarı yeniden hesaplanacak.");
-    question.confirmLabel = QStringLiteral("Sil");
-    question.confirmIcon = QStringLiteral("delete_outline");
-    question.destructive = true;
-    const bool confirmed = co_await confirmDialog(this, question);
-    if (!confirmed || !pageStillShown(self))
+    const QString title = QStringLiteral("Hareket silinsin mi?");
+    const QString question = QStringLiteral("Bu stok hareketi silinecek ve stok miktarı yeniden hesaplanacak.");
+    const bool confirmed = co_await confirmDeletion(this, title, question);
+    if (!confirmed)
         co_return;
     ActionReport report;
     report.success = QStringLiteral("Stok hareketi silindi.");

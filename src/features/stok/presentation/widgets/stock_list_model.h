@@ -53,6 +53,7 @@ class StockListModel : public QAbstractListModel
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1 };
+    using SearchIndex = StockSearchIndex;
 
     explicit StockListModel(QObject *parent = nullptr);
 
