@@ -303,6 +303,9 @@ CopyReport restorePostgres(const fs::path &backup, const std::string &address, c
     if (!fs::is_regular_file(backup / dumpName, error))
         throw std::runtime_error(backup.string() + " is not a backup of a PostgreSQL database: it holds no "
                                  + dumpName);
+    const bool exists = fs::exists(fs::symlink_status(dataDir, error));
+    if (exists && (!fs::is_directory(dataDir, error) || !fs::is_empty(dataDir, error)))
+        throw std::runtime_error(dataDir.string() + " exists and is not an empty folder");
     {
         Database db(Database::PostgresTag{}, address);
         auto query = db.prepare("SELECT COUNT(*) FROM pg_tables WHERE schemaname = current_schema()");
@@ -310,10 +313,7 @@ CopyReport restorePostgres(const fs::path &backup, const std::string &address, c
             throw std::runtime_error("the database is not empty; a backup is restored into a new database");
     }
     bool created = false;
-    if (fs::exists(fs::symlink_status(dataDir, error))) {
-        if (!fs::is_directory(dataDir, error) || !fs::is_empty(dataDir, error))
-            throw std::runtime_error(dataDir.string() + " exists and is not an empty folder");
-    } else {
+    if (!exists) {
         fs::create_directories(dataDir);
         created = true;
     }
