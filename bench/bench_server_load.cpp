@@ -305,9 +305,7 @@ std::string createDatabase(const std::string &admin, const std::string &name)
     std::string address;
     if (PQstatus(connection) == CONNECTION_OK) {
         // The name is made of letters, digits and '_' by the caller.
-        PGresult *result = PQexec(connection, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str());
-        PQclear(result);
-        result = PQexec(connection, ("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'").c_str());
+        PGresult *result = PQexec(connection, ("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'").c_str());
         if (PQresultStatus(result) == PGRES_COMMAND_OK) {
             const auto query = admin.find('?');
             const auto slash = admin.rfind('/', query);
