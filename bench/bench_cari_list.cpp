@@ -89,7 +89,7 @@ Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, CariLis
     int shownLists = 0;
     bench::AnswerServer server(body);
     AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
-    SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
+    SessionStore::instance().set(QStringLiteral("bench-token"), UserModel{QStringLiteral("1"), {}, {}});
     ProviderScope scope;
     CariListNotifier &notifier = cariListProvider();
     QObject watcher;

@@ -251,8 +251,10 @@ Figures report(const char *name, std::vector<Stats> &perThread, double seconds)
         if ((status < 200 || status >= 300) && status != 422)
             figures.failed += count;
     }
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) > 0)
+        std::printf("  load average %.2f %.2f %.2f", load[0], load[1], load[2]);
     std::printf("\n");
-    std::fflush(stdout);
     return figures;
 }
 
@@ -480,6 +482,8 @@ std::optional<Outcome> runSetup(const std::string &name, const std::string &bina
 
 int main(int argc, char **argv)
 {
+    // One line at a time, also into a file or pipe: a watcher sees each phase begin.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string binary = LIDORA_SERVER_BINARY;
     double seconds = 30;
     int connections = 32;

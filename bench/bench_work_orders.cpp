@@ -134,7 +134,7 @@ bench::Stats loadStalls(const QByteArray &body, int rounds, qsizetype expected, 
     int shownLists = 0;
     bench::AnswerServer server(body);
     AppConfig::setCurrent(AppConfig(QStringLiteral("http://127.0.0.1:%1/api").arg(server.port()), QStringLiteral("quenzil.example")));
-    SessionStore::instance().set(QStringLiteral("bench-token"), boost::json::object{{"id", 1}});
+    SessionStore::instance().set(QStringLiteral("bench-token"), UserModel{QStringLiteral("1"), {}, {}});
     ProviderScope scope;
     WorkOrderListProvider &provider = workOrderListProvider();
     int finished = 0;

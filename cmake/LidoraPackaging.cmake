@@ -2,7 +2,7 @@
 # set up in cmake/LidoraCPack.cmake.
 #
 #   cmake --install build --prefix <dir>   lays out <dir>/lib/lidora/Lidora, <dir>/lib/lidora/data/app.so,
-#                                          camera.so, data/assets/..., the link <dir>/bin/Lidora, the
+#                                          network.so, camera.so, data/assets/..., the link <dir>/bin/Lidora, the
 #                                          .desktop file and the icons (Linux)
 #   cpack -G DEB (in the build folder)     builds lidora_<version>_<arch>.deb from the same layout
 #
@@ -23,7 +23,7 @@ set(LIDORA_INSTALL_PROGRAM_DIR "${_lidora_default_program_dir}" CACHE STRING
 set(LIDORA_COMPONENT lidora)
 
 install(TARGETS Lidora RUNTIME DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR} COMPONENT ${LIDORA_COMPONENT})
-install(TARGETS app LIBRARY DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR}/data COMPONENT ${LIDORA_COMPONENT})
+install(TARGETS app network LIBRARY DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR}/data COMPONENT ${LIDORA_COMPONENT})
 if(TARGET camera)
   install(TARGETS camera LIBRARY DESTINATION ${LIDORA_INSTALL_PROGRAM_DIR}/data COMPONENT ${LIDORA_COMPONENT})
 endif()

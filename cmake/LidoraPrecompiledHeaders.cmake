@@ -21,7 +21,6 @@ set(LIDORA_PCH_CLIENT
   <QtWidgets/QHBoxLayout> <QtWidgets/QGridLayout> <QtWidgets/QScrollArea> <QtWidgets/QScrollBar>
   <QtWidgets/QStackedWidget> <QtWidgets/QToolButton> <QtWidgets/QPushButton> <QtWidgets/QLineEdit>
   <QtWidgets/QListView> <QtWidgets/QStyledItemDelegate> <QtGui/QShortcut> <QtWidgets/QDialog>
-  <QtNetwork/QNetworkReply>
   <QtConcurrent/QtConcurrentRun>
   <QCoro/QCoroTask> <QCoro/QCoroSignal> <QCoro/QCoroFuture>
   <boost/json/value.hpp> <boost/json/object.hpp> <boost/json/array.hpp> <boost/json/parse.hpp>)
@@ -31,7 +30,7 @@ set(LIDORA_PCH_CLIENT
 set(LIDORA_PCH_PROGRAMS
   ${LIDORA_PCH_CLIENT}
   <QtCore/QTemporaryDir> <QtCore/QElapsedTimer> <QtCore/QProcess> <QtGui/QAccessible>
-  <QtNetwork/QTcpServer> <QtNetwork/QTcpSocket>)
+  <QtNetwork/QNetworkReply> <QtNetwork/QTcpServer> <QtNetwork/QTcpSocket>)
 set(LIDORA_PCH_SERVER
   ${LIDORA_PCH_STD} <array> <chrono> <cstdint> <map> <mutex> <stdexcept> <string> <string_view>
   <httplib.h> <sqlite3.h> <sodium.h>

@@ -229,5 +229,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             [&] { return program([](const auto &value) { return StockMovementModel::listFromJson(value, kFormat); }); }),
         outcomeOf<QList<StockMovementModel>>([&] { return referenceList<StockMovementModel>(response, true, {}, &reference::movement); }),
         std::equal_to<StockMovementModel>());
+
+    // The signed-in user, as the login answer carries it (token and user record).
+    reference::wroteArrayOrObject() = false;
+    compare<QList<LoginAnswer>>(
+        "login answers", bytes,
+        outcomeOf<QList<LoginAnswer>>([&] {
+            return program([](const std::optional<records::Value> &value) {
+                if (!value || value->type() != records::Kind::OBJECT)
+                    throw ApiError(kFormat);
+                return QList<LoginAnswer>{LoginAnswer::fromJson(*value)};
+            });
+        }),
+        outcomeOf<QList<LoginAnswer>>([&] {
+            const std::optional<boost::json::value> value = ApiHelper::handleResponse(response, QStringLiteral("x"));
+            if (!value || !value->is_object())
+                throw ApiError(kFormat);
+            return QList<LoginAnswer>{reference::login(value->get_object())};
+        }),
+        [](const LoginAnswer &a, const LoginAnswer &b) { return a.token == b.token && a.user == b.user; });
     return 0;
 }

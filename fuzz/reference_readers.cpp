@@ -335,4 +335,33 @@ StockMovementModel movement(const boost::json::object &map)
     return movement;
 }
 
+namespace {
+
+// A member's text for the user records: empty when missing or null.
+QString userText(const boost::json::object &map, std::string_view key)
+{
+    const boost::json::value *value = find(map, key);
+    return value && !value->is_null() ? textOf(*value) : QString();
+}
+
+} // namespace
+
+UserModel user(const boost::json::object &map)
+{
+    UserModel record;
+    record.id = userText(map, "id");
+    record.name = userText(map, "name");
+    record.email = userText(map, "email");
+    return record;
+}
+
+LoginAnswer login(const boost::json::object &map)
+{
+    LoginAnswer answer;
+    answer.token = userText(map, "token").trimmed();
+    if (const boost::json::value *value = find(map, "user"); value && value->is_object())
+        answer.user = user(value->get_object());
+    return answer;
+}
+
 } // namespace lidora::reference

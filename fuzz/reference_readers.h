@@ -4,6 +4,7 @@
 // rules written out field by field, with none of the program reader's machinery (shares, text tables,
 // member lookup in one pass). Where both read an answer they must give the same records.
 
+#include "features/auth/data/models/user_model.h"
 #include "features/cari/data/models/cari_model.h"
 #include "features/malzeme/data/models/work_order_model.h"
 #include "features/stok/data/models/stock_model.h"
@@ -24,5 +25,7 @@ CariModel cari(const boost::json::object &map);
 WorkOrderModel workOrder(const boost::json::object &json);
 StockModel stock(const boost::json::object &map);
 StockMovementModel movement(const boost::json::object &map);
+UserModel user(const boost::json::object &map);
+LoginAnswer login(const boost::json::object &map);
 
 } // namespace lidora::reference

@@ -1,6 +1,7 @@
 #include "database.h"
 
 #include "database_pg.h"
+#include "statement_cache.h"
 
 #include <sqlite3.h>
 
@@ -32,6 +33,7 @@ Database::Database(const std::string &path)
     // commits when the machine stops.)
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = FULL");
+    m_statements = std::make_unique<StatementCache>(m_db);
 }
 
 Database::Database(PostgresTag, const std::string &conninfo) : m_pg(pgConnect(conninfo))
@@ -42,7 +44,8 @@ Database::~Database()
 {
     if (m_pg)
         pgClose(m_pg);
-    else
+    m_statements.reset();
+    if (!m_pg)
         sqlite3_close_v2(m_db);
 }
 
@@ -116,7 +119,7 @@ Statement Database::prepare(std::string_view sql)
 {
     if (m_pg)
         return Statement(m_pg, &m_pgChanges, sql);
-    return Statement(m_db, sql);
+    return Statement(m_db, *m_statements, sql);
 }
 
 std::int64_t Database::lastInsertId() const
@@ -143,6 +146,13 @@ Statement::Statement(sqlite3 *db, std::string_view sql) : m_db(db)
         fail(db, "prepare");
 }
 
+Statement::Statement(sqlite3 *db, StatementCache &cache, std::string_view sql)
+    : m_db(db), m_stmt(cache.take(sql)), m_cache(&cache)
+{
+    if (!m_stmt)
+        fail(db, "prepare");
+}
+
 Statement::Statement(pg_conn *db, int *changes, std::string_view sql)
     : m_pg(std::make_unique<PgStatement>(db, changes, sql))
 {
@@ -150,11 +160,14 @@ Statement::Statement(pg_conn *db, int *changes, std::string_view sql)
 
 Statement::~Statement()
 {
-    sqlite3_finalize(m_stmt);
+    if (m_cache)
+        m_cache->giveBack(m_stmt);
+    else
+        sqlite3_finalize(m_stmt);
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_db(other.m_db), m_stmt(other.m_stmt), m_pg(std::move(other.m_pg))
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_pg(std::move(other.m_pg)), m_cache(other.m_cache)
 {
     other.m_stmt = nullptr;
 }

@@ -32,6 +32,7 @@ private:
 
 class Statement;
 class PgStatement;
+class StatementCache;
 
 enum class Engine { Sqlite, Postgres };
 
@@ -46,7 +47,8 @@ bool isPostgresAddress(std::string_view text);
 // holding lock(): the server runs request handlers on several threads and serialises this
 // process's database work through this one mutex. Statements are written once for both engines:
 // positional parameters "?1", "?2" (sent to PostgreSQL as "$1", "$2", always as bound values),
-// and SQL that both understand.
+// and SQL that both understand. SQLite statements are prepared once per text and kept for
+// reuse (StatementCache).
 //
 // Across processes (PostgreSQL only), a writing Transaction takes one transaction-scoped lock
 // that every writer of the database shares, so a read-check-write sequence (a quantity check
@@ -89,6 +91,7 @@ private:
     sqlite3 *m_db = nullptr;
     pg_conn *m_pg = nullptr;
     int m_pgChanges = 0;
+    std::unique_ptr<StatementCache> m_statements;
     std::mutex m_mutex;
 };
 
@@ -98,6 +101,8 @@ class Statement
 public:
     Statement(sqlite3 *db, std::string_view sql);
     Statement(pg_conn *db, int *changes, std::string_view sql);
+    // A statement of the cache, given back to it at the end instead of finalized.
+    Statement(sqlite3 *db, StatementCache &cache, std::string_view sql);
     ~Statement();
     Statement(Statement &&other) noexcept;
     Statement(const Statement &) = delete;
@@ -144,6 +149,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     std::unique_ptr<PgStatement> m_pg;
+    StatementCache *m_cache = nullptr;
 };
 
 // A writing transaction: BEGIN IMMEDIATE (SQLite) or BEGIN plus the shared writers' lock

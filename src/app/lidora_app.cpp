@@ -2,19 +2,31 @@
 
 #include "app/router/app_router.h"
 #include "core/accessibility/accessible_guards.h"
+#include "core/network/network_transport.h"
 #include "core/router/navigator.h"
 #include "core/router/router.h"
 #include "core/state/provider_scope.h"
 #include "core/theme/app_theme.h"
+#include "core/utils/assets.h"
+#include "core/utils/picture_fit.h"
+#include "core/widgets/icons.h"
 #include "core/widgets/plain_text_labels.h"
 #include "features/auth/presentation/session/session_guard.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace lidora {
+
+namespace {
+
+// From the start of the logic to the loading of the network module.
+constexpr std::chrono::milliseconds kNetworkPreloadDelay{250};
+
+} // namespace
 
 LidoraApp::LidoraApp(QWidget *parent, const QString &initialLocation)
     : QWidget(parent)
@@ -81,6 +93,11 @@ QCoro::Task<> LidoraApp::closeAfterAsking()
 
 LidoraApp *LidoraApp::start(QWidget *view)
 {
+    // What the first screens need and the window's thread need not do: the icon font and the fitted
+    // logos are read on the thread pool while the theme and the first page are built.
+    Icons::preloadFont();
+    for (const PictureFit::BoxedPicture &logo : PictureFit::kFittedAhead)
+        Assets::prefetchFitted(QString::fromLatin1(logo.asset), logo.box());
     auto *root = new LidoraApp(view);
     if (!view->layout()) {
         auto *layout = new QVBoxLayout(view);
@@ -88,6 +105,9 @@ LidoraApp *LidoraApp::start(QWidget *view)
     }
     view->layout()->addWidget(root);
     root->show();
+    // The network module is mapped on the thread pool once the first frame is on screen (the host
+    // draws it within a few turns of the event loop), well before a sign-in can send a request.
+    QTimer::singleShot(kNetworkPreloadDelay, root, [] { preloadNetworkModule(); });
     return root;
 }
 

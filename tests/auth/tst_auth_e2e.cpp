@@ -34,11 +34,13 @@ void TestAuthEndToEnd::loginProfileLogout()
     test::ScopedConfig config(m_server.baseUrl());
     test::TestScope scope;
     AuthService service;
-    const auto answer = test::run(service.login(QStringLiteral("  ") + m_server.demoEmail(), m_server.demoPassword()));
+    const LoginAnswer answer = test::run(service.login(QStringLiteral("  ") + m_server.demoEmail(), m_server.demoPassword()));
+    QVERIFY(!answer.token.isEmpty());
+    QCOMPARE(answer.user, service.currentUser().value());
     QVERIFY(service.hasActiveSession());
-    QCOMPARE(json::text(service.currentUser()->at("email")), m_server.demoEmail());
+    QCOMPARE(service.currentUser()->email, m_server.demoEmail());
     const auto profile = test::run(service.fetchProfile());
-    QCOMPARE(json::text(profile.at("email")), m_server.demoEmail());
+    QCOMPARE(profile.email, m_server.demoEmail());
 
     const QString token = service.authHeadersNow().value(QStringLiteral("Authorization"));
     QCOMPARE(test::run(service.logout()), true);

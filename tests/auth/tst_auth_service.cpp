@@ -76,7 +76,7 @@ void TestAuthService::loginSendsTrimmedEmailAndExactPassword()
     QVERIFY(m_service.hasActiveSession());
     QCOMPARE(SessionStore::instance().token(), QStringLiteral("abc"));
     QCOMPARE(m_service.authHeadersNow().value(QStringLiteral("Authorization")), QStringLiteral("Bearer abc"));
-    QCOMPARE(json::text(m_service.currentUser()->at("name")), QStringLiteral("Ayşe"));
+    QCOMPARE(m_service.currentUser()->name, QStringLiteral("Ayşe"));
 }
 
 void TestAuthService::loginAnswers_data()
@@ -85,22 +85,26 @@ void TestAuthService::loginAnswers_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("token");
-    QTest::addColumn<int>("userKeys");
+    QTest::addColumn<QString>("user"); // id|name|email of the stored record
 
-    QTest::newRow("bare answer") << 200 << QByteArray(R"({"token":"t1","user":{"id":1,"name":"A"}})") << QString() << "t1" << 2;
-    QTest::newRow("wrapped in data") << 200 << QByteArray(R"({"data":{"token":"t2","user":{"id":2}}})") << QString() << "t2" << 1;
-    QTest::newRow("numeric token") << 200 << QByteArray(R"({"token":12345})") << QString() << "12345" << 0;
-    QTest::newRow("user missing: empty record") << 200 << QByteArray(R"({"token":"t3"})") << QString() << "t3" << 0;
-    QTest::newRow("user not an object") << 200 << QByteArray(R"({"token":"t4","user":"x"})") << QString() << "t4" << 0;
-    QTest::newRow("blank token") << 200 << QByteArray(R"({"token":"   "})") << "Token bilgisi alınamadı." << QString() << 0;
-    QTest::newRow("null token") << 200 << QByteArray(R"({"token":null})") << "Token bilgisi alınamadı." << QString() << 0;
-    QTest::newRow("array answer") << 200 << QByteArray("[]") << "Giriş cevabı beklenenden farklı geldi." << QString() << 0;
-    QTest::newRow("empty answer") << 200 << QByteArray("") << "Giriş cevabı beklenenden farklı geldi." << QString() << 0;
-    QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << "Giriş cevabı beklenenden farklı geldi." << QString() << 0;
+    QTest::newRow("bare answer") << 200 << QByteArray(R"({"token":"t1","user":{"id":1,"name":"A"}})") << QString() << "t1" << "1|A|";
+    QTest::newRow("wrapped in data") << 200 << QByteArray(R"({"data":{"token":"t2","user":{"id":2}}})") << QString() << "t2" << "2||";
+    QTest::newRow("numeric token") << 200 << QByteArray(R"({"token":12345})") << QString() << "12345" << "||";
+    QTest::newRow("user missing: empty record") << 200 << QByteArray(R"({"token":"t3"})") << QString() << "t3" << "||";
+    QTest::newRow("user not an object") << 200 << QByteArray(R"({"token":"t4","user":"x"})") << QString() << "t4" << "||";
+    QTest::newRow("null members, numeric e-mail") << 200 << QByteArray(R"({"token":"t5","user":{"id":null,"name":null,"email":7}})")
+                                                 << QString() << "t5" << "||7";
+    QTest::newRow("repeated member: the last one") << 200 << QByteArray(R"({"token":"t6","user":{"name":"A","name":"B"}})")
+                                                  << QString() << "t6" << "|B|";
+    QTest::newRow("blank token") << 200 << QByteArray(R"({"token":"   "})") << "Token bilgisi alınamadı." << QString() << "";
+    QTest::newRow("null token") << 200 << QByteArray(R"({"token":null})") << "Token bilgisi alınamadı." << QString() << "";
+    QTest::newRow("array answer") << 200 << QByteArray("[]") << "Giriş cevabı beklenenden farklı geldi." << QString() << "";
+    QTest::newRow("empty answer") << 200 << QByteArray("") << "Giriş cevabı beklenenden farklı geldi." << QString() << "";
+    QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << "Giriş cevabı beklenenden farklı geldi." << QString() << "";
     QTest::newRow("wrong password 422")
         << 422 << QByteArray(R"({"message":"Hatalı","errors":{"email":["E-posta veya şifre hatalı."]}})")
-        << "E-posta veya şifre hatalı." << QString() << 0;
-    QTest::newRow("server error") << 500 << QByteArray("<html>") << "Giriş yapılamadı. (Kod: 500)" << QString() << 0;
+        << "E-posta veya şifre hatalı." << QString() << "";
+    QTest::newRow("server error") << 500 << QByteArray("<html>") << "Giriş yapılamadı. (Kod: 500)" << QString() << "";
 }
 
 void TestAuthService::loginAnswers()
@@ -109,13 +113,14 @@ void TestAuthService::loginAnswers()
     QFETCH(QByteArray, body);
     QFETCH(QString, error);
     QFETCH(QString, token);
-    QFETCH(int, userKeys);
+    QFETCH(QString, user);
     m_server->enqueue(ScriptedResponse::json(status, body));
     const auto failure = test::runForError(m_service.login(QStringLiteral("a@b.co"), QStringLiteral("x")));
     if (error.isEmpty()) {
         QVERIFY(!failure);
         QCOMPARE(SessionStore::instance().token(), token);
-        QCOMPARE(static_cast<int>(m_service.currentUser()->size()), userKeys);
+        const UserModel stored = m_service.currentUser().value();
+        QCOMPARE(QStringList({stored.id, stored.name, stored.email}).join(QLatin1Char('|')), user);
     } else {
         QVERIFY(failure);
         QCOMPARE(errorDisplayText(failure), QStringLiteral("Exception: ") + error);
@@ -176,12 +181,13 @@ void TestAuthService::fetchProfileReplacesUserCopy()
 {
     test::setTestSession(QStringLiteral("tok"));
     m_server->enqueue(ScriptedResponse::json(200, R"({"data":{"id":9,"name":"Yeni Ad","email":"y@b.co"}})"));
-    boost::json::object copy = test::run(m_service.fetchProfile());
+    UserModel copy = test::run(m_service.fetchProfile());
     QCOMPARE(m_server->lastRequest().method, QByteArray("GET"));
     QCOMPARE(m_server->lastRequest().path, QStringLiteral("/api/me"));
     QCOMPARE(m_server->lastRequest().header("authorization"), QByteArray("Bearer tok"));
-    copy["name"] = "değişti";
-    QCOMPARE(json::text(m_service.currentUser()->at("name")), QStringLiteral("Yeni Ad"));
+    QCOMPARE(copy, (UserModel{QStringLiteral("9"), QStringLiteral("Yeni Ad"), QStringLiteral("y@b.co")}));
+    copy.name = QStringLiteral("değişti");
+    QCOMPARE(m_service.currentUser()->name, QStringLiteral("Yeni Ad"));
     QCOMPARE(SessionStore::instance().token(), QStringLiteral("tok"));
 
     m_server->enqueue(ScriptedResponse::json(200, R"([1])"));
@@ -251,7 +257,7 @@ void TestAuthService::notifierStates()
     test::run(notifier.login(QStringLiteral("a@b.co"), QStringLiteral("x")));
     QVERIFY(notifier.peek().hasData());
     QCOMPARE(notifier.peek().value(), true);
-    QCOMPARE(json::text(user.value()->at("name")), QStringLiteral("Ali"));
+    QCOMPARE(user.value()->name, QStringLiteral("Ali"));
 
     m_server->enqueue(ScriptedResponse::json(500, ""));
     QCOMPARE(test::run(notifier.logout()), false);

@@ -12,6 +12,7 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/pages/profile_page.h"
 #include "features/auth/presentation/providers/auth_providers.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QLabel>
@@ -114,9 +115,9 @@ void TestProfilePage::derivedValues()
     QFETCH(QString, email);
     QFETCH(QString, id);
     QFETCH(QString, initial);
-    std::optional<boost::json::object> user;
+    std::optional<UserModel> user;
     if (!record.isEmpty())
-        user = json::parse(record).as_object();
+        user = test::readJson(record, &UserModel::fromJson);
     const ProfilePage::Values values = ProfilePage::valuesFor(user);
     QCOMPARE(values.name, name);
     QCOMPARE(values.email, email);
@@ -208,6 +209,17 @@ void TestProfilePage::reloadFailureShowsCleanedMessage()
     QVERIFY(authServiceProvider().hasActiveSession());
     QCOMPARE(labelText("nameValue"), QStringLiteral("Test Kullanıcı"));
     QVERIFY(m_page->findChild<BusyToolButton *>(QStringLiteral("refreshButton"))->isEnabled());
+
+    // "Tekrar Dene" on the bar sends the request once more, and a success takes the bar's place.
+    m_server->enqueue(ScriptedResponse::json(200, R"({"id":1,"name":"Yeniden Okunan","email":"a@b.co"})"));
+    QPushButton *retry = MessageBar::current(m_page)->actionButton();
+    QVERIFY(retry);
+    QCOMPARE(retry->text(), QStringLiteral("Tekrar Dene"));
+    retry->click();
+    QVERIFY(test::waitUntil([&] { return !m_page->isRefreshing() && m_server->requestCount() == 2; }));
+    QVERIFY(test::waitUntil([&] { return labelText("nameValue") == QLatin1String("Yeniden Okunan"); }));
+    QTest::qWait(50);
+    QCOMPARE(m_server->requestCount(), 2);
 }
 
 void TestProfilePage::menuEntriesPush_data()

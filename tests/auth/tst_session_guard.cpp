@@ -2,6 +2,7 @@
 // the server's message, once, and the shared lists do not retry the refusal.
 
 #include "app/router/app_router.h"
+#include "core/network/http_client.h"
 #include "core/router/router.h"
 #include "core/widgets/message_bar.h"
 #include "fake_http_server.h"
@@ -11,6 +12,8 @@
 #include "test_helpers.h"
 #include "test_main.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void refusedSessionOpensTheLoginScreen();
+    void refusedSessionLeavesAnEditedFormWithoutAsking();
 
 private:
     std::unique_ptr<FakeHttpServer> m_server;
@@ -82,6 +86,47 @@ void TestSessionGuard::refusedSessionOpensTheLoginScreen()
     for (const auto &request : m_server->requests())
         refused += request.path.startsWith(QLatin1String("/api/work-orders")) || request.path.startsWith(QLatin1String("/api/caris"));
     QVERIFY2(refused <= 2, qPrintable(QString::number(refused)));
+}
+
+// A form with unsaved changes cannot be saved once the session has ended: the login screen opens at
+// once instead of asking whether to leave.
+void TestSessionGuard::refusedSessionLeavesAnEditedFormWithoutAsking()
+{
+    test::setTestSession(QStringLiteral("revoked-token"));
+    // The form loads (an empty account list gives it its first code); the profile is refused.
+    m_server->setHandler([](const test::RecordedRequest &request) {
+        if (request.path.startsWith(QLatin1String("/api/me")))
+            return ScriptedResponse::json(401, R"({"message": "Oturum süresi doldu."})");
+        return ScriptedResponse::json(200, R"({"data": []})");
+    });
+    Router &router = AppRouter::router();
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(router.view());
+    m_window->resize(1280, 720);
+    m_window->show();
+    router.go(QStringLiteral("/cari/yeni"));
+    // Once the form has loaded, its first field is typed into.
+    QLineEdit *field = nullptr;
+    QVERIFY(test::waitUntil([&] {
+        for (QLineEdit *edit : router.currentPage()->findChildren<QLineEdit *>()) {
+            if (edit->isVisible() && edit->isEnabled() && !edit->isReadOnly()) {
+                field = edit;
+                return true;
+            }
+        }
+        return false;
+    }));
+    field->setText(field->text() + QStringLiteral("Yarım kalan kayıt"));
+    QVERIFY(router.hasUnsavedChanges());
+
+    const HeaderMap headers{{QStringLiteral("Authorization"), QStringLiteral("Bearer revoked-token")}};
+    const HttpResponse response = test::run(HttpClient::instance().get(QUrl(m_server->baseUrl() + QStringLiteral("/me")), headers));
+    QCOMPARE(response.statusCode, 401);
+    QVERIFY(test::waitUntil([&] { return router.currentLocation() == QLatin1String("/login"); }));
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(router.stackLocations(), QStringList{QStringLiteral("/login")});
 }
 
 LIDORA_TEST_MAIN(TestSessionGuard)

@@ -43,6 +43,11 @@ void TestAppConfig::baseUrlAcceptance_data()
     QTest::newRow("http loopback 127.x") << "http://127.4.5.6/api" << true;
     QTest::newRow("http localhost") << "http://localhost:9000/api" << true;
     QTest::newRow("http ::1") << "http://[::1]:9000/api" << true;
+    QTest::newRow("http IPv4 loopback in IPv6") << "http://[::ffff:127.0.0.1]/api" << true;
+    QTest::newRow("http private IPv4 in IPv6") << "http://[::ffff:10.0.0.1]/api" << false;
+    QTest::newRow("http ::2") << "http://[::2]/api" << false;
+    QTest::newRow("http 127 as a name's first label") << "http://127.0.0.1.evil.example/api" << false;
+    QTest::newRow("http 128.0.0.1") << "http://128.0.0.1/api" << false;
     QTest::newRow("http remote") << "http://erp.example.com/api" << false;
     QTest::newRow("http private range") << "http://192.168.1.10/api" << false;
     QTest::newRow("http host that only starts like localhost") << "http://localhost.evil.example/api" << false;

@@ -53,7 +53,9 @@ private Q_SLOTS:
     void misbehavingServers();
     void longAnswersArriveWhole_data();
     void longAnswersArriveWhole();
-    void redirectToAnotherOriginIsRefused();
+    void redirectToAnotherOrigin_data();
+    void redirectToAnotherOrigin();
+    void deadlineBoundsTheWholeRequest();
     void writesCarryAFreshIdempotencyKey();
     void refusedSessionIsReportedOnceAndNotRetried();
 
@@ -167,8 +169,24 @@ void TestHttpClient::longAnswersArriveWhole()
     QVERIFY(response.body == body);
 }
 
-void TestHttpClient::redirectToAnotherOriginIsRefused()
+// The session's token never reaches another origin: a redirect there is followed only for a request
+// without credentials that allows it (pictures).
+void TestHttpClient::redirectToAnotherOrigin_data()
 {
+    QTest::addColumn<bool>("carriesSession");
+    QTest::addColumn<bool>("crossOriginAllowed");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("session") << true << false << false;
+    QTest::newRow("session, cross-origin asked for") << true << true << false;
+    QTest::newRow("no session") << false << false << false;
+    QTest::newRow("no session, cross-origin asked for") << false << true << true;
+}
+
+void TestHttpClient::redirectToAnotherOrigin()
+{
+    QFETCH(bool, carriesSession);
+    QFETCH(bool, crossOriginAllowed);
+    QFETCH(bool, followed);
     MisbehavingServer elsewhere(Behaviour::Answer);
     QVERIFY(elsewhere.listen());
     MisbehavingServer server(Behaviour::Redirect);
@@ -176,10 +194,31 @@ void TestHttpClient::redirectToAnotherOriginIsRefused()
     // "localhost" is another origin than "127.0.0.1", although the same machine.
     server.setRedirectTarget(elsewhere.origin().replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")) + QStringLiteral("/steal"));
     HeaderMap headers;
-    headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer secret-token"));
-    const QString text = outcome("GET", QUrl(server.origin() + QStringLiteral("/api/me")), headers, RequestLimits{});
-    QVERIFY2(text.startsWith(QStringLiteral("NetworkError: ")), qPrintable(text));
-    QCOMPARE(elsewhere.requestCount(), 0);
+    if (carriesSession)
+        headers.insert(QStringLiteral("Authorization"), QStringLiteral("Bearer secret-token"));
+    RequestLimits limits;
+    limits.crossOriginRedirects = crossOriginAllowed;
+    const QString text = outcome("GET", QUrl(server.origin() + QStringLiteral("/api/me")), headers, limits);
+    if (followed) {
+        QCOMPARE(text, QStringLiteral("ok"));
+        QCOMPARE(elsewhere.requestCount(), 1);
+    } else {
+        QVERIFY2(text.startsWith(QStringLiteral("NetworkError: ")), qPrintable(text));
+        QCOMPARE(elsewhere.requestCount(), 0);
+    }
+}
+
+// A server that keeps sending a byte now and then never trips the inactivity limit; the deadline
+// bounds the whole request.
+void TestHttpClient::deadlineBoundsTheWholeRequest()
+{
+    MisbehavingServer server(Behaviour::Trickle);
+    QVERIFY(server.listen());
+    RequestLimits limits;
+    limits.inactivity = std::chrono::milliseconds(2000);
+    limits.deadline = std::chrono::milliseconds(150);
+    const QString text = outcome("GET", QUrl(server.origin() + QStringLiteral("/api/caris")), HeaderMap(), limits);
+    QCOMPARE(text, QStringLiteral("NetworkError: ") + HttpClient::noAnswerText());
 }
 
 void TestHttpClient::writesCarryAFreshIdempotencyKey()

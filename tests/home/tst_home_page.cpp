@@ -12,6 +12,7 @@
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "test_helpers.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QAbstractScrollArea>
@@ -302,9 +303,9 @@ void TestHomePage::greeting()
 {
     QFETCH(QByteArray, user);
     QFETCH(QString, name);
-    std::optional<boost::json::object> record;
+    std::optional<UserModel> record;
     if (!user.isEmpty())
-        record = json::parse(user).as_object();
+        record = test::readJson(user, &UserModel::fromJson);
     QCOMPARE(HomePage::greetingNameFor(record), name);
 }
 

@@ -138,6 +138,8 @@ void TestServerConfig::accessLogHoldsOneLinePerRequestAndNoSecret()
     ApiClient anonymous(server);
     QCOMPARE(anonymous.post("/api/stocks", boost::json::object{{"name", canary}}).status, 401);
     QVERIFY(waitForText(server.accessLogPath(), "POST /api/stocks 401"));
+    // A line is written once its answer went out: the client may have it before the line is there.
+    QVERIFY(waitForText(server.accessLogPath(), "POST /api/change-password 422"));
 
     const QByteArray log = readFile(server.accessLogPath());
     for (const QByteArray &secret : {QByteArray::fromStdString(token), server.demoPassword().toUtf8(),

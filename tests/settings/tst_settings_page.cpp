@@ -11,6 +11,7 @@
 #include "features/auth/data/services/session_store.h"
 #include "features/auth/presentation/providers/auth_providers.h"
 #include "features/settings/presentation/pages/settings_page.h"
+#include "record_json.h"
 #include "test_main.h"
 
 #include <QClipboard>
@@ -91,9 +92,9 @@ void TestSettingsPage::profileSubtitle()
 {
     QFETCH(QByteArray, record);
     QFETCH(QString, subtitle);
-    std::optional<boost::json::object> user;
+    std::optional<UserModel> user;
     if (!record.isEmpty())
-        user = json::parse(record).as_object();
+        user = test::readJson(record, &UserModel::fromJson);
     QCOMPARE(SettingsPage::profileSubtitleFor(user), subtitle);
 }
 

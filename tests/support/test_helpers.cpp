@@ -72,10 +72,10 @@ TestScope::~TestScope()
 
 void setTestSession(const QString &token)
 {
-    boost::json::object user;
-    user["id"] = 1;
-    user["name"] = "Test Kullanıcı";
-    user["email"] = "test@orvessa.com.tr";
+    UserModel user;
+    user.id = QStringLiteral("1");
+    user.name = QStringLiteral("Test Kullanıcı");
+    user.email = QStringLiteral("test@orvessa.com.tr");
     SessionStore::instance().set(token, user);
 }
 

@@ -100,11 +100,11 @@ home::CounterTexts HomePage::countersFor(const AsyncValue<WorkOrderList> &list)
     return {QString::number(active), QString::number(pending), QString::number(completed)};
 }
 
-QString HomePage::greetingNameFor(const std::optional<boost::json::object> &user)
+QString HomePage::greetingNameFor(const std::optional<UserModel> &user)
 {
     if (!user)
         return QStringLiteral("Kullanıcı");
-    const QString name = json::textOrEmpty(*user, "name").trimmed();
+    const QString name = user->name.trimmed();
     return name.isEmpty() ? QStringLiteral("Kullanıcı") : name;
 }
 

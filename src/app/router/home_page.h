@@ -8,7 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
-#include <boost/json/object.hpp>
+#include "features/auth/data/models/user_model.h"
 
 #include <optional>
 
@@ -46,7 +46,7 @@ public:
     // Counter texts for a state of the work order list.
     static home::CounterTexts countersFor(const AsyncValue<WorkOrderList> &list);
     // The name to greet: the trimmed "name" of the user record, or "Kullanıcı".
-    static QString greetingNameFor(const std::optional<boost::json::object> &user);
+    static QString greetingNameFor(const std::optional<UserModel> &user);
 
     AppBreakpoint breakpoint() const { return m_breakpoint; }
     bool wholeScreenScrolls() const { return m_wholeScreenScrolls; }

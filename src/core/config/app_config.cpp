@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
+#include <QList>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringView>
+#include <QUrl>
 
 #include <memory>
 #include <mutex>
@@ -178,6 +180,25 @@ QString AppConfig::makerWebAddressUrl() const
     return QStringLiteral("https://") + m_makerWebAddress;
 }
 
+namespace {
+
+// An IPv4 address in dotted decimal (as QUrl writes hosts) in 127.0.0.0/8.
+bool isLoopbackV4(QStringView host)
+{
+    const QList<QStringView> parts = host.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    for (const QStringView part : parts) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        if (!ok || part.isEmpty() || part.size() > 3 || value < 0 || value > 255)
+            return false;
+    }
+    return parts.first().toInt() == 127;
+}
+
+} // namespace
+
 bool isLoopbackHost(const QString &host)
 {
     QString h = host.trimmed().toLower();
@@ -185,10 +206,18 @@ bool isLoopbackHost(const QString &host)
         h = h.mid(1, h.size() - 2);
     if (h == QLatin1String("localhost"))
         return true;
-    QHostAddress address;
-    if (!address.setAddress(h))
+    if (isLoopbackV4(h))
+        return true;
+    // IPv6: QUrl writes an address in its shortest form, so the loopback address is "::1", and an
+    // IPv4 loopback address carried in IPv6 is "::ffff:127.x.y.z".
+    const QUrl url(QStringLiteral("http://[%1]/").arg(h), QUrl::StrictMode);
+    if (!h.contains(QLatin1Char(':')) || !url.isValid())
         return false;
-    return address.isLoopback();
+    const QString canonical = url.host();
+    if (canonical == QLatin1String("::1"))
+        return true;
+    const QLatin1String mapped("::ffff:");
+    return canonical.startsWith(mapped) && isLoopbackV4(QStringView(canonical).mid(mapped.size()));
 }
 
 std::optional<QString> AppConfig::baseUrlProblem() const

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-
 namespace lidora {
 
 // One text field of a multipart form, sent in the order given.
@@ -36,9 +34,15 @@ struct RequestLimits
     qint64 maxBodyBytes = 256LL * 1024 * 1024;
     // The transfer fails when no byte arrives for this long ("Sunucu yanıt vermiyor.").
     std::chrono::milliseconds inactivity = std::chrono::seconds(60);
+    // The whole request must be done within this time, zero for no bound ("Sunucu yanıt vermiyor.").
+    std::chrono::milliseconds deadline{0};
+    // Redirects to another origin are followed (never from https to http). Refused for a request
+    // that carries the session, whose token must never reach another host.
+    bool crossOriginRedirects = false;
 };
 
-// The one HTTP client of the program: a single long-lived QNetworkAccessManager on the UI thread.
+// The one HTTP client of the program. It sends through the network module's transport
+// (core/network/network_transport.h: one long-lived QNetworkAccessManager on the window's thread).
 // - Redirects are followed only within the same origin, so the bearer token never reaches another host.
 // - Everything read is bounded: the body size while it arrives, and the time without any byte.
 // - A transfer that breaks after the status line (reset, cut-off body) is a NetworkError, never a
@@ -59,8 +63,6 @@ public:
     QCoro::Task<HttpResponse> postMultipart(QUrl url, HeaderMap headers, QList<MultipartField> fields,
                                             std::optional<MultipartFile> file);
 
-    QNetworkAccessManager &manager();
-
     // Called (from the event loop, after the request's own caller) when the server answers 401 to a
     // request that carried an "Authorization" header: the session has ended on the server.
     using SessionRejectedHandler = std::function<void(const HttpResponse &response)>;
@@ -72,6 +74,7 @@ public:
     static QString cutOffText();
     static QString untrustedServerText();
     static QString droppedWriteText();
+    static QString noNetworkText();
 
     // The body and content type of a multipart form as this client sends it (fields in order, then
     // the file part). Raises ApiError when the file cannot be read.
@@ -80,11 +83,9 @@ public:
 
 private:
     HttpClient() = default;
-    static void closeManager();
     QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, HeaderMap headers, std::optional<QByteArray> body,
                                    RequestLimits limits);
 
-    QNetworkAccessManager *m_manager = nullptr;
     SessionRejectedHandler m_sessionRejected;
 };
 

@@ -37,6 +37,12 @@ void Navigator::go(const QString &location)
         r->go(location);
 }
 
+void Navigator::goDiscardingChanges(const QString &location)
+{
+    if (Router *r = router())
+        r->goDiscardingChanges(location);
+}
+
 QCoro::Task<QVariant> Navigator::push(const QString &location)
 {
     Router *r = router();

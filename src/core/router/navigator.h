@@ -26,6 +26,9 @@ public:
     static bool exists();
 
     static void go(const QString &location);
+    // `go` without asking about unsaved changes: for when nothing could be saved any more (the
+    // session ended).
+    static void goDiscardingChanges(const QString &location);
     // Puts `location` on top; completes with the result the pushed screen gives to `pop` (no result
     // when it leaves otherwise).
     static QCoro::Task<QVariant> push(const QString &location);

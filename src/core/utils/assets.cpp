@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
+#include <QThreadPool>
 
 #include <utility>
 
@@ -110,6 +111,12 @@ QPixmap Assets::image(const QString &relative)
 {
     const QImage image = imageOf(path(relative));
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+void Assets::prefetchFitted(const QString &relative, const QSize &box)
+{
+    const QString file = path(PictureFit::fittedAheadPath(relative, box));
+    QThreadPool::globalInstance()->start([file] { imageOf(file); });
 }
 
 QPixmap Assets::fitted(const QString &relative, const QSize &box)

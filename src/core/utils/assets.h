@@ -20,6 +20,9 @@ public:
     // when it cannot be loaded. The copy fitted at build time is used when it is there and still
     // matches the picture's size; otherwise the picture is read and fitted here.
     static QPixmap fitted(const QString &relative, const QSize &box);
+    // Reads the copy of the picture fitted at build time on the thread pool, so that a screen built
+    // soon after finds it read (the logo of the first screen).
+    static void prefetchFitted(const QString &relative, const QSize &box);
 
 private:
     // The picture in `file`, read once and kept; a null image when it cannot be read.

@@ -7,14 +7,16 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace lidora {
 
 namespace {
 
-QString loadFont()
+QString registerFont()
 {
-    static const QString family = [] {
+    {
         // The copy shipped beside the program first (the only one on Windows), then the system's.
         const QStringList candidates{
             Assets::path(QStringLiteral("assets/fonts/MaterialIcons-Regular.ttf")),
@@ -33,11 +35,29 @@ QString loadFont()
                 return families.first();
         }
         return QString();
-    }();
+    }
+}
+
+// The registration, started once, on the pool (QFontDatabase is thread-safe). Waiting for it runs it
+// on the waiting thread when no pool thread has taken it yet.
+QFuture<QString> &fontRegistration()
+{
+    static QFuture<QString> registration = QtConcurrent::run(&registerFont);
+    return registration;
+}
+
+QString loadFont()
+{
+    static const QString family = fontRegistration().result();
     return family;
 }
 
 } // namespace
+
+void Icons::preloadFont()
+{
+    fontRegistration();
+}
 
 QString Icons::fontFamily()
 {

@@ -16,6 +16,9 @@ public:
     static QPixmap pixmap(const QString &name, const QColor &color, int size = 24, qreal devicePixelRatio = 1.0);
     static bool fontAvailable();
     static QString fontFamily();
+    // Starts registering the icon font on the thread pool (reading the system's fonts first takes a
+    // few milliseconds); the first icon drawn waits for it, or registers it itself when not started.
+    static void preloadFont();
 };
 
 } // namespace lidora

@@ -1,6 +1,6 @@
 #include "core/widgets/picture_cache.h"
 
-#include "core/network/http_client.h"
+#include "core/network/picture_download.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -98,19 +98,11 @@ QCoro::Task<> PictureCache::download(QString url, quint64 token)
 {
     QPointer<PictureCache> self(this);
     QImage image;
-    try {
-        // A plain request: photo addresses never carry the session's headers.
-        const QUrl address(url, QUrl::TolerantMode);
-        const HeaderMap noHeaders;
-        RequestLimits limits;
-        limits.maxBodyBytes = maxPictureBytes;
-        const HttpResponse response = co_await HttpClient::instance().get(address, noHeaders, limits);
-        // Decoding a large picture takes a while: it runs off the window's thread.
-        if (response.statusCode >= 200 && response.statusCode <= 299)
-            image = co_await QtConcurrent::run(&PictureCache::decode, response.body);
-    } catch (...) {
-        image = QImage();
-    }
+    const PictureDownloadLimits limits{maxPictureBytes, downloadDeadline};
+    const QByteArray bytes = co_await downloadPicture(url, limits);
+    // Decoding a large picture takes a while: it runs off the window's thread.
+    if (!bytes.isEmpty())
+        image = co_await QtConcurrent::run(&PictureCache::decode, bytes);
     if (!self)
         co_return;
     auto it = m_pending.find(url);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <QByteArray>
 #include <QCache>
 #include <QHash>
@@ -58,6 +60,8 @@ public:
     static constexpr int maxDimension = 2048;
     // The most bytes read of one picture; a longer body fails like a broken one.
     static constexpr qint64 maxPictureBytes = 16LL * 1024 * 1024;
+    // A picture that takes longer than this to download is shown as missing (and can be tried again).
+    static constexpr std::chrono::milliseconds downloadDeadline{60000};
 
 Q_SIGNALS:
     // A download ended: `ok` is false for a failed one. Not emitted for an address evicted meanwhile.

@@ -4,6 +4,7 @@
 #include "core/network/api_helper.h"
 #include "core/network/errors.h"
 #include "core/network/http_client.h"
+#include "core/network/record_reader.h"
 #include "core/utils/json.h"
 #include "features/auth/data/services/session_store.h"
 
@@ -39,7 +40,7 @@ QCoro::Task<bool> AuthService::isLoggedIn() const
     co_return hasActiveSession();
 }
 
-std::optional<boost::json::object> AuthService::currentUser() const
+std::optional<UserModel> AuthService::currentUser() const
 {
     return SessionStore::instance().user();
 }
@@ -50,25 +51,21 @@ void AuthService::requireSession() const
         throw ApiError(QStringLiteral("Oturum bulunamadı. Lütfen yeniden giriş yapın."));
 }
 
-QCoro::Task<boost::json::object> AuthService::login(QString email, QString password)
+QCoro::Task<LoginAnswer> AuthService::login(QString email, QString password)
 {
     boost::json::object body;
     body["email"] = json::fromQString(email.trimmed());
     body["password"] = json::fromQString(password);
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/login"));
     const HttpResponse response = co_await HttpClient::instance().post(url, jsonHeaders(), json::serialize(body));
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Giriş yapılamadı."));
-    if (!result || !result->is_object())
-        throw ApiError(QStringLiteral("Giriş cevabı beklenenden farklı geldi."));
-    const boost::json::object &answer = result->get_object();
-    const auto *tokenValue = answer.if_contains("token");
-    const QString token = (!tokenValue || tokenValue->is_null()) ? QString() : json::text(*tokenValue).trimmed();
-    if (token.isEmpty())
+    const LoginAnswer answer = records::readAnswer(response, QStringLiteral("Giriş yapılamadı."), [](const std::optional<records::Value> &value) {
+        if (!value || value->type() != records::Kind::OBJECT)
+            throw ApiError(QStringLiteral("Giriş cevabı beklenenden farklı geldi."));
+        return LoginAnswer::fromJson(*value);
+    });
+    if (answer.token.isEmpty())
         throw ApiError(QStringLiteral("Token bilgisi alınamadı."));
-    boost::json::object user;
-    if (const auto *userValue = answer.if_contains("user"); userValue && userValue->is_object())
-        user = userValue->get_object();
-    SessionStore::instance().set(token, std::move(user));
+    SessionStore::instance().set(answer.token, answer.user);
     co_return answer;
 }
 
@@ -90,16 +87,18 @@ QCoro::Task<bool> AuthService::logout()
     co_return confirmed;
 }
 
-QCoro::Task<boost::json::object> AuthService::fetchProfile()
+QCoro::Task<UserModel> AuthService::fetchProfile()
 {
     requireSession();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/me"));
     const HttpResponse response = co_await HttpClient::instance().get(url, authHeadersNow());
-    const auto result = ApiHelper::handleResponse(response, QStringLiteral("Profil bilgileri alınamadı."));
-    if (!result || !result->is_object())
-        throw ApiError(QStringLiteral("Profil cevabı beklenenden farklı geldi."));
-    SessionStore::instance().setUser(result->get_object());
-    co_return result->get_object();
+    UserModel user = records::readAnswer(response, QStringLiteral("Profil bilgileri alınamadı."), [](const std::optional<records::Value> &value) {
+        if (!value || value->type() != records::Kind::OBJECT)
+            throw ApiError(QStringLiteral("Profil cevabı beklenenden farklı geldi."));
+        return UserModel::fromJson(*value);
+    });
+    SessionStore::instance().setUser(user);
+    co_return user;
 }
 
 QCoro::Task<> AuthService::changePassword(QString currentPassword, QString newPassword, QString confirmation)

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <boost/json/object.hpp>
+#include "features/auth/data/models/user_model.h"
 
 #include <optional>
 
@@ -16,12 +16,12 @@ namespace lidora {
 class AuthService
 {
 public:
-    // Stores the session and returns the server's answer object.
-    QCoro::Task<boost::json::object> login(QString email, QString password);
+    // Stores the session and returns what the answer carried (token and user record).
+    QCoro::Task<LoginAnswer> login(QString email, QString password);
     // Always clears the session; true when the server confirmed the logout (or there was no session).
     QCoro::Task<bool> logout();
     // Replaces the session's user record with the server's and returns a copy.
-    QCoro::Task<boost::json::object> fetchProfile();
+    QCoro::Task<UserModel> fetchProfile();
     QCoro::Task<> changePassword(QString currentPassword, QString newPassword, QString confirmation);
 
     // A fresh header map: JSON headers plus "Authorization: Bearer <token>" while a session exists.
@@ -31,7 +31,7 @@ public:
     bool hasActiveSession() const;
     QCoro::Task<bool> isLoggedIn() const;
     // A copy of the session's user record, nothing when none is held.
-    std::optional<boost::json::object> currentUser() const;
+    std::optional<UserModel> currentUser() const;
 
     static HeaderMap jsonHeaders();
 

@@ -8,13 +8,13 @@ SessionStore &SessionStore::instance()
     return store;
 }
 
-void SessionStore::set(QString token, boost::json::object user)
+void SessionStore::set(QString token, UserModel user)
 {
     m_token = token.trimmed();
     m_user = std::move(user);
 }
 
-void SessionStore::setUser(boost::json::object user)
+void SessionStore::setUser(UserModel user)
 {
     m_user = std::move(user);
 }

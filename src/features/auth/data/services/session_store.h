@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <boost/json/object.hpp>
+#include "features/auth/data/models/user_model.h"
 
 #include <optional>
 
@@ -16,17 +16,17 @@ public:
     static SessionStore &instance();
 
     const QString &token() const { return m_token; }
-    const std::optional<boost::json::object> &user() const { return m_user; }
+    const std::optional<UserModel> &user() const { return m_user; }
     bool hasSession() const { return !m_token.trimmed().isEmpty(); }
 
-    void set(QString token, boost::json::object user);
-    void setUser(boost::json::object user);
+    void set(QString token, UserModel user);
+    void setUser(UserModel user);
     void clear();
 
 private:
     SessionStore() = default;
     QString m_token;
-    std::optional<boost::json::object> m_user;
+    std::optional<UserModel> m_user;
 };
 
 } // namespace lidora

@@ -96,16 +96,16 @@ private:
 
 } // namespace
 
-ProfilePage::Values ProfilePage::valuesFor(const std::optional<boost::json::object> &user)
+ProfilePage::Values ProfilePage::valuesFor(const std::optional<UserModel> &user)
 {
-    const boost::json::object record = user.value_or(boost::json::object());
+    const UserModel record = user.value_or(UserModel());
     Values values;
-    values.name = json::textOrEmpty(record, "name").trimmed();
+    values.name = record.name.trimmed();
     if (values.name.isEmpty())
         values.name = QStringLiteral("Kullanıcı");
-    values.email = json::textOrEmpty(record, "email").trimmed();
-    if (const QString id = json::textOrEmpty(record, "id"); !id.isEmpty())
-        values.id = id;
+    values.email = record.email.trimmed();
+    if (!record.id.isEmpty())
+        values.id = record.id;
     // Turkish case rules: "i" becomes "İ".
     const qsizetype firstLength = values.name.at(0).isHighSurrogate() && values.name.size() > 1 ? 2 : 1;
     values.initial = turkishUpper(values.name.left(firstLength));
@@ -265,10 +265,16 @@ QCoro::Task<> ProfilePage::refreshProfile()
     }
     if (!self)
         co_return;
-    if (failure)
-        MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
     m_refreshing = false;
     m_refreshButton->setBusy(false);
+    if (failure) {
+        // The record held so far stays on screen; the bar offers the same request again.
+        MessageBar *bar = MessageBar::show(this, cleanedErrorText(failure), MessageBar::Kind::Error);
+        bar->addAction(QStringLiteral("Tekrar Dene"), [self] {
+            if (self)
+                self->refreshProfile();
+        });
+    }
 }
 
 QCoro::Task<> ProfilePage::logout()

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <boost/json/object.hpp>
+#include "features/auth/data/models/user_model.h"
 
 #include <optional>
 
@@ -32,7 +32,7 @@ public:
         std::optional<QString> id; // nothing when absent
         QString initial;           // first letter of the name in upper case
     };
-    static Values valuesFor(const std::optional<boost::json::object> &user);
+    static Values valuesFor(const std::optional<UserModel> &user);
 
     explicit ProfilePage(QWidget *parent = nullptr);
 

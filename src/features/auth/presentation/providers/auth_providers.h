@@ -4,7 +4,7 @@
 #include "core/state/state_node.h"
 #include "features/auth/data/services/auth_service.h"
 
-#include <boost/json/object.hpp>
+#include "features/auth/data/models/user_model.h"
 
 #include <optional>
 
@@ -34,11 +34,11 @@ class CurrentUserProvider : public StateNode
 {
 public:
     CurrentUserProvider();
-    const std::optional<boost::json::object> &value() const { return m_user; }
+    const std::optional<UserModel> &value() const { return m_user; }
 
 private:
     void recompute();
-    std::optional<boost::json::object> m_user;
+    std::optional<UserModel> m_user;
 };
 
 AuthService &authServiceProvider();

@@ -20,7 +20,8 @@ void sessionRejected(const HttpResponse &response)
     authStateProvider().endSession();
     if (!Navigator::exists())
         return;
-    Navigator::go(auth::routes::login());
+    // Nothing typed on the screen could be saved any more: the login screen opens without asking.
+    Navigator::goDiscardingChanges(auth::routes::login());
     if (QWidget *page = Navigator::currentPage())
         MessageBar::show(page, message, MessageBar::Kind::Error);
 }

@@ -16,7 +16,7 @@
 #include "core/widgets/tab_strip.h"
 #include "core/widgets/top_bar.h"
 #include "features/fason/data/fason_figure_service.h"
-#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/domain/fason_texts.h"
 #include "features/fason/presentation/widgets/open_step_delegate.h"
 #include "features/fason/presentation/widgets/open_steps_model.h"
 #include "features/fason/presentation/widgets/waste_table_model.h"

@@ -2,7 +2,7 @@
 
 #include "core/theme/app_colors.h"
 #include "core/widgets/card_painting.h"
-#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/domain/fason_texts.h"
 #include "features/fason/presentation/widgets/open_steps_model.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "features/fason/presentation/widgets/open_steps_model.h"
 
-#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/domain/fason_texts.h"
 
 #include <QStringList>
 

@@ -1,7 +1,6 @@
 #include "features/fason/presentation/widgets/waste_table_model.h"
 
-#include "features/fason/presentation/widgets/fason_texts.h"
-#include "core/utils/display_text.h"
+#include "features/fason/domain/fason_texts.h"
 
 namespace lidora::fason {
 
@@ -27,24 +26,6 @@ void WasteTableModel::setRows(const QList<WasteRow> &rows)
     endResetModel();
 }
 
-QStringList WasteTableModel::headers()
-{
-    return {QStringLiteral("Fasoncu"), QStringLiteral("İşlem"), QStringLiteral("Birim"), QStringLiteral("Adım"),
-            QStringLiteral("Gönderilen"), QStringLiteral("Teslim Alınan"), QStringLiteral("Fire"), QStringLiteral("Fire Oranı")};
-}
-
-QStringList WasteTableModel::cells(const WasteRow &row)
-{
-    return {row.partner.text(),
-            row.process,
-            row.unit.isEmpty() ? QStringLiteral("-") : row.unit,
-            QString::number(row.sums.steps),
-            DisplayText::number(row.sums.sent),
-            DisplayText::number(row.sums.received),
-            DisplayText::number(row.sums.waste),
-            rateText(row.sums.rate())};
-}
-
 int WasteTableModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
@@ -62,7 +43,7 @@ QVariant WasteTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return cells(m_rows.at(index.row())).value(index.column());
+        return wasteRowCells(m_rows.at(index.row())).value(index.column());
     case Qt::TextAlignmentRole:
         return alignment(index.column());
     default:
@@ -75,7 +56,7 @@ QVariant WasteTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::DisplayRole)
-        return headers().value(section);
+        return wasteColumnHeaders().value(section);
     if (role == Qt::TextAlignmentRole)
         return alignment(section);
     return {};

@@ -8,7 +8,8 @@
 namespace lidora::fason {
 
 // The waste figures as a table: one line per subcontractor, process and unit, with the steps, the
-// quantities sent, received and lost, and the waste rate ("-" when nothing was sent).
+// quantities sent, received and lost, and the waste rate ("-" when nothing was sent). Its texts are
+// wasteColumnHeaders() and wasteRowCells() (fason_texts.h), which the report prints too.
 class WasteTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -19,10 +20,6 @@ public:
 
     void setRows(const QList<WasteRow> &rows);
     const QList<WasteRow> &rows() const { return m_rows; }
-
-    static QStringList headers();
-    // The texts of one line, column by column (the table and the report show the same).
-    static QStringList cells(const WasteRow &row);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -3,8 +3,7 @@
 #include "core/pdf/pdf_export.h"
 #include "core/pdf/pdf_fonts.h"
 #include "features/cari/domain/enums/cari_type.h"
-#include "features/fason/presentation/widgets/fason_texts.h"
-#include "features/fason/presentation/widgets/waste_table_model.h"
+#include "features/fason/domain/fason_texts.h"
 #include "core/utils/display_text.h"
 
 #include <algorithm>
@@ -294,11 +293,11 @@ pdf::Document::Result ReportPdfService::buildFasonWaste(const Frame &frame, cons
     rows.reserve(figures.rows.size());
     for (const fason::WasteRow &row : figures.rows) {
         QList<pdf::TableCell> cells;
-        for (const QString &text : fason::WasteTableModel::cells(row))
+        for (const QString &text : fason::wasteRowCells(row))
             cells << pdf::TableCell(text);
         rows << cells;
     }
-    const QStringList headers = fason::WasteTableModel::headers();
+    const QStringList headers = fason::wasteColumnHeaders();
     const QList<double> shares{2.4, 2.0, 0.8, 0.7, 1.1, 1.2, 1.0, 1.0};
     QList<pdf::TableColumn> columns;
     for (int i = 0; i < headers.size(); ++i)

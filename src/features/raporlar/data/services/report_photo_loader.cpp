@@ -1,17 +1,11 @@
 #include "features/raporlar/data/services/report_photo_loader.h"
 
-#include "core/network/http_client.h"
+#include "core/network/picture_download.h"
 #include "core/widgets/picture_cache.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroNetworkReply>
 #include <QImageReader>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -102,53 +96,8 @@ QCoro::Task<> ReportPhotoLoader::worker(std::shared_ptr<Queue> queue)
 
 QCoro::Task<QByteArray> ReportPhotoLoader::download(QString url)
 {
-    const QUrl address(url.trimmed(), QUrl::TolerantMode);
-    if (!address.isValid() || !address.scheme().startsWith(QLatin1String("http")))
-        co_return QByteArray();
-    QNetworkRequest request(address);
-    // A plain request: photo addresses never carry the session's headers.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = HttpClient::instance().manager().get(request);
-    const qint64 limit = m_limits.maxBytes;
-    auto body = std::make_shared<QByteArray>();
-    auto tooLarge = std::make_shared<bool>(false);
-    QPointer<QNetworkReply> guard(reply);
-    auto stop = [guard, tooLarge] {
-        *tooLarge = true;
-        if (guard)
-            guard->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, stop] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > limit)
-            stop();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, limit, stop] {
-        if (body->size() + reply->bytesAvailable() > limit) {
-            stop();
-            return;
-        }
-        body->append(reply->readAll());
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [stop] { stop(); });
-    deadline.start(m_limits.deadlineMs);
-
-    if (!reply->isFinished())
-        co_await reply;
-    deadline.stop();
-    QObject::disconnect(reply, nullptr, reply, nullptr);
-    const bool failed = *tooLarge || reply->error() != QNetworkReply::NoError;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (!failed && body->size() + reply->bytesAvailable() <= limit)
-        body->append(reply->readAll());
-    else if (!failed)
-        *tooLarge = true;
-    reply->deleteLater();
-    if (failed || *tooLarge || status < 200 || status > 299 || body->isEmpty() || body->size() > limit)
-        co_return QByteArray();
-    co_return std::move(*body);
+    const PictureDownloadLimits limits{m_limits.maxBytes, std::chrono::milliseconds(m_limits.deadlineMs)};
+    co_return co_await downloadPicture(url, limits);
 }
 
 QImage ReportPhotoLoader::prepare(const QByteArray &bytes, int pixels)

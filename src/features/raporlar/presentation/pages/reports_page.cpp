@@ -12,7 +12,7 @@
 #include "features/cari/presentation/providers/cari_providers.h"
 #include "features/cari/presentation/widgets/cari_type_style.h"
 #include "features/fason/data/fason_figure_service.h"
-#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/domain/fason_texts.h"
 #include "features/malzeme/presentation/providers/work_order_providers.h"
 #include "core/utils/display_text.h"
 #include "features/raporlar/domain/report_filters.h"

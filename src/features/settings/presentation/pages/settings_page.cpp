@@ -104,12 +104,12 @@ public:
 
 } // namespace
 
-QString SettingsPage::profileSubtitleFor(const std::optional<boost::json::object> &user)
+QString SettingsPage::profileSubtitleFor(const std::optional<UserModel> &user)
 {
-    const boost::json::object record = user.value_or(boost::json::object());
+    const UserModel record = user.value_or(UserModel());
     QStringList parts;
-    for (const char *key : {"name", "email"}) {
-        const QString value = json::textOrEmpty(record, key).trimmed();
+    for (const QString &text : {record.name, record.email}) {
+        const QString value = text.trimmed();
         if (!value.isEmpty())
             parts.append(value);
     }

@@ -5,7 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-#include <boost/json/object.hpp>
+#include "features/auth/data/models/user_model.h"
 
 #include <optional>
 
@@ -22,7 +22,7 @@ class SettingsPage : public Page
     Q_OBJECT
 public:
     // The line under "Profilim": name and e-mail, each trimmed, the empty ones left out, joined by " • ".
-    static QString profileSubtitleFor(const std::optional<boost::json::object> &user);
+    static QString profileSubtitleFor(const std::optional<UserModel> &user);
 
     explicit SettingsPage(QWidget *parent = nullptr);
 

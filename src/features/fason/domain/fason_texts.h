@@ -3,6 +3,7 @@
 #include "features/fason/domain/fason_figures.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -18,5 +19,10 @@ QString rateText(const std::optional<double> &rate);
 QString daysOutText(const std::optional<int> &days);
 // "Gecikmiş": the mark of a step out for longer than the configured days.
 QString overdueText();
+
+// The columns of the waste table, and the texts of one of its lines column by column (the screen's
+// table and the report show the same).
+QStringList wasteColumnHeaders();
+QStringList wasteRowCells(const WasteRow &row);
 
 } // namespace lidora::fason

@@ -1,4 +1,4 @@
-#include "features/fason/presentation/widgets/fason_texts.h"
+#include "features/fason/domain/fason_texts.h"
 
 #include "core/utils/display_text.h"
 
@@ -40,6 +40,24 @@ QString daysOutText(const std::optional<int> &days)
 QString overdueText()
 {
     return QStringLiteral("Gecikmiş");
+}
+
+QStringList wasteColumnHeaders()
+{
+    return {QStringLiteral("Fasoncu"), QStringLiteral("İşlem"), QStringLiteral("Birim"), QStringLiteral("Adım"),
+            QStringLiteral("Gönderilen"), QStringLiteral("Teslim Alınan"), QStringLiteral("Fire"), QStringLiteral("Fire Oranı")};
+}
+
+QStringList wasteRowCells(const WasteRow &row)
+{
+    return {row.partner.text(),
+            row.process,
+            row.unit.isEmpty() ? QStringLiteral("-") : row.unit,
+            QString::number(row.sums.steps),
+            DisplayText::number(row.sums.sent),
+            DisplayText::number(row.sums.received),
+            DisplayText::number(row.sums.waste),
+            rateText(row.sums.rate())};
 }
 
 } // namespace lidora::fason
