@@ -58,8 +58,9 @@ std::uint64_t Database::sharedWriteCount()
 {
     if (!m_pg)
         return 0;
-    auto query = prepare("SELECT last_value FROM write_count");
-    return query.step() ? static_cast<std::uint64_t>(query.int64(0)) : 0;
+    // A new sequence reads 1 before and after its first nextval(); is_called tells them apart.
+    auto query = prepare("SELECT last_value, is_called FROM write_count");
+    return query.step() ? static_cast<std::uint64_t>(query.int64(0) + query.int64(1)) : 0;
 }
 
 void Database::noteWrite()

@@ -133,12 +133,33 @@ void TestServerCluster::sessionsAndAccountsAreShared()
     ServerProcess second;
     QVERIFY2(startBeside(second, first), qPrintable(second.errorString()));
 
-    // A token from one process is good on the other; a logout on one ends it on both.
+    // A token from one process is good on the other.
     ApiClient onFirst(first);
     QVERIFY(onFirst.loginAsDemo());
     ApiClient onSecond(second);
     onSecond.setToken(onFirst.token());
     QCOMPARE(onSecond.get("/api/stocks").status, 200);
+
+    // A list that one process keeps is built again after a write through the other, the very
+    // first write on the database included.
+    const auto listsCari = [&](const std::string &code) {
+        const ApiReply list = onSecond.get("/api/caris");
+        if (list.status != 200)
+            return false;
+        for (const auto &cari : list.data().as_array()) {
+            if (textOf(cari, "cari_code").toStdString() == code)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(!listsCari("CR-7700"));
+    QCOMPARE(onFirst.post("/api/caris", boost::json::object{{"cari_code", "CR-7700"}, {"cari_type", "fason"},
+                                                              {"company_name", "İlk Yazı"}})
+                 .status,
+             201);
+    QVERIFY(listsCari("CR-7700"));
+
+    // A logout on one process ends the session on both.
     QCOMPARE(onSecond.postEmpty("/api/logout").status, 200);
     QCOMPARE(onFirst.get("/api/stocks").status, 401);
 
