@@ -4,8 +4,14 @@
 // Prints requests per second, latency percentiles and status counts of each phase, then checks
 // that every stock quantity equals the result of its movements.
 //
-//   bench_server_load [--server PATH] [--seconds N] [--connections N]
+// It runs on SQLite, and, given a PostgreSQL server (--postgres, or LIDORA_TEST_POSTGRES as
+// scripts/postgres-temp prints it), on a new database there with one server process and with two
+// (the connections spread over both), and ends with the figures side by side.
+//
+//   bench_server_load [--server PATH] [--seconds N] [--connections N] [--postgres ADDRESS]
 #include <boost/json.hpp>
+
+#include <libpq-fe.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -162,7 +168,8 @@ struct Server
     int port = 0;
 };
 
-Server startServer(const std::string &binary, const std::filesystem::path &dataDir, const std::string &password)
+Server startServer(const std::string &binary, const std::filesystem::path &dataDir, const std::string &password,
+                   const std::string &database)
 {
     int out[2];
     if (pipe(out) != 0)
@@ -174,9 +181,17 @@ Server startServer(const std::string &binary, const std::filesystem::path &dataD
         close(out[0]);
         const int devNull = ::open("/dev/null", O_WRONLY);
         dup2(devNull, 2); // the per-request log would cost more than the requests
-        const std::string data = dataDir.string();
-        execl(binary.c_str(), binary.c_str(), "--port", "0", "--data", data.c_str(), "--seed-demo",
-              "--demo-password", password.c_str(), static_cast<char *>(nullptr));
+        std::vector<std::string> arguments{binary, "--port", "0", "--data", dataDir.string(), "--seed-demo",
+                                           "--demo-password", password};
+        if (!database.empty()) {
+            arguments.push_back("--database");
+            arguments.push_back(database);
+        }
+        std::vector<char *> argv;
+        for (auto &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
         _exit(127);
     }
     close(out[1]);
@@ -204,7 +219,15 @@ struct Stats
     std::map<int, long> statuses;
 };
 
-void report(const char *name, std::vector<Stats> &perThread, double seconds)
+struct Figures
+{
+    double perSecond = 0;
+    double p50 = 0;
+    double p99 = 0;
+    long failed = 0; // answers other than 2xx and 422
+};
+
+Figures report(const char *name, std::vector<Stats> &perThread, double seconds)
 {
     Stats all;
     for (auto &stats : perThread) {
@@ -222,17 +245,23 @@ void report(const char *name, std::vector<Stats> &perThread, double seconds)
     std::printf("%-10s %8zu requests in %.1f s: %8.0f req/s  p50 %6.2f ms  p99 %6.2f ms  max %7.2f ms  statuses:",
                 name, all.latenciesMs.size(), seconds, static_cast<double>(all.latenciesMs.size()) / seconds,
                 percentile(0.50), percentile(0.99), all.latenciesMs.empty() ? 0.0 : all.latenciesMs.back());
-    for (const auto &[status, count] : all.statuses)
+    Figures figures{static_cast<double>(all.latenciesMs.size()) / seconds, percentile(0.50), percentile(0.99), 0};
+    for (const auto &[status, count] : all.statuses) {
         std::printf(" %d x%ld", status, count);
+        if ((status < 200 || status >= 300) && status != 422)
+            figures.failed += count;
+    }
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("  load average %.2f %.2f %.2f", load[0], load[1], load[2]);
     std::printf("\n");
+    return figures;
 }
 
-// Runs `step` on `connections` threads for `seconds`, each with its own connection.
+// Runs `step` on `connections` threads for `seconds`, each with its own connection (to the
+// servers in turn).
 template<typename Step>
-void runPhase(const char *name, int port, int connections, double seconds, Step step)
+Figures runPhase(const char *name, const std::vector<int> &ports, int connections, double seconds, Step step)
 {
     std::vector<Stats> stats(static_cast<std::size_t>(connections));
     std::vector<std::thread> threads;
@@ -240,7 +269,7 @@ void runPhase(const char *name, int port, int connections, double seconds, Step 
     const auto started = Clock::now();
     for (int t = 0; t < connections; ++t) {
         threads.emplace_back([&, t] {
-            Connection connection(port);
+            Connection connection(ports[static_cast<std::size_t>(t) % ports.size()]);
             connection.gzip = true;
             std::mt19937 random(static_cast<unsigned>(t) * 7919u + 1);
             Stats &mine = stats[static_cast<std::size_t>(t)];
@@ -254,7 +283,7 @@ void runPhase(const char *name, int port, int connections, double seconds, Step 
     }
     for (auto &thread : threads)
         thread.join();
-    report(name, stats, std::chrono::duration<double>(Clock::now() - started).count());
+    return report(name, stats, std::chrono::duration<double>(Clock::now() - started).count());
 }
 
 std::string json(const boost::json::value &value)
@@ -271,40 +300,79 @@ std::int64_t idFrom(const Answer &answer)
     return value.at("data").at("id").as_int64();
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// A new database on the PostgreSQL server of `admin` (its address with the new name), or "".
+std::string createDatabase(const std::string &admin, const std::string &name)
 {
-    // One line at a time, also into a file or pipe: a watcher sees each phase begin.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::string binary = LIDORA_SERVER_BINARY;
-    double seconds = 30;
-    int connections = 32;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        if (name == "--server")
-            binary = argv[i + 1];
-        else if (name == "--seconds")
-            seconds = std::atof(argv[i + 1]);
-        else if (name == "--connections")
-            connections = std::atoi(argv[i + 1]);
+    PGconn *connection = PQconnectdb(admin.c_str());
+    std::string address;
+    if (PQstatus(connection) == CONNECTION_OK) {
+        // The name is made of letters, digits and '_' by the caller.
+        PGresult *result = PQexec(connection, ("CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'").c_str());
+        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+            const auto query = admin.find('?');
+            const auto slash = admin.rfind('/', query);
+            if (slash != std::string::npos && slash > admin.find("://") + 2)
+                address = admin.substr(0, slash + 1) + name + (query == std::string::npos ? "" : admin.substr(query));
+        } else {
+            std::fprintf(stderr, "cannot create %s: %s", name.c_str(), PQerrorMessage(connection));
+        }
+        PQclear(result);
+    } else {
+        std::fprintf(stderr, "cannot reach PostgreSQL: %s", PQerrorMessage(connection));
     }
+    PQfinish(connection);
+    return address;
+}
 
+void dropDatabase(const std::string &admin, const std::string &name)
+{
+    PGconn *connection = PQconnectdb(admin.c_str());
+    if (PQstatus(connection) == CONNECTION_OK)
+        PQclear(PQexec(connection, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str()));
+    PQfinish(connection);
+}
+
+struct Outcome
+{
+    std::string name;
+    Figures read;
+    Figures write;
+    int mismatches = -1;
+};
+
+// One run: `processes` servers on one database (SQLite when `database` is empty), the records
+// made through the first, the read and write mixes over all of them, and the ledger check.
+std::optional<Outcome> runSetup(const std::string &name, const std::string &binary, const std::string &database,
+                                int processes, int connections, double seconds)
+{
     const auto dataDir = std::filesystem::temp_directory_path() / ("lidora-load-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     const std::string password = "yuk-testi-sifresi";
-    const Server server = startServer(binary, dataDir, password);
-    if (server.port <= 0) {
-        std::fprintf(stderr, "cannot start %s\n", binary.c_str());
-        return 1;
+    std::vector<Server> servers;
+    std::vector<int> ports;
+    const auto stopAll = [&] {
+        for (const Server &server : servers) {
+            kill(server.pid, SIGTERM);
+            waitpid(server.pid, nullptr, 0);
+        }
+        std::filesystem::remove_all(dataDir);
+    };
+    for (int i = 0; i < processes; ++i) {
+        const Server server = startServer(binary, dataDir, password, database);
+        if (server.port <= 0) {
+            std::fprintf(stderr, "cannot start %s\n", binary.c_str());
+            stopAll();
+            return std::nullopt;
+        }
+        servers.push_back(server);
+        ports.push_back(server.port);
     }
-    std::printf("server %s on port %d, %d connections, %.0f s per phase\n", binary.c_str(), server.port,
-                connections, seconds);
-
+    std::printf("\n== %s: %d connections, %.0f s per phase\n", name.c_str(), connections, seconds);
+    const int port = ports.front();
     std::string token;
     std::vector<std::int64_t> caris, stocks, orders;
     {
-        Connection setup(server.port);
+        Connection setup(port);
         const Answer login = setup.request("POST", "/api/login", {},
                                            json({{"email", "demo@orvessa.com.tr"}, {"password", password}}));
         token = std::string(boost::json::parse(login.body).at("token").as_string());
@@ -347,13 +415,15 @@ int main(int argc, char **argv)
                     caris.body.size(), carisPacked.body.size(), list.body.size(), listPacked.body.size());
     }
 
-    runPhase("read mix", server.port, connections, seconds, [&](Connection &c, std::mt19937 &, long i) {
+    Outcome outcome;
+    outcome.name = name;
+    outcome.read = runPhase("read mix", ports, connections, seconds, [&](Connection &c, std::mt19937 &, long i) {
         return c.request("GET", i % 2 == 0 ? "/api/caris" : "/api/work-orders", token).status;
     });
 
     // Hot items: the first four stock items take every write.
     const std::vector<std::int64_t> hot(stocks.begin(), stocks.begin() + 4);
-    runPhase("write mix", server.port, connections, seconds, [&](Connection &c, std::mt19937 &random, long) {
+    outcome.write = runPhase("write mix", ports, connections, seconds, [&](Connection &c, std::mt19937 &random, long) {
         const std::int64_t stock = hot[random() % hot.size()];
         const std::string movements = "/api/stocks/" + std::to_string(stock) + "/movements";
         const unsigned kind = random() % 10;
@@ -381,7 +451,7 @@ int main(int argc, char **argv)
 
     // Every stock quantity must equal the result of its movements, applied in order.
     {
-        Connection check(server.port);
+        Connection check(port);
         int mismatches = 0;
         for (const std::int64_t stock : stocks) {
             const std::string base = "/api/stocks/" + std::to_string(stock);
@@ -401,10 +471,67 @@ int main(int argc, char **argv)
         }
         std::printf("ledger check: %d of %zu stock quantities differ from the sum of their movements\n",
                     mismatches, stocks.size());
+        outcome.mismatches = mismatches;
     }
 
-    kill(server.pid, SIGTERM);
-    waitpid(server.pid, nullptr, 0);
-    std::filesystem::remove_all(dataDir);
+    stopAll();
+    return outcome;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // One line at a time, also into a file or pipe: a watcher sees each phase begin.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string binary = LIDORA_SERVER_BINARY;
+    double seconds = 30;
+    int connections = 32;
+    const char *fromEnvironment = std::getenv("LIDORA_TEST_POSTGRES");
+    std::string postgres = fromEnvironment ? fromEnvironment : "";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        if (name == "--server")
+            binary = argv[i + 1];
+        else if (name == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (name == "--connections")
+            connections = std::atoi(argv[i + 1]);
+        else if (name == "--postgres")
+            postgres = argv[i + 1];
+    }
+    std::printf("server %s\n", binary.c_str());
+
+    std::vector<Outcome> outcomes;
+    if (auto outcome = runSetup("SQLite, 1 process", binary, {}, 1, connections, seconds))
+        outcomes.push_back(*outcome);
+    else
+        return 1;
+    if (!postgres.empty()) {
+        for (const int processes : {1, 2}) {
+            const std::string name = "lidora_load_" + std::to_string(getpid()) + "_" + std::to_string(processes);
+            const std::string database = createDatabase(postgres, name);
+            if (database.empty())
+                return 1;
+            auto outcome = runSetup("PostgreSQL, " + std::to_string(processes) + (processes == 1 ? " process" : " processes"),
+                                    binary, database, processes, connections, seconds);
+            dropDatabase(postgres, name);
+            if (!outcome)
+                return 1;
+            outcomes.push_back(*outcome);
+        }
+    } else {
+        std::printf("\n(no PostgreSQL given: --postgres ADDRESS or LIDORA_TEST_POSTGRES)\n");
+    }
+
+    std::printf("\n%-26s %28s   %28s   %s\n", "", "read mix", "write mix", "ledger");
+    std::printf("%-26s %10s %8s %8s   %10s %8s %8s   %s\n", "", "req/s", "p50 ms", "p99 ms", "req/s", "p50 ms",
+                "p99 ms", "mismatches");
+    for (const Outcome &outcome : outcomes) {
+        std::printf("%-26s %10.0f %8.2f %8.2f   %10.0f %8.2f %8.2f   %d%s\n", outcome.name.c_str(), outcome.read.perSecond,
+                    outcome.read.p50, outcome.read.p99, outcome.write.perSecond, outcome.write.p50, outcome.write.p99,
+                    outcome.mismatches,
+                    outcome.read.failed + outcome.write.failed > 0 ? "  (some answers failed)" : "");
+    }
     return 0;
 }

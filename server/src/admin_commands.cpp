@@ -43,10 +43,11 @@ constexpr const char *adminUsage =
     "Usage: lidora-server user add --data DIR --email E --name NAME\n"
     "       lidora-server user list --data DIR\n"
     "       lidora-server user passwd|disable|enable|remove --data DIR --email E\n"
-    "       lidora-server backup --data DIR --to NEWFOLDER\n"
-    "       lidora-server restore --from BACKUP --data NEWDIR\n"
+    "       lidora-server backup --data DIR [--database URL] --to NEWFOLDER\n"
+    "       lidora-server restore --from BACKUP --data NEWDIR [--database URL]\n"
     "Passwords are read from standard input (asked twice on a terminal).\n"
-    "--config FILE may stand for --data: the file's data setting is used.\n";
+    "--database postgresql://USER@HOST:PORT/NAME stands for --data in the user commands.\n"
+    "--config FILE may stand for --data and --database: the file's settings are used.\n";
 
 // "--name value" and "--name=value" arguments of a command, limited to the names it knows.
 std::map<std::string, std::string> readArguments(const std::vector<std::string> &arguments, std::size_t first,
@@ -74,7 +75,7 @@ std::map<std::string, std::string> readArguments(const std::vector<std::string> 
     if (const auto config = values.find("config"); config != values.end()) {
         try {
             for (const auto &[key, setting] : readConfigFile(config->second)) {
-                if (key == "data" || key == "token-idle" || key == "token-max-age")
+                if (key == "data" || key == "database" || key == "token-idle" || key == "token-max-age")
                     values.emplace(key, setting);
             }
         } catch (const OptionsError &error) {
@@ -95,6 +96,31 @@ std::string required(const std::map<std::string, std::string> &values, const std
 std::filesystem::path databaseFile(const std::filesystem::path &dataDir)
 {
     return dataDir / "lidora.sqlite3";
+}
+
+// The PostgreSQL database given with --database (or in the configuration file), if any.
+std::optional<std::string> postgresAddress(const std::map<std::string, std::string> &values)
+{
+    const auto it = values.find("database");
+    if (it == values.end())
+        return std::nullopt;
+    if (!isPostgresAddress(it->second))
+        throw UsageError("--database needs a PostgreSQL address: postgresql://USER@HOST:PORT/NAME");
+    return it->second;
+}
+
+std::unique_ptr<Database> openData(const std::string &dataDir, bool mustHaveDatabase);
+
+// The database of the user commands: the PostgreSQL database when one is given, else the
+// SQLite file of the data folder; brought to the current schema.
+std::unique_ptr<Database> openStore(const std::map<std::string, std::string> &values, bool mustHaveDatabase)
+{
+    if (const auto address = postgresAddress(values)) {
+        auto db = std::make_unique<Database>(Database::PostgresTag{}, *address);
+        createSchema(*db);
+        return db;
+    }
+    return openData(required(values, "data"), mustHaveDatabase);
 }
 
 // The database of an existing data folder, brought to the current schema.
@@ -148,14 +174,13 @@ std::string newPassword(const std::string &email, const std::string &name)
 
 void userAdd(const std::map<std::string, std::string> &values)
 {
-    const std::string dataDir = required(values, "data");
     const std::string email = trim(required(values, "email"));
     const std::string name = trim(required(values, "name"));
     if (!isPlausibleEmail(email))
         throw UsageError("--email needs an e-mail address such as ayse@firma.com.tr");
     if (name.empty() || !isValidUtf8(name) || utf8Length(name) > 255)
         throw UsageError("--name needs a name of 1 to 255 characters");
-    auto db = openData(dataDir, false);
+    auto db = openStore(values, false);
     if (findUserByEmail(*db, email))
         throw Refusal("a user with the e-mail address " + email + " exists already");
     const std::string hash = newPassword(email, name);
@@ -172,7 +197,7 @@ void userAdd(const std::map<std::string, std::string> &values)
 
 void userList(const std::map<std::string, std::string> &values)
 {
-    auto db = openData(required(values, "data"), true);
+    auto db = openStore(values, true);
     Options defaults;
     auto seconds = [&](const char *name, std::int64_t fallback) {
         const auto it = values.find(name);
@@ -204,7 +229,7 @@ void userList(const std::map<std::string, std::string> &values)
 
 void userPasswd(const std::map<std::string, std::string> &values)
 {
-    auto db = openData(required(values, "data"), true);
+    auto db = openStore(values, true);
     const UserRecord user = existingUser(*db, trim(required(values, "email")));
     const std::string hash = newPassword(user.email, user.name);
     Transaction transaction(*db);
@@ -217,7 +242,7 @@ void userPasswd(const std::map<std::string, std::string> &values)
 
 void userSetActive(const std::map<std::string, std::string> &values, bool active)
 {
-    auto db = openData(required(values, "data"), true);
+    auto db = openStore(values, true);
     const UserRecord user = existingUser(*db, trim(required(values, "email")));
     setUserActive(*db, user.id, active);
     std::printf(active ? "enabled %s\n" : "disabled %s; its sessions ended\n", user.email.c_str());
@@ -225,7 +250,7 @@ void userSetActive(const std::map<std::string, std::string> &values, bool active
 
 void userRemove(const std::map<std::string, std::string> &values)
 {
-    auto db = openData(required(values, "data"), true);
+    auto db = openStore(values, true);
     const UserRecord user = existingUser(*db, trim(required(values, "email")));
     Transaction transaction(*db);
     const auto references = userReferences(*db, user.id);
@@ -246,15 +271,15 @@ int runUserCommand(const std::vector<std::string> &arguments)
         throw UsageError("user needs a command: add, list, passwd, disable, enable or remove");
     const std::string &command = arguments[1];
     if (command == "add") {
-        userAdd(readArguments(arguments, 2, {"data", "config", "email", "name"}));
+        userAdd(readArguments(arguments, 2, {"data", "database", "config", "email", "name"}));
     } else if (command == "list") {
-        userList(readArguments(arguments, 2, {"data", "config"}));
+        userList(readArguments(arguments, 2, {"data", "database", "config"}));
     } else if (command == "passwd") {
-        userPasswd(readArguments(arguments, 2, {"data", "config", "email"}));
+        userPasswd(readArguments(arguments, 2, {"data", "database", "config", "email"}));
     } else if (command == "disable" || command == "enable") {
-        userSetActive(readArguments(arguments, 2, {"data", "config", "email"}), command == "enable");
+        userSetActive(readArguments(arguments, 2, {"data", "database", "config", "email"}), command == "enable");
     } else if (command == "remove") {
-        userRemove(readArguments(arguments, 2, {"data", "config", "email"}));
+        userRemove(readArguments(arguments, 2, {"data", "database", "config", "email"}));
     } else {
         throw UsageError("unknown user command " + command);
     }
@@ -276,14 +301,18 @@ int runAdminCommand(const std::vector<std::string> &arguments)
         if (command == "user")
             return runUserCommand(arguments);
         if (command == "backup") {
-            const auto values = readArguments(arguments, 1, {"data", "config", "to"});
-            const auto report = backupData(required(values, "data"), required(values, "to"));
+            const auto values = readArguments(arguments, 1, {"data", "database", "config", "to"});
+            const auto address = postgresAddress(values);
+            const auto report = address ? backupPostgres(*address, required(values, "data"), required(values, "to"))
+                                        : backupData(required(values, "data"), required(values, "to"));
             std::printf("backup written to %s: the database and %zu photos\n", required(values, "to").c_str(),
                         report.photos);
             return 0;
         }
-        const auto values = readArguments(arguments, 1, {"from", "data"});
-        const auto report = restoreData(required(values, "from"), required(values, "data"));
+        const auto values = readArguments(arguments, 1, {"from", "data", "database"});
+        const auto address = postgresAddress(values);
+        const auto report = address ? restorePostgres(required(values, "from"), *address, required(values, "data"))
+                                    : restoreData(required(values, "from"), required(values, "data"));
         std::printf("restored into %s: the database and %zu photos\n", required(values, "data").c_str(),
                     report.photos);
         return 0;

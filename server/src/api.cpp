@@ -160,6 +160,44 @@ bool isProtectedPath(const std::string &path)
     return path.rfind("/api/", 0) == 0 && path != "/api/login";
 }
 
+// A write request on PostgreSQL holds the writers' lock of the database (shared by every
+// server process on it) from its token check to its answer: what the handler reads before its
+// transaction (an item's quantity, an order's state) is still so when it writes, as with SQLite,
+// where the one process's database lock gives the same. A repeat of an Idempotency-Key that is
+// still running in another process waits here and then finds the stored answer. At the end the
+// write is counted for every process (their cached lists are built again). Taken and released
+// while holding the process's database lock.
+class SharedWriteTurn
+{
+public:
+    SharedWriteTurn(Database &db, std::unique_lock<std::mutex> &lock) : m_db(db), m_lock(lock)
+    {
+        m_db.prepare("SELECT pg_advisory_lock(?1)").bindAll(writersLockKey).run();
+    }
+    ~SharedWriteTurn()
+    {
+        try {
+            if (!m_lock.owns_lock())
+                m_lock.lock();
+            m_db.noteWrite();
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "error: %s\n", printable(error.what()).c_str());
+        }
+        try {
+            m_db.prepare("SELECT pg_advisory_unlock(?1)").bindAll(writersLockKey).run();
+        } catch (const std::exception &error) {
+            // The connection is broken: the server ends the session, and with it the lock.
+            std::fprintf(stderr, "error: %s\n", printable(error.what()).c_str());
+        }
+    }
+    SharedWriteTurn(const SharedWriteTurn &) = delete;
+    SharedWriteTurn &operator=(const SharedWriteTurn &) = delete;
+
+private:
+    Database &m_db;
+    std::unique_lock<std::mutex> &m_lock;
+};
+
 // Releases an idempotency key's running mark when its first request ends, however it ends.
 class KeyInFlight
 {
@@ -204,7 +242,7 @@ Api::Api(httplib::Server &server, Database &db, Storage &storage, const Options 
       m_db(db),
       m_storage(storage),
       m_tokenLifetime{options.tokenIdleSeconds, options.tokenMaxAgeSeconds},
-      m_loginThrottle(options.loginMaxFailures, std::chrono::seconds(options.loginWindowSeconds),
+      m_loginThrottle(db, options.loginMaxFailures, std::chrono::seconds(options.loginWindowSeconds),
                       std::chrono::seconds(options.loginLockSeconds)),
       m_tls(tls),
       m_fallbackHost(std::move(fallbackHost)),
@@ -261,6 +299,9 @@ void Api::runProtected(const Handler &handler, Locking locking, const httplib::R
     requestUser = context.session.user.id;
     // Declared after the lock: counted before the lock is released.
     const WriteCounter counter{m_generation, request.method != "GET"};
+    std::optional<SharedWriteTurn> writeTurn;
+    if (request.method != "GET" && m_db.engine() == Engine::Postgres)
+        writeTurn.emplace(m_db, lock);
 
     // A write that repeats an Idempotency-Key of this user gets the first answer again and
     // changes nothing.
@@ -327,8 +368,10 @@ HeadDecision Api::checkHead(const RequestHead &head)
 void Api::getList(const std::string &pattern, ListBuilder build)
 {
     get(pattern, [this, build = std::move(build)](RequestContext &context) {
-        // Runs under the database lock: the count read here belongs to the data read below.
-        const std::uint64_t generation = m_generation.load();
+        // Runs under the database lock: the count read here belongs to the data read below. Both
+        // counts only grow, so their sum changes whenever either does (the shared one counts the
+        // writes of all processes on a PostgreSQL database; it is 0 on SQLite).
+        const std::uint64_t generation = m_generation.load() + m_db.sharedWriteCount();
         const std::string key = context.request.path + "|" + context.origin;
         std::shared_ptr<const CachedList> list;
         {

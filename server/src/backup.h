@@ -21,4 +21,15 @@ CopyReport backupData(const std::filesystem::path &dataDir, const std::filesyste
 // that every photo it names is there, then copies both. `dataDir` must not exist or be empty.
 CopyReport restoreData(const std::filesystem::path &backup, const std::filesystem::path &dataDir);
 
+// The same for records kept in PostgreSQL: pg_dump writes the database as of one moment (its
+// custom format, lidora.pgdump) and the photos that the records of that same moment name are
+// copied from the shared data folder.
+CopyReport backupPostgres(const std::string &address, const std::filesystem::path &dataDir,
+                          const std::filesystem::path &target);
+
+// Loads such a backup with pg_restore into an empty PostgreSQL database (in one transaction:
+// a failure leaves it empty) and copies its photos into a new data folder.
+CopyReport restorePostgres(const std::filesystem::path &backup, const std::string &address,
+                           const std::filesystem::path &dataDir);
+
 } // namespace lidora::server

@@ -1,5 +1,6 @@
 #include "database.h"
 
+#include "database_pg.h"
 #include "statement_cache.h"
 
 #include <sqlite3.h>
@@ -35,14 +36,45 @@ Database::Database(const std::string &path)
     m_statements = std::make_unique<StatementCache>(m_db);
 }
 
+Database::Database(PostgresTag, const std::string &conninfo) : m_pg(pgConnect(conninfo))
+{
+}
+
 Database::~Database()
 {
+    if (m_pg)
+        pgClose(m_pg);
     m_statements.reset();
-    sqlite3_close_v2(m_db);
+    if (!m_pg)
+        sqlite3_close_v2(m_db);
+}
+
+bool isPostgresAddress(std::string_view text)
+{
+    return text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
+}
+
+std::uint64_t Database::sharedWriteCount()
+{
+    if (!m_pg)
+        return 0;
+    // A new sequence reads 1 before and after its first nextval(); is_called tells them apart.
+    auto query = prepare("SELECT last_value, is_called FROM write_count");
+    return query.step() ? static_cast<std::uint64_t>(query.int64(0) + query.int64(1)) : 0;
+}
+
+void Database::noteWrite()
+{
+    if (m_pg)
+        prepare("SELECT nextval('write_count')").run();
 }
 
 void Database::exec(const std::string &sql)
 {
+    if (m_pg) {
+        pgExec(m_pg, sql);
+        return;
+    }
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string text = message ? message : "unknown error";
@@ -53,6 +85,8 @@ void Database::exec(const std::string &sql)
 
 void Database::backupTo(const std::string &path)
 {
+    if (m_pg)
+        throw DatabaseError("a PostgreSQL database is copied with pg_dump");
     sqlite3 *target = nullptr;
     if (sqlite3_open_v2(path.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const std::string message = target ? sqlite3_errmsg(target) : "out of memory";
@@ -84,16 +118,25 @@ void Database::backupTo(const std::string &path)
 
 Statement Database::prepare(std::string_view sql)
 {
+    if (m_pg)
+        return Statement(m_pg, &m_pgChanges, sql);
     return Statement(m_db, *m_statements, sql);
 }
 
 std::int64_t Database::lastInsertId() const
 {
+    if (m_pg) {
+        // The id the last INSERT of this connection drew from its table's identity sequence.
+        PgStatement query(m_pg, nullptr, "SELECT lastval()");
+        return query.step() ? query.int64(0) : 0;
+    }
     return sqlite3_last_insert_rowid(m_db);
 }
 
 int Database::changes() const
 {
+    if (m_pg)
+        return m_pgChanges;
     return sqlite3_changes(m_db);
 }
 
@@ -111,6 +154,11 @@ Statement::Statement(sqlite3 *db, StatementCache &cache, std::string_view sql)
         fail(db, "prepare");
 }
 
+Statement::Statement(pg_conn *db, int *changes, std::string_view sql)
+    : m_pg(std::make_unique<PgStatement>(db, changes, sql))
+{
+}
+
 Statement::~Statement()
 {
     if (m_cache)
@@ -119,13 +167,18 @@ Statement::~Statement()
         sqlite3_finalize(m_stmt);
 }
 
-Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(other.m_stmt), m_cache(other.m_cache)
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_pg(std::move(other.m_pg)), m_cache(other.m_cache)
 {
     other.m_stmt = nullptr;
 }
 
 Statement &Statement::bind(int index, std::int64_t value)
 {
+    if (m_pg) {
+        m_pg->bindInt(index, value);
+        return *this;
+    }
     if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
         fail(m_db, "bind");
     return *this;
@@ -133,6 +186,10 @@ Statement &Statement::bind(int index, std::int64_t value)
 
 Statement &Statement::bind(int index, double value)
 {
+    if (m_pg) {
+        m_pg->bindReal(index, value);
+        return *this;
+    }
     if (sqlite3_bind_double(m_stmt, index, value) != SQLITE_OK)
         fail(m_db, "bind");
     return *this;
@@ -140,6 +197,10 @@ Statement &Statement::bind(int index, double value)
 
 Statement &Statement::bind(int index, std::string_view value)
 {
+    if (m_pg) {
+        m_pg->bindText(index, value);
+        return *this;
+    }
     if (sqlite3_bind_text64(m_stmt, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8)
         != SQLITE_OK)
         fail(m_db, "bind");
@@ -148,6 +209,10 @@ Statement &Statement::bind(int index, std::string_view value)
 
 Statement &Statement::bind(int index, const std::vector<unsigned char> &blob)
 {
+    if (m_pg) {
+        m_pg->bindBlob(index, blob);
+        return *this;
+    }
     if (sqlite3_bind_blob64(m_stmt, index, blob.data(), blob.size(), SQLITE_TRANSIENT) != SQLITE_OK)
         fail(m_db, "bind");
     return *this;
@@ -155,6 +220,10 @@ Statement &Statement::bind(int index, const std::vector<unsigned char> &blob)
 
 Statement &Statement::bind(int index, std::nullptr_t)
 {
+    if (m_pg) {
+        m_pg->bindNull(index);
+        return *this;
+    }
     if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
         fail(m_db, "bind");
     return *this;
@@ -162,6 +231,8 @@ Statement &Statement::bind(int index, std::nullptr_t)
 
 bool Statement::step()
 {
+    if (m_pg)
+        return m_pg->step();
     const int result = sqlite3_step(m_stmt);
     if (result == SQLITE_ROW)
         return true;
@@ -178,21 +249,29 @@ void Statement::run()
 
 bool Statement::isNull(int column) const
 {
+    if (m_pg)
+        return m_pg->isNull(column);
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 std::int64_t Statement::int64(int column) const
 {
+    if (m_pg)
+        return m_pg->int64(column);
     return sqlite3_column_int64(m_stmt, column);
 }
 
 double Statement::real(int column) const
 {
+    if (m_pg)
+        return m_pg->real(column);
     return sqlite3_column_double(m_stmt, column);
 }
 
 std::string Statement::text(int column) const
 {
+    if (m_pg)
+        return m_pg->text(column);
     const auto *bytes = sqlite3_column_text(m_stmt, column);
     if (!bytes)
         return {};
@@ -216,7 +295,19 @@ std::optional<double> Statement::optionalReal(int column) const
 
 Transaction::Transaction(Database &db) : m_db(db)
 {
-    m_db.exec("BEGIN IMMEDIATE");
+    if (!m_db.m_pg) {
+        m_db.exec("BEGIN IMMEDIATE");
+        return;
+    }
+    m_db.exec("BEGIN");
+    try {
+        // Held until COMMIT or ROLLBACK: writers of all processes take turns, as with SQLite,
+        // while reads go on without waiting.
+        m_db.prepare("SELECT pg_advisory_xact_lock(?1)").bindAll(writersLockKey).run();
+    } catch (...) {
+        m_db.exec("ROLLBACK");
+        throw;
+    }
 }
 
 Transaction::~Transaction()

@@ -12,27 +12,59 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace lidora::server {
 
 class DatabaseError : public std::runtime_error
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit DatabaseError(const std::string &what, std::string sqlState = {})
+        : std::runtime_error(what), m_sqlState(std::move(sqlState))
+    {
+    }
+    // The five-character SQLSTATE of a PostgreSQL error ("" for SQLite).
+    const std::string &sqlState() const { return m_sqlState; }
+
+private:
+    std::string m_sqlState;
 };
 
 class Statement;
+class PgStatement;
 class StatementCache;
 
-// One SQLite connection. Every use happens while holding lock(): the server runs request
-// handlers on several threads and serialises all database work through this one mutex, so
-// a read-check-write sequence (a quantity check and its update) is never interleaved.
-// Prepared statements are kept and reused by their text (StatementCache).
+enum class Engine { Sqlite, Postgres };
+
+// PostgreSQL: the key of the advisory lock that writers of every process share (an arbitrary
+// number that nothing else on the database uses).
+constexpr std::int64_t writersLockKey = 0x4c69646f7261; // "Lidora"
+
+// Is the text a PostgreSQL connection address ("postgresql://..." or "postgres://...")?
+bool isPostgresAddress(std::string_view text);
+
+// One connection to the database: a SQLite file, or a PostgreSQL server. Every use happens while
+// holding lock(): the server runs request handlers on several threads and serialises this
+// process's database work through this one mutex. Statements are written once for both engines:
+// positional parameters "?1", "?2" (sent to PostgreSQL as "$1", "$2", always as bound values),
+// and SQL that both understand. SQLite statements are prepared once per text and kept for
+// reuse (StatementCache).
+//
+// Across processes (PostgreSQL only), a writing Transaction takes one transaction-scoped lock
+// that every writer of the database shares, so a read-check-write sequence (a quantity check
+// and its booking) is never interleaved with another process's, as with SQLite's single writer.
 class Database
 {
 public:
+    // A SQLite database file (created when missing).
     explicit Database(const std::string &path);
+    // A PostgreSQL database; `conninfo` is a libpq connection string or address. Empty: the
+    // PG* environment variables alone.
+    struct PostgresTag {};
+    Database(PostgresTag, const std::string &conninfo);
     ~Database();
+
+    Engine engine() const { return m_pg ? Engine::Postgres : Engine::Sqlite; }
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
@@ -49,8 +81,16 @@ public:
     // (they do not wait for readers in WAL mode). The caller holds no transaction.
     void backupTo(const std::string &path);
 
+    // PostgreSQL: the number of the last change of any process (a sequence counted up by
+    // noteWrite()); SQLite: always 0 (one process; the server counts its own writes).
+    std::uint64_t sharedWriteCount();
+    void noteWrite();
+
 private:
+    friend class Transaction;
     sqlite3 *m_db = nullptr;
+    pg_conn *m_pg = nullptr;
+    int m_pgChanges = 0;
     std::unique_ptr<StatementCache> m_statements;
     std::mutex m_mutex;
 };
@@ -60,6 +100,7 @@ class Statement
 {
 public:
     Statement(sqlite3 *db, std::string_view sql);
+    Statement(pg_conn *db, int *changes, std::string_view sql);
     // A statement of the cache, given back to it at the end instead of finalized.
     Statement(sqlite3 *db, StatementCache &cache, std::string_view sql);
     ~Statement();
@@ -107,10 +148,12 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<PgStatement> m_pg;
     StatementCache *m_cache = nullptr;
 };
 
-// BEGIN IMMEDIATE ... COMMIT; rolls back unless commit() was called.
+// A writing transaction: BEGIN IMMEDIATE (SQLite) or BEGIN plus the shared writers' lock
+// (PostgreSQL) ... COMMIT; rolls back unless commit() was called.
 class Transaction
 {
 public:

@@ -27,7 +27,8 @@ bool demoRecordsSeeded(Database &db)
 
 void markDemoRecordsSeeded(Database &db)
 {
-    db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES ('demo_seeded', ?1)").bindAll(nowIso()).run();
+    db.prepare("INSERT INTO meta (key, value) VALUES ('demo_seeded', ?1) "
+               "ON CONFLICT (key) DO UPDATE SET value = excluded.value").bindAll(nowIso()).run();
 }
 
 bool holdsRecords(Database &db)

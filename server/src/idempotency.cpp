@@ -39,8 +39,10 @@ void storeAnswer(Database &db, std::int64_t userId, const std::string &key, cons
 {
     const std::time_t now = std::time(nullptr);
     db.prepare("DELETE FROM idempotency_keys WHERE created_at <= ?1").bindAll(isoTime(now - keptSeconds)).run();
-    db.prepare("INSERT OR REPLACE INTO idempotency_keys (user_id, key, method, path, status, content_type, body, "
-               "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)")
+    db.prepare("INSERT INTO idempotency_keys (user_id, key, method, path, status, content_type, body, "
+               "created_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) ON CONFLICT (user_id, key) DO UPDATE SET "
+               "method = excluded.method, path = excluded.path, status = excluded.status, "
+               "content_type = excluded.content_type, body = excluded.body, created_at = excluded.created_at")
         .bindAll(userId, key, answer.method, answer.path, static_cast<std::int64_t>(answer.status),
                  answer.contentType, answer.body, isoTime(now))
         .run();

@@ -1,8 +1,11 @@
 #include "login_throttle.h"
 
+#include "database.h"
 #include "text_util.h"
 
 #include <algorithm>
+#include <deque>
+#include <sstream>
 
 namespace lidora::server {
 
@@ -18,76 +21,114 @@ std::string addressKey(const std::string &address)
     return "a:" + address;
 }
 
+std::int64_t nowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::deque<std::int64_t> failureTimes(const std::string &text)
+{
+    std::deque<std::int64_t> times;
+    std::istringstream in(text);
+    std::int64_t time = 0;
+    while (in >> time)
+        times.push_back(time);
+    return times;
+}
+
+std::string failureText(const std::deque<std::int64_t> &times)
+{
+    std::string text;
+    for (const std::int64_t time : times) {
+        if (!text.empty())
+            text += ' ';
+        text += std::to_string(time);
+    }
+    return text;
+}
+
 } // namespace
 
-LoginThrottle::LoginThrottle(int maxFailures, std::chrono::seconds window, std::chrono::seconds lock)
-    : m_maxFailures(maxFailures), m_window(window), m_lock(lock)
+LoginThrottle::LoginThrottle(Database &db, int maxFailures, std::chrono::seconds window, std::chrono::seconds lock)
+    : m_db(db), m_maxFailures(maxFailures), m_windowMs(window.count() * 1000), m_lockMs(lock.count() * 1000)
 {
 }
 
 std::int64_t LoginThrottle::waitSeconds(const std::string &email, const std::string &address)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    const auto now = Clock::now();
+    auto lock = m_db.lock();
+    const std::int64_t now = nowMilliseconds();
     return std::max(waitFor(emailKey(email), now), waitFor(addressKey(address), now));
 }
 
 void LoginThrottle::recordFailure(const std::string &email, const std::string &address)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    const auto now = Clock::now();
+    auto lock = m_db.lock();
+    const std::int64_t now = nowMilliseconds();
+    Transaction transaction(m_db);
     fail(emailKey(email), now);
     fail(addressKey(address), now);
-    if (m_records.size() > 100000)
-        sweep(now);
+    // Records whose failures left the window and whose lock ended say nothing any more.
+    m_db.prepare("DELETE FROM login_throttle WHERE last_failure <= ?1 AND locked_until <= ?2")
+        .bindAll(now - m_windowMs, now)
+        .run();
+    transaction.commit();
 }
 
 void LoginThrottle::recordSuccess(const std::string &email)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    m_records.erase(emailKey(email));
+    auto lock = m_db.lock();
+    m_db.prepare("DELETE FROM login_throttle WHERE key = ?1").bindAll(emailKey(email)).run();
 }
 
-std::int64_t LoginThrottle::waitFor(const std::string &key, Clock::time_point now)
+std::int64_t LoginThrottle::waitFor(const std::string &key, std::int64_t nowMs)
 {
-    const auto it = m_records.find(key);
-    if (it == m_records.end() || it->second.lockedUntil <= now)
+    auto query = m_db.prepare("SELECT locked_until FROM login_throttle WHERE key = ?1");
+    query.bindAll(key);
+    if (!query.step())
         return 0;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(it->second.lockedUntil - now);
-    return (left.count() + 999) / 1000;
+    const std::int64_t lockedUntil = query.int64(0);
+    if (lockedUntil <= nowMs)
+        return 0;
+    return (lockedUntil - nowMs + 999) / 1000;
 }
 
-void LoginThrottle::fail(const std::string &key, Clock::time_point now)
+void LoginThrottle::fail(const std::string &key, std::int64_t nowMs)
 {
-    Record &record = m_records[key];
-    prune(record, now);
-    record.failures.push_back(now);
-    if (static_cast<int>(record.failures.size()) >= m_maxFailures) {
+    std::deque<std::int64_t> failures;
+    std::int64_t lockedUntil = 0;
+    int locks = 0;
+    {
+        auto query = m_db.prepare("SELECT failures, locked_until, locks FROM login_throttle WHERE key = ?1");
+        query.bindAll(key);
+        if (query.step()) {
+            failures = failureTimes(query.text(0));
+            lockedUntil = query.int64(1);
+            locks = static_cast<int>(query.int64(2));
+        }
+    }
+    while (!failures.empty() && nowMs - failures.front() >= m_windowMs)
+        failures.pop_front();
+    if (failures.empty() && lockedUntil <= nowMs)
+        locks = 0;
+    failures.push_back(nowMs);
+    // Never more than the failures that can lock: the record stays small under a flood.
+    while (static_cast<int>(failures.size()) > m_maxFailures)
+        failures.pop_front();
+    if (static_cast<int>(failures.size()) >= m_maxFailures) {
         // 1, 2, 4, ... times the lock; at most a day.
-        const int doubling = std::min(record.locks, 20);
-        const auto lock = std::min<std::chrono::seconds>(m_lock * (1LL << doubling), std::chrono::hours(24));
-        record.lockedUntil = now + lock;
-        ++record.locks;
+        const int doubling = std::min(locks, 20);
+        const std::int64_t lock = std::min<std::int64_t>(m_lockMs * (1LL << doubling), 24LL * 3600 * 1000);
+        lockedUntil = nowMs + lock;
+        ++locks;
     }
-}
-
-void LoginThrottle::prune(Record &record, Clock::time_point now) const
-{
-    while (!record.failures.empty() && now - record.failures.front() >= m_window)
-        record.failures.pop_front();
-    if (record.failures.empty() && record.lockedUntil <= now)
-        record.locks = 0;
-}
-
-void LoginThrottle::sweep(Clock::time_point now)
-{
-    for (auto it = m_records.begin(); it != m_records.end();) {
-        prune(it->second, now);
-        if (it->second.failures.empty() && it->second.lockedUntil <= now)
-            it = m_records.erase(it);
-        else
-            ++it;
-    }
+    m_db.prepare("INSERT INTO login_throttle (key, failures, locked_until, locks, last_failure) "
+                 "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (key) DO UPDATE SET failures = excluded.failures, "
+                 "locked_until = excluded.locked_until, locks = excluded.locks, last_failure = excluded.last_failure")
+        .bindAll(key, failureText(failures), lockedUntil, static_cast<std::int64_t>(locks), nowMs)
+        .run();
 }
 
 } // namespace lidora::server

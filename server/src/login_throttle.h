@@ -2,22 +2,22 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
-#include <map>
-#include <mutex>
 #include <string>
 
 namespace lidora::server {
 
+class Database;
+
 // Counts failed logins per e-mail address and per client address. Once one of them reaches
 // maxFailures within the window, further attempts for it are refused for a lock time that
 // doubles with every failure after a lock (until the failures leave the window).
+//
+// The counts live in the database (table login_throttle), so that every server process on one
+// database refuses the same attempts. The methods take the database lock themselves.
 class LoginThrottle
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    LoginThrottle(int maxFailures, std::chrono::seconds window, std::chrono::seconds lock);
+    LoginThrottle(Database &db, int maxFailures, std::chrono::seconds window, std::chrono::seconds lock);
 
     // Whole seconds the caller must still wait (0: the attempt may go ahead).
     std::int64_t waitSeconds(const std::string &email, const std::string &address);
@@ -26,23 +26,13 @@ public:
     void recordSuccess(const std::string &email);
 
 private:
-    struct Record
-    {
-        std::deque<Clock::time_point> failures;
-        Clock::time_point lockedUntil{};
-        int locks = 0;
-    };
+    std::int64_t waitFor(const std::string &key, std::int64_t nowMs);
+    void fail(const std::string &key, std::int64_t nowMs);
 
-    std::int64_t waitFor(const std::string &key, Clock::time_point now);
-    void fail(const std::string &key, Clock::time_point now);
-    void prune(Record &record, Clock::time_point now) const;
-    void sweep(Clock::time_point now);
-
+    Database &m_db;
     int m_maxFailures;
-    std::chrono::seconds m_window;
-    std::chrono::seconds m_lock;
-    std::mutex m_mutex;
-    std::map<std::string, Record> m_records;
+    std::int64_t m_windowMs;
+    std::int64_t m_lockMs;
 };
 
 } // namespace lidora::server

@@ -36,7 +36,10 @@ int run(const Options &options)
 {
     AccessLog accessLog(options.accessLog);
     std::filesystem::create_directories(options.dataDir);
-    Database db((options.dataDir / "lidora.sqlite3").string());
+    std::unique_ptr<Database> database =
+        options.database.empty() ? std::make_unique<Database>((options.dataDir / "lidora.sqlite3").string())
+                                 : std::make_unique<Database>(Database::PostgresTag{}, options.database);
+    Database &db = *database;
     createSchema(db);
     Storage storage(options.dataDir);
 

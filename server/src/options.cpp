@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "config_file.h"
+#include "database.h"
 #include "text_util.h"
 
 #include <optional>
@@ -15,6 +16,11 @@ std::string usageText()
            "\n"
            "  --port PORT             TCP port; 0 picks a free one (printed as LISTENING host:port)\n"
            "  --data DIR              folder of the database and the stored photos (created)\n"
+           "  --database postgresql://USER@HOST:PORT/NAME\n"
+           "                          keep the records in this PostgreSQL database instead of\n"
+           "                          the SQLite file in --data (which still holds the photos;\n"
+           "                          every process on one database shares that folder); the\n"
+           "                          PG* environment variables fill in what the address omits\n"
            "  --host ADDRESS          address to listen on (default 127.0.0.1)\n"
            "  --seed-demo             create the demo user and demo records once\n"
            "  --demo-password TEXT    the demo user's password (at least 8 characters)\n"
@@ -41,7 +47,9 @@ std::string usageText()
            "  lidora-server user passwd|disable|enable|remove --data DIR --email E\n"
            "  lidora-server backup --data DIR --to NEWFOLDER\n"
            "  lidora-server restore --from BACKUP --data NEWDIR\n"
-           "  (--config FILE may stand for --data: its data setting is used)\n";
+           "  (--config FILE may stand for --data and --database: its settings are used;\n"
+           "   --database URL stands for --data in the user commands; backup and restore of a\n"
+           "   PostgreSQL database take both, restore into an empty database)\n";
 }
 
 namespace {
@@ -115,6 +123,10 @@ Options parseOptions(std::vector<std::string> given)
             options.port = static_cast<int>(*port);
         } else if (name == "--data") {
             options.dataDir = value();
+        } else if (name == "--database") {
+            options.database = value();
+            if (!isPostgresAddress(options.database))
+                throw OptionsError("--database needs a PostgreSQL address: postgresql://USER@HOST:PORT/NAME");
         } else if (name == "--host") {
             options.host = value();
         } else if (name == "--seed-demo") {

@@ -13,6 +13,10 @@ struct Options
     std::string host = "127.0.0.1";
     int port = -1; // required; 0 picks a free port
     std::filesystem::path dataDir;
+    // A PostgreSQL database ("postgresql://user@host:port/name"; the PG* environment variables
+    // fill in what it leaves out). Empty: the SQLite file in dataDir. With PostgreSQL, dataDir
+    // still holds the photos: every server process on the database is given the same folder.
+    std::string database;
     bool seedDemo = false;
     std::string demoPassword;
     std::string tlsCert;

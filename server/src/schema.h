@@ -4,7 +4,11 @@ namespace lidora::server {
 
 class Database;
 
-// Creates the tables on first start; safe to run on every start.
+// Brings the database to the current schema in numbered steps (on first start: all of them);
+// safe to run on every start and by several processes at once. Refuses a database that a newer
+// program already moved further.
 void createSchema(Database &db);
+// The number of the last step.
+int schemaVersion();
 
 } // namespace lidora::server

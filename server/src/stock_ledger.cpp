@@ -58,6 +58,17 @@ MovementRecord bookMovement(Database &db, StockRecord &stock, const std::string 
                             std::optional<std::int64_t> userId, const std::string &errorField)
 {
     quantity = roundQuantity(quantity);
+    // The quantity on hand now, inside the caller's transaction, whatever was read before it; on
+    // PostgreSQL the item's row stays locked until the transaction ends, so no other booking of
+    // the item (by any process, or by a path that runs without the writers' lock) comes between
+    // this check and the update.
+    {
+        auto current = db.prepare(db.engine() == Engine::Postgres ? "SELECT quantity FROM stocks WHERE id = ?1 FOR UPDATE"
+                                                                  : "SELECT quantity FROM stocks WHERE id = ?1");
+        current.bindAll(stock.id);
+        if (current.step())
+            stock.quantity = current.real(0);
+    }
     if (type == "out" && quantity > stock.quantity + kLedgerTolerance) {
         FieldErrors errors;
         errors.add(errorField, "Stokta yeterli miktar yok. Mevcut: " + formatQuantity(stock.quantity) + " "

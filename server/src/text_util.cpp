@@ -165,6 +165,22 @@ std::string nowIso()
     return isoTime(std::time(nullptr));
 }
 
+std::int64_t secondsOfIso(const std::string &text)
+{
+    std::tm parts{};
+    int year = 0;
+    int month = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &parts.tm_mday, &parts.tm_hour,
+                    &parts.tm_min, &parts.tm_sec, &end)
+            != 7
+        || end != 'Z')
+        return 0;
+    parts.tm_year = year - 1900;
+    parts.tm_mon = month - 1;
+    return static_cast<std::int64_t>(timegm(&parts));
+}
+
 std::string printable(std::string_view text)
 {
     std::string out;

@@ -38,6 +38,8 @@ std::optional<std::int64_t> codeNumber(std::string_view prefix, std::string_view
 // UTC time stamps in ISO 8601 with a Z marker, e.g. 2025-03-05T06:07:00Z.
 std::string isoTime(std::time_t time);
 std::string nowIso();
+// Seconds since 1970 of an isoTime() text (0 when the text is not of that form).
+std::int64_t secondsOfIso(const std::string &text);
 
 // Replaces control characters so that a text can go into a one-line log entry.
 std::string printable(std::string_view text);

@@ -77,8 +77,7 @@ std::optional<Session> findSession(Database &db, std::string_view token, const T
     // A disabled account has no sessions (disabling removes them); the check on is_active also
     // covers a token that was read before the removal.
     auto query = db.prepare(
-        "SELECT t.id, CAST(strftime('%s', t.created_at) AS INTEGER), "
-        "CAST(strftime('%s', t.last_used_at) AS INTEGER), u.id, u.name, u.email, u.password_hash, "
+        "SELECT t.id, t.created_at, t.last_used_at, u.id, u.name, u.email, u.password_hash, "
         "u.created_at, u.updated_at, u.is_active, COALESCE(u.last_login_at, '') "
         "FROM access_tokens t JOIN users u ON u.id = t.user_id WHERE t.token_hash = ?1 AND u.is_active = 1");
     query.bindAll(tokenDigest(token));
@@ -86,8 +85,8 @@ std::optional<Session> findSession(Database &db, std::string_view token, const T
         return std::nullopt;
     Session session;
     session.tokenId = query.int64(0);
-    const std::int64_t createdAt = query.int64(1);
-    const std::int64_t lastUsedAt = query.int64(2);
+    const std::int64_t createdAt = secondsOfIso(query.text(1));
+    const std::int64_t lastUsedAt = secondsOfIso(query.text(2));
     if (now - lastUsedAt >= lifetime.idleSeconds || now - createdAt >= lifetime.maxAgeSeconds) {
         revokeToken(db, session.tokenId);
         return std::nullopt;

@@ -39,7 +39,7 @@ UserRecord readUser(const Statement &row)
 
 std::optional<UserRecord> findUserByEmail(Database &db, const std::string &email)
 {
-    auto query = db.prepare(sqlText({"SELECT ", userColumns, " FROM users WHERE email = ?1"}));
+    auto query = db.prepare(sqlText({"SELECT ", userColumns, " FROM users WHERE lower(email) = lower(?1)"}));
     query.bindAll(email);
     if (!query.step())
         return std::nullopt;
@@ -100,10 +100,11 @@ std::vector<UserSummary> listUsers(Database &db, std::int64_t tokenIdleSeconds, 
     auto query = db.prepare(sqlText(
         {"SELECT ", userColumns,
          ", (SELECT COUNT(*) FROM access_tokens t WHERE t.user_id = users.id"
-         " AND CAST(strftime('%s', t.last_used_at) AS INTEGER) > ?1"
-         " AND CAST(strftime('%s', t.created_at) AS INTEGER) > ?2)"
+         " AND t.last_used_at > ?1 AND t.created_at > ?2)"
          " FROM users ORDER BY email"}));
-    query.bindAll(static_cast<std::int64_t>(now) - tokenIdleSeconds, static_cast<std::int64_t>(now) - tokenMaxAgeSeconds);
+    // Times are ISO texts of one form, so they compare as texts.
+    query.bindAll(isoTime(now - static_cast<std::time_t>(tokenIdleSeconds)),
+                  isoTime(now - static_cast<std::time_t>(tokenMaxAgeSeconds)));
     std::vector<UserSummary> users;
     while (query.step())
         users.push_back(UserSummary{readUser(query), query.int64(8)});

@@ -2,8 +2,10 @@
 
 #include "server_process.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -13,12 +15,20 @@ namespace lidora::test {
 
 namespace {
 
-// A read-only connection; closed when the object goes.
+// A read-only connection; closed when the object goes. A database file in the data folder of a
+// test server that runs on PostgreSQL stands for that server's database.
 class ReadConnection
 {
 public:
     explicit ReadConnection(const QString &file)
     {
+        const QString address = ServerProcess::databaseAddressOf(QFileInfo(file).path());
+        if (!address.isEmpty()) {
+            m_pg = PQconnectdb(address.toUtf8().constData());
+            if (PQstatus(m_pg) == CONNECTION_OK)
+                PQclear(PQexec(m_pg, "SET default_transaction_read_only = on"));
+            return;
+        }
         if (sqlite3_open_v2(file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -26,7 +36,13 @@ public:
         if (m_db)
             sqlite3_busy_timeout(m_db, 10000);
     }
-    ~ReadConnection() { sqlite3_close(m_db); }
+    ~ReadConnection()
+    {
+        sqlite3_close(m_db);
+        PQfinish(m_pg);
+    }
+
+    bool onPostgres() const { return m_pg != nullptr; }
     ReadConnection(const ReadConnection &) = delete;
     ReadConnection &operator=(const ReadConnection &) = delete;
 
@@ -34,6 +50,21 @@ public:
     QList<QStringList> rows(const char *sql) const
     {
         QList<QStringList> result;
+        if (m_pg) {
+            PGresult *answer = PQexec(m_pg, sql);
+            if (PQresultStatus(answer) != PGRES_TUPLES_OK) {
+                result = {{QStringLiteral("cannot read: %1").arg(QString::fromUtf8(PQerrorMessage(m_pg)))}};
+            } else {
+                for (int row = 0; row < PQntuples(answer); ++row) {
+                    QStringList values;
+                    for (int column = 0; column < PQnfields(answer); ++column)
+                        values << QString::fromUtf8(PQgetvalue(answer, row, column));
+                    result << values;
+                }
+            }
+            PQclear(answer);
+            return result;
+        }
         sqlite3_stmt *statement = nullptr;
         if (!m_db || sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
             return {{QStringLiteral("cannot read: %1").arg(m_db ? sqlite3_errmsg(m_db) : "no database")}};
@@ -49,12 +80,29 @@ public:
 
 private:
     sqlite3 *m_db = nullptr;
+    PGconn *m_pg = nullptr;
 };
 
 } // namespace
 
-CommandResult runServerCommand(const QStringList &arguments, const QByteArray &input)
+CommandResult runServerCommand(const QStringList &given, const QByteArray &input)
 {
+    // The data folder of a test server on PostgreSQL: the command works on its database too.
+    QStringList arguments = given;
+    if (!arguments.contains(QLatin1String("--database"))) {
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            QString folder;
+            if (given[i] == QLatin1String("--data") && i + 1 < given.size())
+                folder = given[i + 1];
+            else if (given[i].startsWith(QLatin1String("--data=")))
+                folder = given[i].mid(7);
+            const QString address = ServerProcess::databaseAddressOf(folder);
+            if (!address.isEmpty()) {
+                arguments << QStringLiteral("--database") << address;
+                break;
+            }
+        }
+    }
     QProcess process;
     process.start(ServerProcess::binaryPath(), arguments);
     CommandResult result;
@@ -76,7 +124,14 @@ CommandResult runServerCommand(const QStringList &arguments, const QByteArray &i
 QString integrityOf(const QString &databaseFile)
 {
     QStringList lines;
-    for (const auto &row : ReadConnection(databaseFile).rows("PRAGMA integrity_check"))
+    const ReadConnection db(databaseFile);
+    // PostgreSQL has no check of a whole database; that every table reads to its end stands in.
+    const char *check = db.onPostgres() ? "SELECT 'ok' FROM (SELECT (SELECT COUNT(*) FROM stocks) "
+                                          "+ (SELECT COUNT(*) FROM stock_movements) + (SELECT COUNT(*) FROM caris) "
+                                          "+ (SELECT COUNT(*) FROM work_orders) + (SELECT COUNT(*) FROM work_order_steps) "
+                                          "+ (SELECT COUNT(*) FROM users) AS n) AS t"
+                                        : "PRAGMA integrity_check";
+    for (const auto &row : db.rows(check))
         lines << row.value(0);
     return lines.join(QLatin1String("; "));
 }

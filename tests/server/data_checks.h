@@ -18,7 +18,8 @@ struct CommandResult
 // Runs the built server program with the arguments, standard input fed from `input` (then closed).
 CommandResult runServerCommand(const QStringList &arguments, const QByteArray &input = {});
 
-// Checks on a data folder's database file, read directly with SQLite (safe while a server runs).
+// Checks on a data folder's database file, read directly with SQLite (safe while a server runs);
+// for a test server on PostgreSQL, its database (see ServerProcess::databaseAddressOf).
 // "ok", or what PRAGMA integrity_check reports.
 QString integrityOf(const QString &databaseFile);
 // The stock items whose quantity is not the result of their movements ("in" adds, "out"

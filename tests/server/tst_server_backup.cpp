@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,11 +17,14 @@ using namespace lidora::test;
 
 namespace {
 
-// Photos that the database names but its storage folder lacks.
-QStringList missingPhotos(const QString &folder)
+// Photos that the database names but its storage folder lacks (the database of that folder,
+// unless given).
+QStringList missingPhotos(const QString &folder, QString database = {})
 {
+    if (database.isEmpty())
+        database = folder + QStringLiteral("/lidora.sqlite3");
     QStringList missing;
-    for (const QString &photo : namedPhotos(folder + QStringLiteral("/lidora.sqlite3"))) {
+    for (const QString &photo : namedPhotos(database)) {
         if (!QFile::exists(folder + QStringLiteral("/storage/") + photo))
             missing << photo;
     }
@@ -58,25 +62,45 @@ void TestServerBackup::backupUnderWriteLoadRestoresAndServes()
     QVERIFY2(result.out.contains("backup written"), result.out.constData());
     QVERIFY2(load.refusals() == 0, load.firstRefusal().c_str());
 
-    const QString copy = backup + QStringLiteral("/lidora.sqlite3");
-    QCOMPARE(integrityOf(copy), QStringLiteral("ok"));
-    QCOMPARE(ledgerMismatches(copy), QStringList());
-    QVERIFY(countOf(copy, QStringLiteral("SELECT COUNT(*) FROM stock_movements WHERE description = 'Yük'")) > 0);
-    QVERIFY(namedPhotos(copy).size() >= 3);
-    QCOMPARE(missingPhotos(backup), QStringList());
     // The server took back no write: everything it acknowledged is in its own database.
     const QString live = server.dataDir() + QStringLiteral("/lidora.sqlite3");
     QCOMPARE(ledgerMismatches(live), QStringList());
     QCOMPARE(missingPhotos(server.dataDir()), QStringList());
 
-    // Restored into a new folder, the copy is served.
+    // Restored into a new folder (and on PostgreSQL a new, empty database), the copy is served.
+    const bool postgres = ServerProcess::onPostgres();
+    QString restoredDatabase;
+    if (postgres) {
+        QString error;
+        restoredDatabase = ServerProcess::createDatabase(error);
+        QVERIFY2(!restoredDatabase.isEmpty(), qPrintable(error));
+        QVERIFY(QFile::exists(backup + QStringLiteral("/lidora.pgdump")));
+    }
+    const auto dropRestored = qScopeGuard([&] {
+        if (!restoredDatabase.isEmpty())
+            ServerProcess::dropDatabase(restoredDatabase);
+    });
     const QString restored = dir.filePath(QStringLiteral("yeni"));
-    const CommandResult restore = runServerCommand({"restore", "--from", backup, "--data", restored});
-    QCOMPARE(restore.exitCode, 0);
+    QStringList restoreArguments{"restore", "--from", backup, "--data", restored};
+    if (postgres)
+        restoreArguments << QStringLiteral("--database") << restoredDatabase;
+    const CommandResult restore = runServerCommand(restoreArguments);
+    QVERIFY2(restore.exitCode == 0, restore.err.constData());
+    ServerProcess second;
+    QStringList secondArguments{"--data", restored};
+    if (postgres)
+        secondArguments << QStringLiteral("--database") << restoredDatabase;
+    QVERIFY2(second.start(secondArguments), qPrintable(second.errorString()));
+
+    // The copy: the backup's SQLite file, or the database restored from the PostgreSQL dump.
+    const QString copy = postgres ? restored + QStringLiteral("/lidora.sqlite3") : backup + QStringLiteral("/lidora.sqlite3");
+    QCOMPARE(integrityOf(copy), QStringLiteral("ok"));
+    QCOMPARE(ledgerMismatches(copy), QStringList());
+    QVERIFY(countOf(copy, QStringLiteral("SELECT COUNT(*) FROM stock_movements WHERE description = 'Yük'")) > 0);
+    QVERIFY(namedPhotos(copy).size() >= 3);
+    QCOMPARE(missingPhotos(backup, copy), QStringList());
     QCOMPARE(missingPhotos(restored), QStringList());
     const qint64 movements = countOf(copy, QStringLiteral("SELECT COUNT(*) FROM stock_movements"));
-    ServerProcess second;
-    QVERIFY2(second.start({"--data", restored}), qPrintable(second.errorString()));
     ApiClient client(second);
     QVERIFY(client.loginAsDemo());
     const ApiReply stocks = client.get("/api/stocks");
@@ -135,7 +159,10 @@ void TestServerBackup::refusals()
     // A refused backup leaves nothing behind, and the backup made before is untouched.
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("b"))));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("c"))));
-    QCOMPARE(integrityOf(backup + QStringLiteral("/lidora.sqlite3")), QStringLiteral("ok"));
+    if (ServerProcess::onPostgres())
+        QVERIFY(QFile::exists(backup + QStringLiteral("/lidora.pgdump")));
+    else
+        QCOMPARE(integrityOf(backup + QStringLiteral("/lidora.sqlite3")), QStringLiteral("ok"));
 }
 
 LIDORA_TEST_GUILESS_MAIN(TestServerBackup)

@@ -79,8 +79,12 @@ void TestServerConfig::fileSetsOptionsAndCommandLineWins()
     QVERIFY(waitForText(server.accessLogPath(), "POST /api/login 429"));
     QVERIFY(!QFile::exists(fromFile));
 
-    // Administration commands take the data folder from the same file.
-    const QString dataConfig = writeFile(dir, QStringLiteral("data.conf"), "data = " + server.dataDir().toUtf8() + "\n");
+    // Administration commands take the data folder (and the PostgreSQL database, when the server
+    // keeps its records there) from the same file.
+    QByteArray dataSettings = "data = " + server.dataDir().toUtf8() + "\n";
+    if (!server.databaseAddress().isEmpty())
+        dataSettings += "database = " + server.databaseAddress().toUtf8() + "\n";
+    const QString dataConfig = writeFile(dir, QStringLiteral("data.conf"), dataSettings);
     const CommandResult list = runServerCommand({"user", "list", "--config", dataConfig});
     QCOMPARE(list.exitCode, 0);
     QVERIFY(list.out.contains(server.demoEmail().toUtf8()));

@@ -654,6 +654,8 @@ void TestServerWorkOrders::existingDatabaseKeepsOrderBookingsProtected()
 {
     // A database of the earlier layout: movements without their origin, one of them left by an
     // order that was deleted (its link already null), one typed by hand.
+    if (ServerProcess::onPostgres())
+        QSKIP("a SQLite file of the layout before numbered schema steps; PostgreSQL databases start at step 1");
     ServerProcess server;
     {
         sqlite3 *db = nullptr;

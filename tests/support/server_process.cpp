@@ -2,7 +2,10 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QMap>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QUrl>
 
 namespace lidora::test {
 
@@ -19,13 +22,85 @@ QString randomPassword()
     return password;
 }
 
+QMutex registryMutex;
+QMap<QString, QString> &registry()
+{
+    static QMap<QString, QString> addresses;
+    return addresses;
+}
+
+// Runs one SQL command with psql on the test server's maintenance database.
+bool runPsql(const QString &sql, QString &error)
+{
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                                        QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"),
+                                        QString::fromLocal8Bit(qgetenv("LIDORA_TEST_POSTGRES")),
+                                        QStringLiteral("-c"), sql});
+    if (!psql.waitForStarted(10000) || !psql.waitForFinished(60000)) {
+        error = QStringLiteral("psql did not run: %1").arg(psql.errorString());
+        psql.kill();
+        psql.waitForFinished(5000);
+        return false;
+    }
+    if (psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0) {
+        error = QString::fromLocal8Bit(psql.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool ServerProcess::onPostgres()
+{
+    return qgetenv("LIDORA_TEST_ENGINE") == "postgres";
+}
+
+QString ServerProcess::createDatabase(QString &error)
+{
+    const QByteArray admin = qgetenv("LIDORA_TEST_POSTGRES");
+    if (admin.isEmpty()) {
+        error = QStringLiteral("LIDORA_TEST_ENGINE=postgres needs LIDORA_TEST_POSTGRES (scripts/test sets it)");
+        return {};
+    }
+    // A name of letters and digits only: it is safe to write into the command.
+    QString name = QStringLiteral("lidora_t_");
+    for (int i = 0; i < 16; ++i)
+        name += QLatin1Char("0123456789abcdef"[QRandomGenerator::system()->bounded(16)]);
+    if (!runPsql(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name), error))
+        return {};
+    QUrl address(QString::fromLocal8Bit(admin));
+    address.setPath(QLatin1Char('/') + name);
+    return address.toString();
+}
+
+void ServerProcess::dropDatabase(const QString &address)
+{
+    const QString name = QUrl(address).path().mid(1);
+    QString error;
+    if (!name.startsWith(QLatin1String("lidora_t_")) || !runPsql(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name), error))
+        qWarning("cannot drop the test database %s: %s", qPrintable(name), qPrintable(error));
+}
+
+QString ServerProcess::databaseAddressOf(const QString &dataDir)
+{
+    QMutexLocker locker(&registryMutex);
+    return registry().value(dataDir);
+}
 
 ServerProcess::ServerProcess() = default;
 
 ServerProcess::~ServerProcess()
 {
     stop();
+    if (m_ownsDatabase) {
+        {
+            QMutexLocker locker(&registryMutex);
+            registry().remove(m_dataDir.path());
+        }
+        dropDatabase(m_databaseAddress);
+    }
 }
 
 QString ServerProcess::binaryPath()
@@ -47,6 +122,24 @@ bool ServerProcess::start(const QStringList &extraArguments)
         return false;
     }
     m_demoPassword = randomPassword();
+    // A database given by the test (a second process on the same one, a restored copy) is used as
+    // it is, and stands for the data folder given with it.
+    const auto given = [&](const QString &option) {
+        const qsizetype at = extraArguments.lastIndexOf(option);
+        return at >= 0 && at + 1 < extraArguments.size() ? extraArguments[at + 1] : QString();
+    };
+    if (const QString database = given(QStringLiteral("--database")); !database.isEmpty()) {
+        const QString folder = given(QStringLiteral("--data"));
+        QMutexLocker locker(&registryMutex);
+        registry().insert(folder.isEmpty() ? m_dataDir.path() : folder, database);
+    } else if (onPostgres() && !m_ownsDatabase) {
+        m_databaseAddress = createDatabase(m_error);
+        if (m_databaseAddress.isEmpty())
+            return false;
+        m_ownsDatabase = true;
+        QMutexLocker locker(&registryMutex);
+        registry().insert(m_dataDir.path(), m_databaseAddress);
+    }
 
     m_process = std::make_unique<QProcess>();
     // The logs go to files: an unread pipe would fill up and block the server.
@@ -58,6 +151,8 @@ bool ServerProcess::start(const QStringList &extraArguments)
                           QStringLiteral("--demo-password"), m_demoPassword};
     if (isTls())
         arguments += {QStringLiteral("--tls-cert"), m_tlsCertificate, QStringLiteral("--tls-key"), m_tlsKey};
+    if (m_ownsDatabase)
+        arguments += {QStringLiteral("--database"), m_databaseAddress};
     arguments += extraArguments;
     m_process->start(binaryPath(), arguments);
     if (!m_process->waitForStarted(10000)) {

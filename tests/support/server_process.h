@@ -13,6 +13,10 @@ namespace lidora::test {
 // Runs the built lidora-server for end-to-end tests: a free loopback port, a fresh temporary
 // data folder and the demo user with a random password. The process is stopped when the
 // object is destroyed.
+//
+// With LIDORA_TEST_ENGINE=postgres, the records go to a new PostgreSQL database of the server
+// that LIDORA_TEST_POSTGRES names (an address such as postgresql://postgres@127.0.0.1:54329/postgres
+// with the right to create databases); it is made at the first start and dropped with the object.
 class ServerProcess
 {
 public:
@@ -48,6 +52,17 @@ public:
     QString demoEmail() const { return m_demoEmail; }
     QString demoPassword() const { return m_demoPassword; }
     QString dataDir() const { return m_dataDir.path(); }
+    // The address of the PostgreSQL database that this object made (empty on SQLite, and when
+    // the test gave the database with --database).
+    QString databaseAddress() const { return m_databaseAddress; }
+    // The same for the server of a data folder, while its object exists (empty on SQLite).
+    static QString databaseAddressOf(const QString &dataDir);
+
+    // Do the tests run on PostgreSQL (LIDORA_TEST_ENGINE=postgres)?
+    static bool onPostgres();
+    // A new empty PostgreSQL database on the test server; its address, or empty with `error` set.
+    static QString createDatabase(QString &error);
+    static void dropDatabase(const QString &address);
 
     // The server's logs so far: its standard error, then its access log.
     QByteArray log() const;
@@ -66,6 +81,8 @@ private:
     QString m_error;
     QString m_tlsCertificate;
     QString m_tlsKey;
+    QString m_databaseAddress;
+    bool m_ownsDatabase = false;
 };
 
 } // namespace lidora::test
