@@ -42,6 +42,8 @@ private Q_SLOTS:
     void cleanup();
     void pillTones_data();
     void pillTones();
+    void strongTextDeepensSuccessAndDanger_data();
+    void strongTextDeepensSuccessAndDanger();
     void roleTakesEffectOnAShownWidget_data();
     void roleTakesEffectOnAShownWidget();
     void statusBadgeFollowsTheFlag();
@@ -78,9 +80,9 @@ void TestTheme::pillTones_data()
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("fill");
     using Tone = Pill::Tone;
-    QTest::newRow("success") << int(Tone::Success) << "pill-success" << AppColors::successText << AppColors::successFill;
+    QTest::newRow("success") << int(Tone::Success) << "pill-success" << AppColors::success << AppColors::successFill;
     QTest::newRow("warning") << int(Tone::Warning) << "pill-warning" << AppColors::warningText << AppColors::warningFill;
-    QTest::newRow("danger") << int(Tone::Danger) << "pill-danger" << AppColors::dangerText << AppColors::dangerFill;
+    QTest::newRow("danger") << int(Tone::Danger) << "pill-danger" << AppColors::error << AppColors::dangerFill;
     QTest::newRow("info") << int(Tone::Info) << "pill-info" << AppColors::infoText << AppColors::infoFill;
     QTest::newRow("neutral") << int(Tone::Neutral) << "pill-neutral" << AppColors::neutralText << AppColors::neutralFill;
     QTest::newRow("accent") << int(Tone::Accent) << "pill-accent" << AppColors::navy << AppColors::accentFill;
@@ -105,9 +107,38 @@ void TestTheme::pillTones()
     // Another tone on screen: the new colours at once, the size unchanged.
     const Pill::Tone other = Pill::Tone(tone) == Pill::Tone::Neutral ? Pill::Tone::Success : Pill::Tone::Neutral;
     pill->setTone(other);
-    QCOMPARE(textOf(pill), other == Pill::Tone::Neutral ? AppColors::neutralText : AppColors::successText);
+    QCOMPARE(textOf(pill), other == Pill::Tone::Neutral ? AppColors::neutralText : AppColors::success);
     QCOMPARE(fillOf(pill), other == Pill::Tone::Neutral ? AppColors::neutralFill : AppColors::successFill);
     QCOMPARE(pill->font().pixelSize(), 12);
+}
+
+void TestTheme::strongTextDeepensSuccessAndDanger_data()
+{
+    QTest::addColumn<int>("tone");
+    QTest::addColumn<QColor>("normal");
+    QTest::addColumn<QColor>("strong");
+    using Tone = Pill::Tone;
+    QTest::newRow("success") << int(Tone::Success) << AppColors::success << AppColors::successText;
+    QTest::newRow("danger") << int(Tone::Danger) << AppColors::error << AppColors::dangerText;
+    QTest::newRow("info keeps its text") << int(Tone::Info) << AppColors::infoText << AppColors::infoText;
+}
+
+void TestTheme::strongTextDeepensSuccessAndDanger()
+{
+    QFETCH(int, tone);
+    QFETCH(QColor, normal);
+    QFETCH(QColor, strong);
+    auto *pill = new Pill(QStringLiteral("Devam Ediyor"), Pill::Tone(tone), m_host);
+    m_host->layout()->addWidget(pill);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    QCOMPARE(textOf(pill), normal);
+    const QColor fill = fillOf(pill);
+    pill->setStrongText(true);
+    QCOMPARE(textOf(pill), strong);
+    QCOMPARE(fillOf(pill), fill);
+    pill->setStrongText(false);
+    QCOMPARE(textOf(pill), normal);
 }
 
 void TestTheme::roleTakesEffectOnAShownWidget_data()
@@ -158,7 +189,7 @@ void TestTheme::statusBadgeFollowsTheFlag()
     badge->setActive(false);
     QCOMPARE(badge->text(), QStringLiteral("Pasif"));
     QCOMPARE(badge->accessibleName(), QStringLiteral("Pasif"));
-    QCOMPARE(textOf(badge), AppColors::dangerText);
+    QCOMPARE(textOf(badge), AppColors::error);
     QCOMPARE(fillOf(badge), AppColors::dangerFill);
     // The large pill is taller than a regular one with the same text.
     auto *regular = new Pill(QStringLiteral("Pasif"), Pill::Tone::Danger, m_host);

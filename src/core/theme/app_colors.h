@@ -29,8 +29,9 @@ inline const QColor heroText{0xFF, 0xFF, 0xFF, 234}; // text on a coloured banne
 inline const QColor heroBadge{0xFF, 0xFF, 0xFF, 45};  // icon tile on a coloured banner
 inline const QColor scrim{0x0F, 0x17, 0x2A, 170};    // dark round button over a photo
 
-// Pill tones: the text colour on its pale fill. The texts are the darker shades of their family, so
-// 12 px text stays readable on the fill.
+// Pill tones: the text colour on its pale fill. A success pill writes in `success` and a danger pill
+// in `error`; successText and dangerText are their deeper shades, the text of the work order statuses
+// (`Pill::setStrongText`).
 inline const QColor successText{0x15, 0x80, 0x3D};
 inline const QColor successFill{0xDC, 0xFC, 0xE7};
 inline const QColor successBorder{0x86, 0xEF, 0xAC};

@@ -93,9 +93,11 @@ QLabel[role="error-text"] { color: %ERROR%; font-size: 14px; font-weight: 600; }
 /* Pills: lidora::Pill, its tone in the role */
 lidora--Pill { font-size: 12px; font-weight: 800; border-radius: 11px; padding: 3px 10px; }
 lidora--Pill[pillSize="large"] { border-radius: 13px; padding: 5px 12px; }
-QLabel[role="pill-success"] { color: %SUCCESS_TEXT%; background: %SUCCESS_FILL%; }
+QLabel[role="pill-success"] { color: %SUCCESS%; background: %SUCCESS_FILL%; }
 QLabel[role="pill-warning"] { color: %WARNING_TEXT%; background: %WARNING_FILL%; }
-QLabel[role="pill-danger"] { color: %DANGER_TEXT%; background: %DANGER_FILL%; }
+QLabel[role="pill-danger"] { color: %ERROR%; background: %DANGER_FILL%; }
+QLabel[role="pill-success"][strongText="true"] { color: %SUCCESS_TEXT%; }
+QLabel[role="pill-danger"][strongText="true"] { color: %DANGER_TEXT%; }
 QLabel[role="pill-info"] { color: %INFO_TEXT%; background: %INFO_FILL%; }
 QLabel[role="pill-neutral"] { color: %NEUTRAL_TEXT%; background: %NEUTRAL_FILL%; }
 QLabel[role="pill-accent"] { color: %NAVY%; background: %ACCENT_FILL%; }

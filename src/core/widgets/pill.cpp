@@ -25,6 +25,11 @@ void Pill::setSize(Size size)
     setStyleProperty(this, "pillSize", size == Size::Large ? QStringLiteral("large") : QString());
 }
 
+void Pill::setStrongText(bool strong)
+{
+    setStyleProperty(this, "strongText", strong);
+}
+
 QString Pill::roleOf(Tone tone)
 {
     switch (tone) {

@@ -18,6 +18,8 @@ public:
     void setTone(Tone tone);
     Tone tone() const { return m_tone; }
     void setSize(Size size);
+    // The tone's deeper text colour (success and danger have one): the work order statuses use it.
+    void setStrongText(bool strong);
 
     // The theme's role for a tone: "pill-success", "pill-warning", ...
     static QString roleOf(Tone tone);

@@ -131,6 +131,7 @@ QWidget *headerCard(const WorkOrderModel &order, QWidget *parent)
     name->setObjectName(QStringLiteral("productName"));
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 6);
     auto *status = new Pill(order.statusLabel(), statusTone(order.status), card);
+    status->setStrongText(true); // the status colours of the list's cards
     status->setObjectName(QStringLiteral("orderStatus"));
     texts->addWidget(code);
     texts->addWidget(name);
