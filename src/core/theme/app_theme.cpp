@@ -139,7 +139,7 @@ QTableView#wasteTable QHeaderView::section { background: white; color: %LABEL%; 
 QAbstractButton#rangeField { background: %WASH%; border: 1px solid %DIVIDER%; border-radius: 16px; }
 QAbstractButton#rangeField:focus { border: 2px solid %NAVY%; }
 QLabel[role="range-value"] { color: %INK%; font-size: 15px; font-weight: 600; }
-QLabel#errorText { color: %INK%; font-size: 15px; padding: 8px 24px; }
+QLabel[role="load-error"] { color: %INK%; font-size: 15px; padding: 8px 24px; }
 QLabel#previewEmpty { color: %LABEL%; font-size: 14px; padding: 12px 0; }
 QLabel#previewMore { color: %NAVY%; font-size: 13px; font-weight: 700; padding-top: 10px; }
 QLabel[role="hero-title"] { color: white; font-size: 19px; font-weight: 800; }

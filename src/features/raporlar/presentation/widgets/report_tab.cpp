@@ -97,7 +97,7 @@ ReportTab::ReportTab(ReportTabSpec spec, QWidget *parent)
     auto *errorLayout = new QVBoxLayout(error);
     errorLayout->addStretch(1);
     errorLayout->addWidget(iconLabel(QStringLiteral("error_outline"), AppColors::error, 48, error), 0, Qt::AlignCenter);
-    m_error = roleLabel(QString(), QString(), error);
+    m_error = roleLabel(QString(), QStringLiteral("load-error"), error);
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
