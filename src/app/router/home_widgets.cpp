@@ -1,6 +1,7 @@
 #include "app/router/home_widgets.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/asset_logo.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/menu_button.h"
@@ -80,13 +81,13 @@ QAccessibleInterface *railDestinationFactory(const QString &className, QObject *
     return button->isRail() ? new RailDestinationAccessible(button) : nullptr;
 }
 
-QLabel *styledLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+// A label with its look from the theme; `compact` selects the role's smaller type where it has one.
+QLabel *styledLabel(const QString &text, const QString &role, bool compact, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent; border: none;")
-                             .arg(px)
-                             .arg(weight)
-                             .arg(color.name()));
+    setStyleRole(label, role);
+    if (compact)
+        setStyleProperty(label, "compact", true);
     return label;
 }
 
@@ -116,10 +117,12 @@ private:
     QColor m_color;
 };
 
-ElidedLabel *elidedLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+ElidedLabel *elidedLabel(const QString &text, const QString &role, bool compact, const QColor &color, QWidget *parent)
 {
     auto *label = new ElidedLabel(text, color, parent);
-    label->setStyleSheet(QStringLiteral("background: transparent; border: none; font-size: %1px; font-weight: %2;").arg(px).arg(weight));
+    setStyleRole(label, role);
+    if (compact)
+        setStyleProperty(label, "compact", true);
     label->setAccessibleName(text);
     return label;
 }
@@ -224,9 +227,7 @@ Panel::Panel(int radius, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("homePanel"));
-    setStyleSheet(QStringLiteral("QFrame#homePanel { background: white; border: 1px solid %1; border-radius: %2px; }")
-                      .arg(kBorder.name())
-                      .arg(radius));
+    setStyleProperty(this, "radius", radius);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -235,7 +236,6 @@ TopHeader::TopHeader(bool compact, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("topHeader"));
-    setStyleSheet(QStringLiteral("QFrame#topHeader { background: white; border: 1px solid %1; border-radius: 22px; }").arg(kBorder.name()));
     auto *layout = new QVBoxLayout(this);
     const int pad = compact ? 14 : 18;
     layout->setContentsMargins(pad, pad, pad, pad);
@@ -247,9 +247,7 @@ TopHeader::TopHeader(bool compact, QWidget *parent)
     auto *mark = new QFrame(this);
     mark->setObjectName(QStringLiteral("headerMark"));
     mark->setFixedSize(markBox, markBox);
-    mark->setStyleSheet(QStringLiteral("QFrame#headerMark { background: %1; border-radius: %2px; border: none; }")
-                            .arg(AppColors::paleOrange.name())
-                            .arg(compact ? 14 : 16));
+    setStyleProperty(mark, "compact", compact);
     auto *markLayout = new QVBoxLayout(mark);
     markLayout->setContentsMargins(6, 6, 6, 6);
     markLayout->addWidget(new AssetLogo(QStringLiteral("assets/images/orvessa_mark.png"), QSize(markBox - 12, markBox - 12),
@@ -259,8 +257,8 @@ TopHeader::TopHeader(bool compact, QWidget *parent)
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(styledLabel(QStringLiteral("Lidora"), compact ? 22 : 26, 900, AppColors::navy, this));
-    titles->addWidget(elidedLabel(QStringLiteral("Üretim ve süreç kontrol paneli"), compact ? 12 : 13, 600, AppColors::label, this));
+    titles->addWidget(styledLabel(QStringLiteral("Lidora"), QStringLiteral("home-title"), compact, this));
+    titles->addWidget(elidedLabel(QStringLiteral("Üretim ve süreç kontrol paneli"), QStringLiteral("home-subtitle"), compact, AppColors::label, this));
     row->addLayout(titles, 1);
 
     m_profileButton = new MenuButton(this);
@@ -308,23 +306,20 @@ TopHeader::TopHeader(bool compact, QWidget *parent)
     // The welcome band: pale orange with an orange bar at the start.
     auto *band = new QFrame(this);
     band->setObjectName(QStringLiteral("welcomeBand"));
-    band->setStyleSheet(QStringLiteral("QFrame#welcomeBand { background: %1; border-radius: 16px; border: none; }")
-                            .arg(AppColors::paleOrange.name()));
     auto *bandLayout = new QHBoxLayout(band);
     bandLayout->setContentsMargins(12, 12, 14, 12);
     bandLayout->setSpacing(12);
     auto *bar = new QFrame(band);
     bar->setObjectName(QStringLiteral("welcomeBar"));
     bar->setFixedWidth(4);
-    bar->setStyleSheet(QStringLiteral("QFrame#welcomeBar { background: %1; border-radius: 2px; border: none; }").arg(AppColors::orange.name()));
     bandLayout->addWidget(bar);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    m_welcome = elidedLabel(QString(), compact ? 15 : 17, 800, AppColors::ink, band);
+    m_welcome = elidedLabel(QString(), QStringLiteral("home-welcome"), compact, AppColors::ink, band);
     m_welcome->setObjectName(QStringLiteral("welcomeLabel"));
     texts->addWidget(m_welcome);
-    auto *tagline = styledLabel(QStringLiteral("Cari, stok, malzeme ve rapor yönetimi tek ekranda."), compact ? 12 : 13, 500,
-                                AppColors::label, band);
+    auto *tagline = styledLabel(QStringLiteral("Cari, stok, malzeme ve rapor yönetimi tek ekranda."), QStringLiteral("home-tagline"),
+                                compact, band);
     tagline->setWordWrap(true);
     texts->addWidget(tagline);
     bandLayout->addLayout(texts, 1);
@@ -351,19 +346,17 @@ MiniStatCard::MiniStatCard(const QString &icon, const QString &label, bool compa
     , m_labelText(label)
 {
     setObjectName(QStringLiteral("statCard"));
-    setStyleSheet(QStringLiteral("QFrame#statCard { background: white; border: 1px solid %1; border-radius: 18px; }").arg(kBorder.name()));
     auto *layout = new QVBoxLayout(this);
     const int pad = compact ? 10 : 14;
     layout->setContentsMargins(pad, pad, pad, pad);
     layout->setSpacing(compact ? 4 : 6);
     auto *iconLabel = new QLabel(this);
-    iconLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     iconLabel->setPixmap(Icons::pixmap(icon, AppColors::darkOrange, compact ? 20 : 24, 2.0));
     layout->addWidget(iconLabel);
-    m_value = styledLabel(QStringLiteral("…"), compact ? 22 : 26, 900, AppColors::ink, this);
+    m_value = styledLabel(QStringLiteral("…"), QStringLiteral("home-stat"), compact, this);
     m_value->setObjectName(QStringLiteral("statValue"));
     layout->addWidget(m_value);
-    auto *caption = styledLabel(label, compact ? 12 : 13, 700, AppColors::label, this);
+    auto *caption = styledLabel(label, QStringLiteral("home-stat-caption"), compact, this);
     layout->addWidget(caption);
     setAccessibleName(label);
 }
@@ -503,7 +496,6 @@ QuickActionsRow::QuickActionsRow(bool compact, QWidget *parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("quickActions"));
-    setStyleSheet(QStringLiteral("QFrame#quickActions { background: white; border: 1px solid %1; border-radius: 20px; }").arg(kBorder.name()));
     m_pad = compact ? 8 : 12;
     m_spacing = compact ? 6 : 10;
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -595,20 +587,18 @@ SectionHeader::SectionHeader(QWidget *parent)
     layout->setSpacing(8);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(0);
-    texts->addWidget(styledLabel(QStringLiteral("Modüller"), 18, 800, AppColors::ink, this));
-    texts->addWidget(styledLabel(QStringLiteral("Ana menü"), 12, 600, AppColors::label, this));
+    texts->addWidget(styledLabel(QStringLiteral("Modüller"), QStringLiteral("dialog-title"), false, this));
+    texts->addWidget(styledLabel(QStringLiteral("Ana menü"), QStringLiteral("caption"), false, this));
     layout->addLayout(texts, 1);
     auto *chip = new QFrame(this);
     chip->setObjectName(QStringLiteral("menuChip"));
-    chip->setStyleSheet(QStringLiteral("QFrame#menuChip { background: white; border: 1px solid %1; border-radius: 12px; }").arg(kBorder.name()));
     auto *chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(10, 5, 12, 5);
     chipLayout->setSpacing(6);
     auto *gridIcon = new QLabel(chip);
-    gridIcon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     gridIcon->setPixmap(Icons::pixmap(QStringLiteral("grid_view"), AppColors::navy, 16, 2.0));
     chipLayout->addWidget(gridIcon);
-    chipLayout->addWidget(styledLabel(QStringLiteral("Menü"), 12, 800, AppColors::navy, chip));
+    chipLayout->addWidget(styledLabel(QStringLiteral("Menü"), QStringLiteral("home-chip"), false, chip));
     layout->addWidget(chip, 0, Qt::AlignVCenter);
 }
 

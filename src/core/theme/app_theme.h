@@ -19,6 +19,10 @@ struct AppTheme
     // Builds a new theme object each time it is read.
     static AppTheme light();
 
+    // A spaced-out line of capitals under a title: `base` at 12 px, black weight, 2 px between
+    // letters (the style sheet cannot space letters).
+    static QFont taglineFont(const QFont &base);
+
     // Installs the theme on the application.
     void apply(QApplication &app) const;
 };

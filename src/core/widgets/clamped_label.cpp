@@ -1,5 +1,6 @@
 #include "core/widgets/clamped_label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QTextLayout>
 
@@ -54,6 +55,13 @@ void ClampedLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
     refresh();
+}
+
+void ClampedLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        refresh();
 }
 
 void ClampedLabel::refresh()

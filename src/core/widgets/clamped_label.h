@@ -20,6 +20,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // A font from the theme (a role set before the label was polished) cuts the text anew.
+    void changeEvent(QEvent *event) override;
 
 private:
     void refresh();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QLabel>
+#include "core/widgets/pill.h"
 
 namespace lidora {
 
-// A rounded badge: "Aktif" in green on pale green, or "Pasif" in red on pale red.
-class StatusBadge : public QLabel
+// A record's active flag as a large pill: "Aktif" in green or "Pasif" in red.
+class StatusBadge : public Pill
 {
     Q_OBJECT
 public:

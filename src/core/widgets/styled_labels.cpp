@@ -1,5 +1,6 @@
 #include "core/widgets/styled_labels.h"
 
+#include "core/theme/style_role.h"
 #include "core/widgets/icons.h"
 
 #include <QLabel>
@@ -12,6 +13,17 @@ QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent, b
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     label->setStyleSheet(style);
+    return label;
+}
+
+QLabel *roleLabel(const QString &text, const QString &role, QWidget *parent, bool wrap)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(wrap);
+    label->setText(text);
+    if (!role.isEmpty())
+        setStyleRole(label, role);
     return label;
 }
 

@@ -4,6 +4,8 @@
 #include "core/router/navigator.h"
 #include "features/auth/presentation/auth_routes.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/app_theme.h"
+#include "core/theme/style_role.h"
 #include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
 #include "core/widgets/quenzil_branding.h"
@@ -33,21 +35,17 @@ AuthCheckPage::AuthCheckPage(QWidget *parent)
                       0, Qt::AlignHCenter);
     column->addSpacing(18);
     auto *title = new QLabel(QStringLiteral("Lidora"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: 900; color: %1;").arg(AppColors::navy.name()));
+    setStyleRole(title, QStringLiteral("brand-title"));
     column->addWidget(title, 0, Qt::AlignHCenter);
     column->addSpacing(6);
     auto *line = new QLabel(QStringLiteral("ÜRETİM • STOK • CARİ • ROTA"), this);
-    QFont lineFont = line->font();
-    lineFont.setPixelSize(12);
-    lineFont.setWeight(QFont::Black);
-    lineFont.setLetterSpacing(QFont::AbsoluteSpacing, 2.0);
-    line->setFont(lineFont);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::darkOrange.name()));
+    line->setFont(AppTheme::taglineFont(line->font()));
+    setStyleRole(line, QStringLiteral("tagline"));
     column->addWidget(line, 0, Qt::AlignHCenter);
     column->addSpacing(16);
     auto *bar = new QWidget(this);
     bar->setFixedSize(44, 4);
-    bar->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(AppColors::orange.name()));
+    setStyleRole(bar, QStringLiteral("accent-bar"));
     column->addWidget(bar, 0, Qt::AlignHCenter);
     column->addSpacing(26);
     column->addWidget(new Spinner(28, AppColors::orange, this), 0, Qt::AlignHCenter);

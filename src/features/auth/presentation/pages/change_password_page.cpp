@@ -4,6 +4,7 @@
 #include "core/router/navigator.h"
 #include "core/network/errors.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
 #include "core/widgets/centered_column.h"
@@ -70,7 +71,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
     auto *card = new Card(frame.box, 22, 20);
     card->body()->setSpacing(14);
     // The fields of this form are outlined with a slightly smaller radius than the others.
-    card->setStyleSheet(card->styleSheet() + QStringLiteral(" QLineEdit { border-radius: 15px; }"));
+    setStyleRole(card, QStringLiteral("password-card"));
     m_current = makePasswordField(QStringLiteral("Mevcut Şifre"), QStringLiteral("lock"), QStringLiteral("currentPasswordField"),
                                   QStringLiteral("Mevcut şifreyi"), card);
     m_new = makePasswordField(QStringLiteral("Yeni Şifre"), QStringLiteral("lock_reset"), QStringLiteral("newPasswordField"),
@@ -90,7 +91,7 @@ ChangePasswordPage::ChangePasswordPage(QWidget *parent)
 
     auto *sessionNote = new QLabel(QStringLiteral("Şifre değiştirildikten sonra bu oturum açık kalır; diğer API oturumları güvenlik amacıyla kapatılır."), frame.box);
     sessionNote->setWordWrap(true);
-    sessionNote->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; padding: 0 4px;").arg(AppColors::label.name()));
+    sessionNote->setObjectName(QStringLiteral("sessionNote"));
     frame.layout->addWidget(sessionNote);
 
     m_submit = new BusyButton(QStringLiteral("Şifreyi Değiştir"), QStringLiteral("lock_reset"), BusyButton::Variant::Filled, frame.box);

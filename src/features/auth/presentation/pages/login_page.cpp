@@ -4,6 +4,7 @@
 #include "core/router/navigator.h"
 #include "core/network/errors.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/picture_fit.h"
 #include "core/widgets/asset_logo.h"
 #include "core/widgets/busy_button.h"
@@ -26,15 +27,12 @@ namespace lidora {
 
 namespace {
 
-QLabel *loginLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent)
+QLabel *loginLabel(const QString &text, const QString &role, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: %2; color: %3; background: transparent;")
-                             .arg(px)
-                             .arg(weight)
-                             .arg(color.name()));
+    setStyleRole(label, role);
     return label;
 }
 
@@ -65,10 +63,8 @@ LoginPage::LoginPage(QWidget *parent)
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto *canvas = new QWidget(scroll);
     canvas->setObjectName(QStringLiteral("loginCanvas"));
-    canvas->setStyleSheet(QStringLiteral("QWidget#loginCanvas { background: transparent; }"));
     auto *outer = new QHBoxLayout(canvas);
     outer->setContentsMargins(20, 28, 20, 28);
     outer->addStretch();
@@ -83,15 +79,15 @@ LoginPage::LoginPage(QWidget *parent)
                                     QStringLiteral("agriculture"), 72, AppColors::orange, column),
                       0, Qt::AlignHCenter);
     layout->addSpacing(12);
-    layout->addWidget(loginLabel(QStringLiteral("Lidora"), 30, 900, AppColors::navy, column));
+    layout->addWidget(loginLabel(QStringLiteral("Lidora"), QStringLiteral("brand-title"), column));
     layout->addSpacing(6);
-    layout->addWidget(loginLabel(QStringLiteral("Üretim süreçlerinizi güvenli ve düzenli yönetin"), 14, 600, AppColors::label, column));
+    layout->addWidget(loginLabel(QStringLiteral("Üretim süreçlerinizi güvenli ve düzenli yönetin"), QStringLiteral("brand-subtitle"), column));
     layout->addSpacing(8);
-    layout->addWidget(loginLabel(QStringLiteral("CARİ  •  STOK  •  MALZEME  •  RAPOR"), 11, 900, AppColors::darkOrange, column));
+    layout->addWidget(loginLabel(QStringLiteral("CARİ  •  STOK  •  MALZEME  •  RAPOR"), QStringLiteral("brand-line"), column));
     layout->addSpacing(22);
     layout->addWidget(buildForm());
     layout->addSpacing(18);
-    layout->addWidget(loginLabel(QStringLiteral("Orvessa • Lidora"), 12, 700, AppColors::label, column));
+    layout->addWidget(loginLabel(QStringLiteral("Orvessa • Lidora"), QStringLiteral("caption-strong"), column));
     layout->addSpacing(6);
     layout->addWidget(new QuenzilBranding(true, false, true, column), 0, Qt::AlignHCenter);
     layout->addStretch();
@@ -114,13 +110,13 @@ QWidget *LoginPage::buildForm()
     lock->setFixedSize(44, 44);
     lock->setAlignment(Qt::AlignCenter);
     lock->setPixmap(Icons::pixmap(QStringLiteral("lock"), AppColors::navy, 22, 2.0));
-    lock->setStyleSheet(QStringLiteral("background: #EEF2F7; border-radius: 14px;"));
+    setStyleRole(lock, QStringLiteral("icon-tile"));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     auto *title = new QLabel(QStringLiteral("Güvenli Giriş"), card);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; color: %1; border: none;").arg(AppColors::ink.name()));
+    setStyleRole(title, QStringLiteral("dialog-title"));
     auto *subtitle = new QLabel(QStringLiteral("Hesap bilgilerinizle devam edin"), card);
-    subtitle->setStyleSheet(QStringLiteral("font-size: 13px; color: %1; border: none;").arg(AppColors::label.name()));
+    setStyleRole(subtitle, QStringLiteral("muted"));
     titles->addWidget(title);
     titles->addWidget(subtitle);
     heading->addWidget(lock);
@@ -149,7 +145,6 @@ QWidget *LoginPage::buildForm()
 
     auto *note = new QWidget(card);
     note->setObjectName(QStringLiteral("loginNote"));
-    note->setStyleSheet(QStringLiteral("QWidget#loginNote { background: %1; border-radius: 14px; }").arg(AppColors::paleOrange.name()));
     auto *noteLayout = new QHBoxLayout(note);
     noteLayout->setContentsMargins(12, 10, 12, 10);
     noteLayout->setSpacing(10);
@@ -158,7 +153,7 @@ QWidget *LoginPage::buildForm()
     shield->setAlignment(Qt::AlignTop);
     auto *noteText = new QLabel(QStringLiteral("Bilgiler otomatik doldurulmaz. Uygulama tamamen kapatıldığında yeniden giriş istenir."), note);
     noteText->setWordWrap(true);
-    noteText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1; background: transparent;").arg(AppColors::darkOrange.name()));
+    noteText->setObjectName(QStringLiteral("loginNoteText"));
     noteLayout->addWidget(shield);
     noteLayout->addWidget(noteText, 1);
     card->body()->addWidget(note);

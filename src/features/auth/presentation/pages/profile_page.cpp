@@ -6,6 +6,7 @@
 #include "core/widgets/section_card.h"
 #include "core/network/errors.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/json.h"
 #include "core/utils/turkish_case.h"
 #include "core/widgets/busy_button.h"
@@ -75,13 +76,13 @@ public:
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *caption = new QLabel(label, this);
-        caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1; border: none;").arg(AppColors::label.name()));
+        setStyleRole(caption, QStringLiteral("caption"));
         m_value->setTextFormat(Qt::PlainText);
         m_value->setWordWrap(true);
         m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         m_value->setFocusPolicy(Qt::StrongFocus);
         m_value->setCursor(Qt::IBeamCursor);
-        m_value->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1; border: none;").arg(AppColors::ink.name()));
+        setStyleRole(m_value, QStringLiteral("profile-value"));
         m_value->setAccessibleDescription(label);
         texts->addWidget(caption);
         texts->addWidget(m_value);
@@ -142,7 +143,7 @@ ProfilePage::ProfilePage(QWidget *parent)
     auto *note = new QLabel(QStringLiteral("Çıkış yaptığınızda mevcut API oturumu sunucuda iptal edilir ve cihazdaki oturum bilgileri temizlenir."), frame.box);
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::label.name()));
+    setStyleRole(note, QStringLiteral("note"));
     frame.layout->addWidget(note);
     frame.layout->addStretch();
     contentLayout()->addWidget(frame.scroll, 1);
@@ -162,18 +163,14 @@ QWidget *ProfilePage::buildHeader(QWidget *parent)
     m_avatar->setObjectName(QStringLiteral("profileAvatar"));
     m_avatar->setFixedSize(64, 64);
     m_avatar->setAlignment(Qt::AlignCenter);
-    m_avatar->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 56); border: 2px solid rgba(255, 255, 255, 110);"
-                                           " border-radius: 32px; color: white; font-size: 26px; font-weight: 900;"));
     layout->addWidget(m_avatar, 0, Qt::AlignVCenter);
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     m_name = new ClampedLabel(2, card);
     m_name->setObjectName(QStringLiteral("profileName"));
-    m_name->setStyleSheet(QStringLiteral("font-size: 21px; font-weight: 800; color: white; background: transparent;"));
     m_email = new ClampedLabel(2, card);
     m_email->setObjectName(QStringLiteral("profileEmail"));
-    m_email->setStyleSheet(QStringLiteral("font-size: 14px; color: rgba(255, 255, 255, 215); background: transparent;"));
     texts->addStretch();
     texts->addWidget(m_name);
     texts->addWidget(m_email);
@@ -187,7 +184,7 @@ QWidget *ProfilePage::buildAccountCard(QWidget *parent)
     auto *card = new Card(parent, 22, 18);
     card->body()->setSpacing(0);
     auto *title = new QLabel(QStringLiteral("Hesap Bilgileri"), card);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: %1; border: none;").arg(AppColors::ink.name()));
+    setStyleRole(title, QStringLiteral("card-title"));
     card->body()->addWidget(title);
     card->body()->addSpacing(6);
 

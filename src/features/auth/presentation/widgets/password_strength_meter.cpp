@@ -1,6 +1,7 @@
 #include "features/auth/presentation/widgets/password_strength_meter.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -162,9 +163,8 @@ void PasswordStrengthMeter::setPassword(const QString &password)
     m_bar->setStrength(m_strength);
     const QString summary = m_strength.summary();
     m_summary->setText(summary);
-    m_summary->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: %1; background: transparent;")
-                                 .arg(m_strength.level == PasswordStrength::Level::Weak ? AppColors::error.name()
-                                                                                         : AppColors::label.name()));
+    setStyleProperty(m_summary, "tone",
+                     m_strength.level == PasswordStrength::Level::Weak ? QStringLiteral("danger") : QString());
     setAccessibleName(summary);
     if (m_field)
         m_field->setAccessibleDescription(summary);

@@ -7,6 +7,8 @@
 #include "core/config/app_config.h"
 #include "core/network/errors.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
+#include "core/widgets/styled_labels.h"
 #include "core/widgets/bar_chart.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/error_view.h"
@@ -44,13 +46,9 @@ namespace {
 constexpr int kSubcontractorsWidth = 1120;
 constexpr int kChartBars = 8; // the chart shows the subcontractors with the highest rates
 
-QLabel *pageLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *pageLabel(const QString &text, const QString &role, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText); // names and notes come from the server
-    label->setWordWrap(true);
-    label->setStyleSheet(style + QStringLiteral(" background: transparent;"));
-    return label;
+    return roleLabel(text, role, parent); // plain text: names and notes come from the server
 }
 
 
@@ -59,8 +57,7 @@ QWidget *whiteCard(QWidget *parent)
     auto *card = new QWidget(parent);
     card->setObjectName(QStringLiteral("fasonCard"));
     card->setAttribute(Qt::WA_StyledBackground, true);
-    card->setStyleSheet(QStringLiteral("QWidget#fasonCard { background: white; border: 1px solid %1; border-radius: 16px; }")
-                            .arg(AppColors::divider.name()));
+    setStyleRole(card, QStringLiteral("panel"));
     return card;
 }
 
@@ -105,7 +102,7 @@ SubcontractorsPage::SubcontractorsPage(QWidget *parent)
     loadingLayout->addStretch();
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     loadingLayout->addWidget(pageLabel(QStringLiteral("Fason bilgileri hazırlanıyor"),
-                                       QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), loading),
+                                       QStringLiteral("body"), loading),
                              0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_body->addWidget(loading);
@@ -148,7 +145,7 @@ QWidget *SubcontractorsPage::buildOpenView()
     m_search = makeSearchField(QStringLiteral("Fasoncu, stok, iş emri veya işlem ara"), controls);
     m_search->setObjectName(QStringLiteral("searchField"));
     controlsLayout->addWidget(m_search);
-    m_openSummary = pageLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
+    m_openSummary = pageLabel(QString(), QStringLiteral("summary"), controls);
     m_openSummary->setObjectName(QStringLiteral("openSummary"));
     controlsLayout->addWidget(m_openSummary);
     layout->addWidget(centredRow(controls, kSubcontractorsWidth, view));
@@ -165,8 +162,7 @@ QWidget *SubcontractorsPage::buildOpenView()
     m_list->verticalScrollBar()->setSingleStep(40);
     m_list->setRoomBelow(16);
     m_openResults->addWidget(centredRow(m_list, kSubcontractorsWidth, m_openResults, QMargins(0, 0, 0, 0)));
-    m_openEmpty = pageLabel(QString(), QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
-                            m_openResults);
+    m_openEmpty = pageLabel(QString(), QStringLiteral("empty"), m_openResults);
     m_openEmpty->setObjectName(QStringLiteral("openEmpty"));
     m_openEmpty->setAlignment(Qt::AlignCenter);
     m_openResults->addWidget(m_openEmpty);
@@ -218,7 +214,7 @@ QWidget *SubcontractorsPage::buildWasteView()
     m_to->setDate(today);
     m_from->setMaximumDate(today);
     m_to->setMinimumDate(m_from->date());
-    const QString labelStyle = QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::label.name());
+    const QString labelStyle = QStringLiteral("filter-label");
     auto *fromLabel = pageLabel(QStringLiteral("Başlangıç"), labelStyle, controls);
     fromLabel->setWordWrap(false);
     fromLabel->setBuddy(m_from);
@@ -231,7 +227,7 @@ QWidget *SubcontractorsPage::buildWasteView()
     controlsLayout->addWidget(toLabel);
     controlsLayout->addWidget(m_to);
     controlsLayout->addSpacing(12);
-    m_wasteSummary = pageLabel(QString(), QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), controls);
+    m_wasteSummary = pageLabel(QString(), QStringLiteral("summary"), controls);
     m_wasteSummary->setObjectName(QStringLiteral("wasteSummary"));
     controlsLayout->addWidget(m_wasteSummary, 1);
     layout->addWidget(centredRow(controls, kSubcontractorsWidth, view));
@@ -255,8 +251,7 @@ QWidget *SubcontractorsPage::buildWasteView()
     auto *chartLayout = new QVBoxLayout(chartCard);
     chartLayout->setContentsMargins(16, 12, 16, 12);
     chartLayout->setSpacing(6);
-    chartLayout->addWidget(pageLabel(QStringLiteral("Fasoncu bazında fire oranı"),
-                                     QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), chartCard));
+    chartLayout->addWidget(pageLabel(QStringLiteral("Fasoncu bazında fire oranı"), QStringLiteral("tile-title"), chartCard));
     m_chart = new BarChart(chartCard);
     m_chart->setObjectName(QStringLiteral("wasteChart"));
     m_chart->setAccessibleName(QStringLiteral("Fasoncu bazında fire oranı"));
@@ -285,19 +280,10 @@ QWidget *SubcontractorsPage::buildWasteView()
     header->setMinimumSectionSize(60);
     for (int c = fason::WasteTableModel::UnitColumn; c < fason::WasteTableModel::ColumnCount; ++c)
         header->resizeSection(c, c == fason::WasteTableModel::UnitColumn || c == fason::WasteTableModel::StepsColumn ? 70 : 112);
-    m_table->setStyleSheet(QStringLiteral("QTableView { background: white; alternate-background-color: #F8FAFC; border: 1px solid %1;"
-                                          " border-radius: 12px; font-size: 13px; color: %2; selection-background-color: %3;"
-                                          " selection-color: %2; }"
-                                          "QTableView::item { padding: 0 8px; }"
-                                          "QHeaderView::section { background: white; color: %4; font-weight: 700; font-size: 12px;"
-                                          " border: none; border-bottom: 1px solid %1; padding: 8px 8px; }")
-                               .arg(AppColors::divider.name(), AppColors::ink.name(), AppColors::paleOrange.name(), AppColors::label.name()));
     resultsLayout->addWidget(centredRow(m_table, kSubcontractorsWidth, results), 1);
     m_wasteResults->addWidget(results);
 
-    auto *empty = pageLabel(QStringLiteral("Seçilen tarih aralığında teslim alınan sevk yok."),
-                            QStringLiteral("font-size: 15px; font-weight: 600; color: %1; padding: 24px;").arg(AppColors::label.name()),
-                            m_wasteResults);
+    auto *empty = pageLabel(QStringLiteral("Seçilen tarih aralığında teslim alınan sevk yok."), QStringLiteral("empty"), m_wasteResults);
     empty->setObjectName(QStringLiteral("wasteEmpty"));
     empty->setAlignment(Qt::AlignCenter);
     m_wasteResults->addWidget(empty);

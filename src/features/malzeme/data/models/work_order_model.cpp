@@ -1,5 +1,6 @@
 #include "features/malzeme/data/models/work_order_model.h"
 
+#include "core/theme/app_colors.h"
 #include "core/network/errors.h"
 #include "core/utils/display_text.h"
 #include "core/utils/media_url.h"
@@ -125,12 +126,12 @@ QString WorkOrderModel::statusLabelFor(const QString &status)
 StatusColors WorkOrderModel::statusColorsFor(const QString &status)
 {
     if (status == QLatin1String("active"))
-        return {QColor(0x15, 0x80, 0x3D), QColor(0xDC, 0xFC, 0xE7)}; // green
+        return {AppColors::successText, AppColors::successFill}; // green
     if (status == QLatin1String("completed"))
-        return {QColor(0x1D, 0x4E, 0xD8), QColor(0xDB, 0xEA, 0xFE)}; // blue
+        return {AppColors::infoText, AppColors::infoFill}; // blue
     if (status == QLatin1String("cancelled"))
-        return {QColor(0xB9, 0x1C, 0x1C), QColor(0xFE, 0xE2, 0xE2)}; // red
-    return {QColor(0x47, 0x55, 0x69), QColor(0xF1, 0xF5, 0xF9)};      // slate grey
+        return {AppColors::dangerText, AppColors::dangerFill}; // red
+    return {AppColors::neutralText, AppColors::neutralFill}; // slate grey
 }
 
 } // namespace lidora

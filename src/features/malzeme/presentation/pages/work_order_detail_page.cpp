@@ -4,6 +4,9 @@
 #include "features/malzeme/presentation/malzeme_routes.h"
 #include "core/widgets/styled_labels.h"
 #include "core/widgets/section_card.h"
+#include "core/widgets/info_row.h"
+#include "core/widgets/pill.h"
+#include "core/theme/style_role.h"
 #include "core/theme/app_colors.h"
 #include "core/utils/media_url.h"
 #include "core/widgets/busy_button.h"
@@ -40,13 +43,6 @@ namespace {
 constexpr int kWorkOrderDetailWidth = 860;
 constexpr int kPullThreshold = 360; // three wheel notches past the top
 
-const QColor kSlate(0x47, 0x55, 0x69);
-const QColor kPaleGrey(0xF1, 0xF5, 0xF9);
-const QColor kAmber(0xB4, 0x53, 0x09);
-const QColor kPaleAmber(0xFE, 0xF3, 0xC7);
-const QColor kDoneFill(0xDC, 0xFC, 0xE7);
-const QColor kWarningFill(0xFE, 0xF2, 0xF2);
-
 QString productName(const WorkOrderModel &order)
 {
     return order.stockName.isEmpty() ? QStringLiteral("Stok #") + QString::number(order.stockId) : order.stockName;
@@ -57,36 +53,35 @@ QString quantityText(double value, const QString &unit)
     return workorder_rules::formatQuantity(value) + QLatin1Char(' ') + unit;
 }
 
-QLabel *detailLabel(const QString &text, const QString &style, QWidget *parent, bool wrap = true)
+// A plain-text label with its look from the theme.
+QLabel *detailLabel(const QString &text, const QString &role, QWidget *parent, bool wrap = true)
 {
-    return plainLabel(text, style + QStringLiteral(" background: transparent; border: none;"), parent, wrap);
+    return roleLabel(text, role, parent, wrap);
 }
 
-QFrame *cardFrame(const QString &name, QWidget *parent, const QColor &border = AppColors::divider)
+QFrame *cardFrame(const QString &name, QWidget *parent, const QString &role = QStringLiteral("card"))
 {
     auto *frame = new QFrame(parent);
     frame->setObjectName(name);
-    frame->setStyleSheet(QStringLiteral("QFrame#%1 { background: white; border: 1px solid %2; border-radius: 20px; }")
-                             .arg(name, border.name()));
+    setStyleRole(frame, role);
     return frame;
 }
 
-// A rounded pill with a label in a colour family.
-QLabel *pill(const QString &text, const QColor &foreground, const QColor &background, QWidget *parent)
+Pill::Tone statusTone(const QString &status)
 {
-    auto *label = detailLabel(text, QString(), parent, false);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 800; color: %1; background: %2; border-radius: 11px;"
-                                        " padding: 3px 10px;")
-                             .arg(foreground.name(), background.name()));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    if (status == QLatin1String("active"))
+        return Pill::Tone::Success;
+    if (status == QLatin1String("completed"))
+        return Pill::Tone::Info;
+    if (status == QLatin1String("cancelled"))
+        return Pill::Tone::Danger;
+    return Pill::Tone::Neutral;
 }
 
 QLabel *detailIcon(const QString &name, const QColor &color, int size, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setPixmap(Icons::pixmap(name, color, size, parent->devicePixelRatioF()));
-    label->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     label->setFixedSize(size, size);
     return label;
 }
@@ -99,43 +94,9 @@ QWidget *photoErrorBox(QWidget *parent, int width, int height)
     box->setFixedSize(width, height);
     box->setAlignment(Qt::AlignCenter);
     box->setPixmap(Icons::pixmap(QStringLiteral("image_not_supported"), AppColors::label, 30, parent->devicePixelRatioF()));
-    box->setStyleSheet(QStringLiteral("QLabel#photoErrorBox { background: %1; border-radius: 16px; }").arg(kPaleGrey.name()));
+    setStyleRole(box, QStringLiteral("photo-missing"));
     box->setAccessibleName(QStringLiteral("Görsel bulunmuyor"));
     return box;
-}
-
-// One label and value line; the label column has a fixed width. The value may carry an emphasis
-// colour and an icon in front of it.
-struct RowEmphasis
-{
-    QColor color;
-    QString icon;
-};
-
-QWidget *infoRow(const QString &label, const QString &value, int labelWidth, QWidget *parent,
-                 const std::optional<RowEmphasis> &emphasis = std::nullopt)
-{
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("infoRow"));
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    auto *name = detailLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), row);
-    name->setFixedWidth(labelWidth);
-    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    layout->addWidget(name, 0, Qt::AlignTop);
-    if (emphasis && !emphasis->icon.isEmpty())
-        layout->addWidget(detailIcon(emphasis->icon, emphasis->color, 18, row), 0, Qt::AlignTop);
-    const QColor colour = emphasis ? emphasis->color : AppColors::ink;
-    auto *text = detailLabel(value, QStringLiteral("font-size: 14px; font-weight: %1; color: %2;")
-                                      .arg(emphasis ? 800 : 600)
-                                      .arg(colour.name()),
-                           row);
-    text->setObjectName(QStringLiteral("infoValue"));
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(text, 1);
-    row->setAccessibleName(label + QStringLiteral(": ") + value);
-    return row;
 }
 
 // Header: the stock photo, the order code, the product and the status pill.
@@ -163,14 +124,14 @@ QWidget *headerCard(const WorkOrderModel &order, QWidget *parent)
     }
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto *code = detailLabel(order.code, QStringLiteral("font-size: 22px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), card);
+    auto *code = detailLabel(order.code, QString(), card);
     code->setObjectName(QStringLiteral("orderCode"));
     code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *name = detailLabel(productName(order), QStringLiteral("font-size: 15px; color: %1;").arg(AppColors::label.name()), card);
+    auto *name = detailLabel(productName(order), QStringLiteral("lead"), card);
     name->setObjectName(QStringLiteral("productName"));
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 6);
-    const StatusColors colours = order.statusColors();
-    auto *status = pill(order.statusLabel(), colours.foreground, colours.background, card);
+    auto *status = new Pill(order.statusLabel(), statusTone(order.status), card);
+    status->setStrongText(true); // the status colours of the list's cards
     status->setObjectName(QStringLiteral("orderStatus"));
     texts->addWidget(code);
     texts->addWidget(name);
@@ -187,8 +148,7 @@ QWidget *infoCard(const WorkOrderModel &order, QWidget *parent)
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(18, 16, 18, 16);
     layout->setSpacing(10);
-    layout->addWidget(detailLabel(QStringLiteral("Ürün Bilgileri"),
-                                QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card));
+    layout->addWidget(detailLabel(QStringLiteral("Ürün Bilgileri"), QStringLiteral("card-title"), card));
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("İş Emri"), order.code},
         {QStringLiteral("Ürün"), productName(order)},
@@ -199,7 +159,7 @@ QWidget *infoCard(const WorkOrderModel &order, QWidget *parent)
         {QStringLiteral("Açıklama"), orDash(order.description)},
     };
     for (const auto &[label, value] : rows)
-        layout->addWidget(infoRow(label, value, 110, card));
+        layout->addWidget(new InfoRow(label, value, 110, card));
     card->setAccessibleName(QStringLiteral("Ürün Bilgileri"));
     return card;
 }
@@ -210,9 +170,8 @@ QWidget *sectionTitle(int stepCount, QWidget *parent)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 6, 4, 0);
     layout->setSpacing(10);
-    layout->addWidget(detailLabel(QStringLiteral("Rota Hareketleri"),
-                                QStringLiteral("font-size: 17px; font-weight: 900; color: %1;").arg(AppColors::ink.name()), row, false));
-    auto *count = pill(QString::number(stepCount), AppColors::navy, QColor(0xE0, 0xE7, 0xFF), row);
+    layout->addWidget(detailLabel(QStringLiteral("Rota Hareketleri"), QStringLiteral("section-title"), row, false));
+    auto *count = new Pill(QString::number(stepCount), Pill::Tone::Accent, row);
     count->setObjectName(QStringLiteral("stepCount"));
     count->setAccessibleName(QString::number(stepCount) + QStringLiteral(" rota hareketi"));
     layout->addWidget(count);
@@ -227,8 +186,7 @@ QWidget *emptyRouteBox(QWidget *parent)
     layout->setContentsMargins(18, 24, 18, 24);
     layout->setSpacing(8);
     layout->addWidget(detailIcon(QStringLiteral("alt_route"), AppColors::hint, 36, box), 0, Qt::AlignCenter);
-    auto *text = detailLabel(QStringLiteral("Henüz rota hareketi yok."),
-                           QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::label.name()), box);
+    auto *text = detailLabel(QStringLiteral("Henüz rota hareketi yok."), QStringLiteral("body-strong"), box);
     text->setObjectName(QStringLiteral("emptyRouteText"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
@@ -242,7 +200,7 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
                   const std::function<void()> &onReceive, const std::function<void(BusyButton *)> &onDispatch)
 {
     const bool received = workorder_rules::stepReceived(step);
-    auto *card = cardFrame(QStringLiteral("stepCard"), parent, received ? QColor(0x86, 0xEF, 0xAC) : AppColors::divider);
+    auto *card = cardFrame(QStringLiteral("stepCard"), parent, received ? QStringLiteral("card-done") : QStringLiteral("card"));
     card->setProperty("stepNo", step.stepNo);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(16, 14, 16, 16);
@@ -253,39 +211,41 @@ QWidget *stepCard(const WorkOrderModel &order, const WorkOrderStepModel &step, Q
     auto *badge = detailLabel(QString::number(step.stepNo), QString(), card, false);
     badge->setFixedSize(32, 32);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 16px; font-weight: 900; font-size: 14px;")
-                             .arg(AppColors::navy.name()));
+    setStyleRole(badge, QStringLiteral("number-badge"));
     head->addWidget(badge, 0, Qt::AlignTop);
     const QString route = workorder_rules::cariText(step.fromCariCode, step.fromCariName) + QStringLiteral(" → ")
         + workorder_rules::cariText(step.toCariCode, step.toCariName);
-    auto *routeLabel = detailLabel(route, QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card);
+    auto *routeLabel = detailLabel(route, QStringLiteral("tile-title"), card);
     routeLabel->setObjectName(QStringLiteral("stepRoute"));
     head->addWidget(routeLabel, 1);
-    auto *status = received ? pill(QStringLiteral("Teslim Alındı"), AppColors::success, kDoneFill, card)
-                            : pill(QStringLiteral("Yolda"), kAmber, kPaleAmber, card);
+    auto *status = received ? new Pill(QStringLiteral("Teslim Alındı"), Pill::Tone::Success, card)
+                            : new Pill(QStringLiteral("Yolda"), Pill::Tone::Warning, card);
     status->setObjectName(QStringLiteral("stepStatus"));
     head->addWidget(status, 0, Qt::AlignTop);
     layout->addLayout(head);
 
     const QString unit = order.unit;
     const QString receivedText = step.receivedQuantity ? quantityText(*step.receivedQuantity, unit) : QStringLiteral("-");
-    std::optional<RowEmphasis> receivedEmphasis;
-    std::optional<RowEmphasis> wasteEmphasis;
     QString wasteText = QStringLiteral("-");
-    if (received) {
-        receivedEmphasis = RowEmphasis{AppColors::success, QString()};
+    if (received)
         wasteText = quantityText(step.wasteQuantity, unit);
-        wasteEmphasis = step.wasteQuantity > 0 ? RowEmphasis{AppColors::error, QStringLiteral("warning")}
-                                               : RowEmphasis{AppColors::success, QStringLiteral("check_circle")};
-    }
     constexpr int labelWidth = 70;
-    layout->addWidget(infoRow(QStringLiteral("Giden"), quantityText(step.sentQuantity, unit), labelWidth, card));
-    layout->addWidget(infoRow(QStringLiteral("Gelen"), receivedText, labelWidth, card, receivedEmphasis));
-    layout->addWidget(infoRow(QStringLiteral("Fire"), wasteText, labelWidth, card, wasteEmphasis));
-    layout->addWidget(infoRow(QStringLiteral("Taşıyan"), orDash(step.carrierName), labelWidth, card));
-    layout->addWidget(infoRow(QStringLiteral("Çıkış"), workorder_rules::dateText(step.sentAt), labelWidth, card));
-    layout->addWidget(infoRow(QStringLiteral("Geliş"), workorder_rules::dateText(step.receivedAt), labelWidth, card));
-    layout->addWidget(infoRow(QStringLiteral("Not"), orDash(step.note), labelWidth, card));
+    layout->addWidget(new InfoRow(QStringLiteral("Giden"), quantityText(step.sentQuantity, unit), labelWidth, card));
+    auto *receivedRow = new InfoRow(QStringLiteral("Gelen"), receivedText, labelWidth, card);
+    auto *wasteRow = new InfoRow(QStringLiteral("Fire"), wasteText, labelWidth, card);
+    if (received) {
+        receivedRow->setEmphasis(InfoRow::Emphasis::Success);
+        if (step.wasteQuantity > 0)
+            wasteRow->setEmphasis(InfoRow::Emphasis::Danger, QStringLiteral("warning"));
+        else
+            wasteRow->setEmphasis(InfoRow::Emphasis::Success, QStringLiteral("check_circle"));
+    }
+    layout->addWidget(receivedRow);
+    layout->addWidget(wasteRow);
+    layout->addWidget(new InfoRow(QStringLiteral("Taşıyan"), orDash(step.carrierName), labelWidth, card));
+    layout->addWidget(new InfoRow(QStringLiteral("Çıkış"), workorder_rules::dateText(step.sentAt), labelWidth, card));
+    layout->addWidget(new InfoRow(QStringLiteral("Geliş"), workorder_rules::dateText(step.receivedAt), labelWidth, card));
+    layout->addWidget(new InfoRow(QStringLiteral("Not"), orDash(step.note), labelWidth, card));
 
     if (const QString photo = MediaUrl::resolve(step.photoPath); !photo.isEmpty()) {
         SafeNetworkImage::Options options;
@@ -510,12 +470,9 @@ QWidget *WorkOrderDetailPage::buildActions(const WorkOrderModel &order, QWidget 
         connect(newRoute, &QPushButton::clicked, this, [this] { pushNewRoute(); });
         layout->addWidget(newRoute);
         if (const QString reason = workorder_rules::newRouteDisabledText(order); !allowed && !reason.isEmpty()) {
-            auto *box = detailLabel(reason, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::error.name()), area);
+            auto *box = detailLabel(reason, QStringLiteral("refusal"), area);
             box->setObjectName(QStringLiteral("disabledReason"));
             box->setAlignment(Qt::AlignCenter);
-            box->setStyleSheet(QStringLiteral("QLabel#disabledReason { font-size: 13px; font-weight: 700; color: %1; background: %2;"
-                                              " border: 1px solid %3; border-radius: 12px; padding: 10px; }")
-                                   .arg(AppColors::error.name(), kWarningFill.name(), QColor(0xFE, 0xCA, 0xCA).name()));
             box->setAccessibleName(reason);
             newRoute->setAccessibleDescription(reason);
             layout->addWidget(box);

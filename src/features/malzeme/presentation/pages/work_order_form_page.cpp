@@ -6,6 +6,7 @@
 #include "core/network/errors.h"
 #include "core/services/photo_service.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/centered_column.h"
@@ -53,9 +54,9 @@ Phase phaseOf(const AsyncValue<T> &state)
     return state.hasValue() ? Phase::Ready : Phase::Waiting;
 }
 
-QLabel *formLabel(const QString &text, const QString &style, QWidget *parent)
+QLabel *formLabel(const QString &text, const QString &role, QWidget *parent)
 {
-    return plainLabel(text, style + QStringLiteral(" background: transparent; border: none;"), parent);
+    return roleLabel(text, role, parent);
 }
 
 // A white card with a title; fields go into the returned layout.
@@ -63,8 +64,7 @@ QVBoxLayout *titledCard(const QString &title, const QString &icon, QWidget *pare
 {
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("formCard"));
-    card->setStyleSheet(QStringLiteral("QFrame#formCard { background: white; border: 1px solid %1; border-radius: 20px; }")
-                            .arg(AppColors::divider.name()));
+    setStyleRole(card, QStringLiteral("card"));
     card->setAccessibleName(title);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(18, 16, 18, 18);
@@ -73,9 +73,8 @@ QVBoxLayout *titledCard(const QString &title, const QString &icon, QWidget *pare
     head->setSpacing(8);
     auto *iconLabel = new QLabel(card);
     iconLabel->setPixmap(Icons::pixmap(icon, AppColors::darkOrange, 22, parent->devicePixelRatioF()));
-    iconLabel->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     head->addWidget(iconLabel);
-    head->addWidget(formLabel(title, QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card), 1);
+    head->addWidget(formLabel(title, QStringLiteral("card-title"), card), 1);
     layout->addLayout(head);
     column->addWidget(card);
     return layout;
@@ -186,7 +185,7 @@ WorkOrderFormPage::WorkOrderFormPage(std::optional<qint64> workOrderId, QWidget 
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
     loadingLayout->addStretch();
     m_body->addWidget(loading);
-    m_error = formLabel(QString(), QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()), m_body);
+    m_error = formLabel(QString(), QStringLiteral("error-text"), m_body);
     m_error->setObjectName(QStringLiteral("loadError"));
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setContentsMargins(24, 24, 24, 24);
@@ -368,20 +367,16 @@ void WorkOrderFormPage::buildForm()
     empty->setCursor(Qt::PointingHandCursor);
     empty->setFixedHeight(155);
     empty->setAccessibleName(QStringLiteral("Fotoğraf eklemek için dokunun"));
-    empty->setStyleSheet(QStringLiteral("QPushButton#photoDropBox { background: %1; border: 1px dashed %2; border-radius: 18px; }"
-                                        "QPushButton#photoDropBox:focus, QPushButton#photoDropBox:hover { border: 2px dashed %3; }")
-                             .arg(AppColors::paleOrange.name(), AppColors::orange.name(), AppColors::darkOrange.name()));
     auto *emptyLayout = new QVBoxLayout(empty);
     emptyLayout->setSpacing(6);
     emptyLayout->addStretch();
     auto *camera = new QLabel(empty);
     camera->setPixmap(Icons::pixmap(QStringLiteral("add_a_photo"), AppColors::darkOrange, 36, devicePixelRatioF()));
-    camera->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     camera->setAttribute(Qt::WA_TransparentForMouseEvents);
     emptyLayout->addWidget(camera, 0, Qt::AlignHCenter);
-    for (const auto &[text, style] : {std::pair{QStringLiteral("Fotoğraf eklemek için dokunun"), QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(AppColors::ink.name())},
-                                      std::pair{QStringLiteral("Kamera veya galeri seçebilirsiniz"), QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::label.name())}}) {
-        auto *label = formLabel(text, style, empty);
+    for (const auto &[text, role] : {std::pair{QStringLiteral("Fotoğraf eklemek için dokunun"), QStringLiteral("drop-title")},
+                                     std::pair{QStringLiteral("Kamera veya galeri seçebilirsiniz"), QStringLiteral("note")}}) {
+        auto *label = formLabel(text, role, empty);
         label->setAlignment(Qt::AlignCenter);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         emptyLayout->addWidget(label);
@@ -406,7 +401,7 @@ void WorkOrderFormPage::buildForm()
     broken->setFixedHeight(130);
     broken->setAlignment(Qt::AlignCenter);
     broken->setPixmap(Icons::pixmap(QStringLiteral("broken_image"), AppColors::label, 40, devicePixelRatioF()));
-    broken->setStyleSheet(QStringLiteral("QLabel#photoErrorBox { background: #F1F5F9; border-radius: 16px; }"));
+    setStyleRole(broken, QStringLiteral("photo-missing"));
     broken->setAccessibleName(QStringLiteral("Fotoğraf gösterilemiyor"));
     // A photo that cannot be shown can still be taken off, as a shown one can.
     addRemovePhotoButton(broken, QStringLiteral("removeBrokenPhoto"));
@@ -503,10 +498,10 @@ void WorkOrderFormPage::updateSource(const WorkOrderModel &order)
         auto *layout = new QHBoxLayout(line);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
-        auto *name = formLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()), line);
+        auto *name = formLabel(label, QStringLiteral("summary"), line);
         name->setFixedWidth(110);
         layout->addWidget(name, 0, Qt::AlignTop);
-        auto *text = formLabel(value, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::ink.name()), line);
+        auto *text = formLabel(value, QStringLiteral("value"), line);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(text, 1);
         m_sourceLines->addWidget(line);
@@ -550,8 +545,7 @@ void WorkOrderFormPage::addRemovePhotoButton(QWidget *host, const QString &objec
     remove->setIconSize(QSize(20, 20));
     remove->setFixedSize(34, 34);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(QStringLiteral("QToolButton { background: rgba(15, 23, 42, 170); border: none; border-radius: 17px; }"
-                                         "QToolButton:focus { border: 2px solid %1; }").arg(AppColors::orange.name()));
+    setStyleRole(remove, QStringLiteral("photo-remove"));
     connect(remove, &QToolButton::clicked, this, [this] { setPhoto(std::nullopt); });
     struct Corner : QObject
     {

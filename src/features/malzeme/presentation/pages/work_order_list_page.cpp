@@ -5,6 +5,7 @@
 #include "core/network/errors.h"
 #include "core/network/read_on_pool.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/picture_cache.h"
@@ -51,12 +52,7 @@ QPushButton *makeChip(const QString &label, QWidget *parent)
     chip->setAccessibleName(label);
     chip->setMinimumHeight(38);
     chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    chip->setStyleSheet(QStringLiteral(
-                            "QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 12px;"
-                            " font-weight: 700; padding: 6px 8px; min-height: 0; }"
-                            "QPushButton:checked { background: %1; color: white; border-color: %1; }"
-                            "QPushButton:focus { border: 2px solid %3; }")
-                            .arg(AppColors::navy.name(), AppColors::divider.name(), AppColors::orange.name()));
+    setStyleRole(chip, QStringLiteral("filter-chip"));
     return chip;
 }
 
@@ -67,8 +63,7 @@ QLabel *centredText(const QString &text, QWidget *parent)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent; padding: 24px;")
-                             .arg(AppColors::label.name()));
+    setStyleRole(label, QStringLiteral("empty"));
     return label;
 }
 
@@ -174,7 +169,6 @@ WorkOrderListPage::WorkOrderListPage(QWidget *parent)
     m_newButton->setAccessibleName(QStringLiteral("Yeni İş Emri"));
     m_newButton->setCursor(Qt::PointingHandCursor);
     m_newButton->setIconSize(QSize(22, 22));
-    m_newButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 22px; border-radius: 18px; min-height: 56px; max-height: 56px; }"));
     connect(m_newButton, &QPushButton::clicked, this, [] { Navigator::push(malzeme::routes::create()); });
     m_newButton->raise();
 

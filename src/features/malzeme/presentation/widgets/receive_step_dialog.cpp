@@ -2,6 +2,7 @@
 
 #include "core/widgets/styled_labels.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/confirm_dialog.h"
@@ -37,26 +38,22 @@ ReceiveStepDialog::ReceiveStepDialog(int stepNo, double sentQuantity, const QStr
     setWindowTitle(title);
     setModal(true);
     setMinimumWidth(440);
-    setStyleSheet(QStringLiteral("QDialog#receiveStepDialog { background: white; }"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 22, 24, 18);
     layout->setSpacing(14);
-    layout->addWidget(plainLabel(title, QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), this));
+    layout->addWidget(roleLabel(title, QStringLiteral("dialog-title"), this));
 
     // What was sent with the step.
     auto *summary = new QFrame(this);
     summary->setObjectName(QStringLiteral("sentSummary"));
-    summary->setStyleSheet(QStringLiteral("QFrame#sentSummary { background: %1; border-radius: 14px; }").arg(QColor(0xF1F5F9).name()));
     auto *summaryLayout = new QHBoxLayout(summary);
     summaryLayout->setContentsMargins(14, 12, 14, 12);
     auto *summaryIcon = new QLabel(summary);
     summaryIcon->setPixmap(Icons::pixmap(QStringLiteral("local_shipping"), AppColors::navy, 22, devicePixelRatioF()));
     summaryLayout->addWidget(summaryIcon);
-    summaryLayout->addWidget(plainLabel(QStringLiteral("Gönderilen miktar"),
-                                        QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), summary), 1);
-    auto *sentValue = plainLabel(sentText + QLatin1Char(' ') + unit,
-                                 QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), summary);
+    summaryLayout->addWidget(roleLabel(QStringLiteral("Gönderilen miktar"), QStringLiteral("body"), summary), 1);
+    auto *sentValue = roleLabel(sentText + QLatin1Char(' ') + unit, QStringLiteral("card-title"), summary);
     sentValue->setObjectName(QStringLiteral("sentValue"));
     sentValue->setWordWrap(false);
     summaryLayout->addWidget(sentValue);
@@ -80,15 +77,15 @@ ReceiveStepDialog::ReceiveStepDialog(int stepNo, double sentQuantity, const QStr
     wasteLayout->addWidget(m_wasteIcon, 0, Qt::AlignTop);
     auto *wasteTexts = new QVBoxLayout;
     wasteTexts->setSpacing(2);
-    m_wasteTitle = plainLabel(QStringLiteral("Otomatik hesaplanan fire"), QString(), m_wasteBox);
-    m_wasteValue = plainLabel(QString(), QString(), m_wasteBox);
+    m_wasteTitle = roleLabel(QStringLiteral("Otomatik hesaplanan fire"), QStringLiteral("muted"), m_wasteBox);
+    m_wasteValue = roleLabel(QString(), QString(), m_wasteBox);
     m_wasteValue->setObjectName(QStringLiteral("wasteValue"));
     wasteTexts->addWidget(m_wasteTitle);
     wasteTexts->addWidget(m_wasteValue);
     wasteLayout->addLayout(wasteTexts, 1);
     layout->addWidget(m_wasteBox);
 
-    auto *noteLabel = plainLabel(QStringLiteral("Teslim Notu"), QString(), this);
+    auto *noteLabel = roleLabel(QStringLiteral("Teslim Notu"), QString(), this);
     noteLabel->setProperty("role", QStringLiteral("fieldLabel"));
     m_note = new QPlainTextEdit(this);
     m_note->setObjectName(QStringLiteral("receiveNote"));
@@ -150,7 +147,6 @@ void ReceiveStepDialog::reevaluate()
     m_quantity->setError(blank || received ? QString() : kRangeError);
 
     QColor colour = AppColors::label;
-    QColor background(0xF1F5F9);
     QString icon = QStringLiteral("calculate");
     if (!received) {
         m_tone = WasteTone::None;
@@ -159,14 +155,14 @@ void ReceiveStepDialog::reevaluate()
         const double waste = m_sent - *received;
         m_tone = waste > 0 ? WasteTone::Positive : WasteTone::Zero;
         colour = waste > 0 ? AppColors::error : AppColors::success;
-        background = waste > 0 ? QColor(0xFEF2F2) : QColor(0xF0FDF4);
         icon = waste > 0 ? QStringLiteral("warning") : QStringLiteral("check_circle");
         m_wasteValue->setText(workorder_rules::formatQuantity(waste) + QLatin1Char(' ') + m_unit);
     }
-    m_wasteBox->setStyleSheet(QStringLiteral("QFrame#wasteBox { background: %1; border: 1px solid %2; border-radius: 14px; }")
-                                  .arg(background.name(), colour.lighter(170).name()));
-    m_wasteTitle->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::label.name()));
-    m_wasteValue->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(colour.name()));
+    const QString tone = m_tone == WasteTone::Positive ? QStringLiteral("danger")
+                         : m_tone == WasteTone::Zero   ? QStringLiteral("success")
+                                                       : QStringLiteral("none");
+    setStyleProperty(m_wasteBox, "tone", tone);
+    setStyleProperty(m_wasteValue, "tone", tone);
     m_wasteIcon->setPixmap(Icons::pixmap(icon, colour, 24, devicePixelRatioF()));
     m_wasteBox->setAccessibleName(QStringLiteral("Otomatik hesaplanan fire: ") + m_wasteValue->text());
     m_confirm->setEnabled(!m_saving && received.has_value());

@@ -1,6 +1,7 @@
 #include "features/raporlar/presentation/widgets/date_range_dialog.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/display_text.h"
 
 #include <QCalendarWidget>
@@ -26,9 +27,9 @@ DateRangeDialog::DateRangeDialog(std::optional<DateRange> current, QDate first, 
     layout->setContentsMargins(20, 18, 20, 16);
     layout->setSpacing(12);
     auto *help = new QLabel(QStringLiteral("Rapor tarih aralığını seç"), this);
-    help->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(AppColors::navy.name()));
+    help->setObjectName(QStringLiteral("rangeHelp"));
     layout->addWidget(help);
-    m_selection->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()));
+    setStyleRole(m_selection, QStringLiteral("body"));
     m_selection->setAccessibleName(QStringLiteral("Seçilen aralık"));
     layout->addWidget(m_selection);
 
@@ -49,10 +50,7 @@ DateRangeDialog::DateRangeDialog(std::optional<DateRange> current, QDate first, 
     cancel->setAccessibleName(cancel->text());
     m_apply->setAccessibleName(m_apply->text());
     m_apply->setDefault(true);
-    m_apply->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 10px;"
-                                          " padding: 8px 18px; font-weight: 700; }"
-                                          "QPushButton:disabled { background: %2; }")
-                               .arg(AppColors::navy.name(), AppColors::hint.name()));
+    m_apply->setObjectName(QStringLiteral("rangeApply"));
     buttons->addWidget(cancel);
     buttons->addWidget(m_apply);
     layout->addLayout(buttons);

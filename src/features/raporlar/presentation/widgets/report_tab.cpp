@@ -2,6 +2,7 @@
 
 #include "core/widgets/styled_labels.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
 #include "core/widgets/centered_column.h"
@@ -46,9 +47,6 @@ public:
         setCursor(Qt::PointingHandCursor);
         setObjectName(QStringLiteral("rangeField"));
         setAccessibleName(QStringLiteral("Tarih Aralığı"));
-        setStyleSheet(QStringLiteral("#rangeField { background: #F8FAFC; border: 1px solid %1; border-radius: 16px; }"
-                                     "#rangeField:focus { border: 2px solid %2; }")
-                          .arg(AppColors::divider.name(), AppColors::navy.name()));
     }
 
 protected:
@@ -88,7 +86,7 @@ ReportTab::ReportTab(ReportTabSpec spec, QWidget *parent)
     auto *spinner = new Spinner(32, AppColors::orange, loading);
     spinner->setAccessibleName(m_spec.loadingText);
     loadingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    m_loadingText = plainLabel(m_spec.loadingText, QStringLiteral("font-size: 15px; color: %1;").arg(AppColors::label.name()), loading);
+    m_loadingText = roleLabel(m_spec.loadingText, QStringLiteral("lead"), loading);
     m_loadingText->setAlignment(Qt::AlignCenter);
     loadingLayout->addWidget(m_loadingText);
     loadingLayout->addStretch(1);
@@ -99,7 +97,7 @@ ReportTab::ReportTab(ReportTabSpec spec, QWidget *parent)
     auto *errorLayout = new QVBoxLayout(error);
     errorLayout->addStretch(1);
     errorLayout->addWidget(iconLabel(QStringLiteral("error_outline"), AppColors::error, 48, error), 0, Qt::AlignCenter);
-    m_error = plainLabel(QString(), QStringLiteral("font-size: 15px; color: %1; padding: 8px 24px;").arg(AppColors::ink.name()), error);
+    m_error = roleLabel(QString(), QStringLiteral("load-error"), error);
     m_error->setAlignment(Qt::AlignCenter);
     m_error->setObjectName(QStringLiteral("errorText"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -136,12 +134,12 @@ QWidget *ReportTab::makeIntro()
     badge->setFixedSize(56, 56);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(Icons::pixmap(m_spec.introIcon, Qt::white, 30, 2.0));
-    badge->setStyleSheet(QStringLiteral("background: rgba(255,255,255,0.18); border-radius: 16px;"));
+    setStyleRole(badge, QStringLiteral("hero-badge"));
     layout->addWidget(badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(6);
-    texts->addWidget(plainLabel(m_spec.introTitle, QStringLiteral("color: white; font-size: 19px; font-weight: 800; background: transparent;"), intro));
-    texts->addWidget(plainLabel(m_spec.introText, QStringLiteral("color: rgba(255,255,255,0.92); font-size: 14px; background: transparent;"), intro));
+    texts->addWidget(roleLabel(m_spec.introTitle, QStringLiteral("hero-title"), intro));
+    texts->addWidget(roleLabel(m_spec.introText, QStringLiteral("hero-text"), intro));
     layout->addLayout(texts, 1);
     intro->setAccessibleName(m_spec.introTitle + QStringLiteral(". ") + m_spec.introText);
     return intro;
@@ -158,8 +156,7 @@ QWidget *ReportTab::makeFilters()
     auto *title = new QHBoxLayout;
     title->setSpacing(8);
     title->addWidget(iconLabel(QStringLiteral("filter_alt"), AppColors::navy, 22, card));
-    title->addWidget(plainLabel(QStringLiteral("Rapor Filtreleri"),
-                                QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::navy.name()), card));
+    title->addWidget(roleLabel(QStringLiteral("Rapor Filtreleri"), QStringLiteral("card-title-navy"), card));
     title->addStretch(1);
     body->addLayout(title);
 
@@ -180,7 +177,7 @@ QWidget *ReportTab::makeFilters()
         auto *boxLayout = new QVBoxLayout(box);
         boxLayout->setContentsMargins(0, 0, 0, 0);
         boxLayout->setSpacing(6);
-        auto *label = plainLabel(spec.label, QStringLiteral("font-size: 13px; font-weight: 700; color: %1;").arg(AppColors::label.name()), box);
+        auto *label = roleLabel(spec.label, QStringLiteral("filter-label"), box);
         boxLayout->addWidget(label);
         auto *combo = new QComboBox(box);
         for (const auto &entry : spec.entries)
@@ -210,9 +207,8 @@ QWidget *ReportTab::makeRangeField(QWidget *parent)
     layout->addWidget(iconLabel(QStringLiteral("calendar_month"), AppColors::navy, 22, field));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plainLabel(QStringLiteral("Tarih Aralığı"),
-                                QStringLiteral("font-size: 13px; font-weight: 700; color: %1; background: transparent;").arg(AppColors::label.name()), field));
-    m_rangeValue = plainLabel(QString(), QStringLiteral("font-size: 15px; font-weight: 600; color: %1; background: transparent;").arg(AppColors::ink.name()), field);
+    texts->addWidget(roleLabel(QStringLiteral("Tarih Aralığı"), QStringLiteral("filter-label"), field));
+    m_rangeValue = roleLabel(QString(), QStringLiteral("range-value"), field);
     texts->addWidget(m_rangeValue);
     layout->addLayout(texts, 1);
     m_rangeButton = new QToolButton(field);
@@ -243,13 +239,13 @@ QWidget *ReportTab::makeResult()
     badge->setFixedSize(48, 48);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(Icons::pixmap(QStringLiteral("description"), AppColors::navy, 26, 2.0));
-    badge->setStyleSheet(QStringLiteral("background: #EEF2F7; border-radius: 14px;"));
+    setStyleRole(badge, QStringLiteral("icon-tile"));
     row->addWidget(badge, 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    m_count = plainLabel(QString(), QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::ink.name()), card);
+    m_count = roleLabel(QString(), QStringLiteral("card-title"), card);
     m_count->setObjectName(QStringLiteral("resultCount"));
-    m_line = plainLabel(QString(), QStringLiteral("font-size: 14px; color: %1;").arg(AppColors::label.name()), card);
+    m_line = roleLabel(QString(), QStringLiteral("body"), card);
     m_line->setObjectName(QStringLiteral("resultLine"));
     texts->addWidget(m_count);
     texts->addWidget(m_line);
@@ -269,8 +265,7 @@ QWidget *ReportTab::makePreview()
     card->setAccessibleName(QStringLiteral("PDF Önizleme Listesi"));
     QVBoxLayout *body = card->body();
     body->setSpacing(10);
-    body->addWidget(plainLabel(QStringLiteral("PDF Önizleme Listesi"),
-                               QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(AppColors::navy.name()), card));
+    body->addWidget(roleLabel(QStringLiteral("PDF Önizleme Listesi"), QStringLiteral("card-title-navy"), card));
     auto *rows = new QWidget(card);
     m_previewRows = new QVBoxLayout(rows);
     m_previewRows->setContentsMargins(0, 0, 0, 0);
@@ -311,15 +306,15 @@ QWidget *ReportTab::makePreviewRow(const ReportPreviewRow &row, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     // Each line at most two lines long, the second ending with an ellipsis when the text goes on.
-    auto clamped = [widget](const QString &text, const QString &style) {
+    auto clamped = [widget](const QString &text, const QString &role) {
         auto *label = new ClampedLabel(2, widget);
-        label->setStyleSheet(style);
+        setStyleRole(label, role);
         label->setFullText(text);
         return label;
     };
-    QLabel *first = clamped(row.first, QStringLiteral("font-size: 14px; font-weight: 700; color: %1;").arg(AppColors::ink.name()));
+    QLabel *first = clamped(row.first, QStringLiteral("value"));
     first->setObjectName(QStringLiteral("previewFirstLine"));
-    QLabel *second = clamped(row.second, QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::label.name()));
+    QLabel *second = clamped(row.second, QStringLiteral("muted"));
     second->setObjectName(QStringLiteral("previewSecondLine"));
     texts->addWidget(first);
     texts->addWidget(second);
@@ -355,7 +350,7 @@ void ReportTab::showResult(const ReportTabResult &result)
     m_previewTexts.clear();
     QWidget *host = m_previewRows->parentWidget();
     if (result.count == 0) {
-        QLabel *empty = plainLabel(m_spec.emptyText, QStringLiteral("font-size: 14px; color: %1; padding: 12px 0;").arg(AppColors::label.name()), host);
+        QLabel *empty = roleLabel(m_spec.emptyText, QString(), host);
         empty->setObjectName(QStringLiteral("previewEmpty"));
         m_previewRows->addWidget(empty);
         m_previewTexts << m_spec.emptyText;
@@ -365,7 +360,7 @@ void ReportTab::showResult(const ReportTabResult &result)
         if (i > 0) {
             auto *line = new QFrame(host);
             line->setFixedHeight(1);
-            line->setStyleSheet(QStringLiteral("background: %1;").arg(AppColors::divider.name()));
+            setStyleRole(line, QStringLiteral("divider-line"));
             m_previewRows->addWidget(line);
         }
         m_previewRows->addWidget(makePreviewRow(result.preview[i], host));
@@ -374,7 +369,7 @@ void ReportTab::showResult(const ReportTabResult &result)
     if (result.count > previewLimit) {
         const QString more = QStringLiteral("+ ") + DisplayText::count(result.count - previewLimit)
                              + QStringLiteral(" kayıt daha PDF dosyasına eklenecek");
-        QLabel *label = plainLabel(more, QStringLiteral("font-size: 13px; font-weight: 700; color: %1; padding-top: 10px;").arg(AppColors::navy.name()), host);
+        QLabel *label = roleLabel(more, QString(), host);
         label->setObjectName(QStringLiteral("previewMore"));
         m_previewRows->addWidget(label);
         m_previewTexts << more;

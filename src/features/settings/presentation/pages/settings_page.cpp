@@ -4,6 +4,7 @@
 #include "features/auth/presentation/auth_routes.h"
 #include "core/config/app_config.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card.h"
@@ -33,8 +34,7 @@ QLabel *sectionTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("sectionTitle"));
-    label->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 800; color: %1; padding: 6px 4px 0 4px;")
-                             .arg(AppColors::label.name()));
+    setStyleRole(label, QStringLiteral("group-caption"));
     return label;
 }
 
@@ -58,7 +58,7 @@ public:
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(6);
         auto *titleLabel = new QLabel(title, this);
-        titleLabel->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(AppColors::ink.name()));
+        setStyleRole(titleLabel, QStringLiteral("tile-title"));
         auto *check = new QLabel(this);
         check->setPixmap(Icons::pixmap(QStringLiteral("check_circle"), kGreen, 17, 2.0));
         titleRow->addWidget(titleLabel);
@@ -66,7 +66,7 @@ public:
         titleRow->addStretch();
         auto *text = new QLabel(explanation, this);
         text->setWordWrap(true);
-        text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(AppColors::label.name()));
+        setStyleRole(text, QStringLiteral("muted"));
         texts->addLayout(titleRow);
         texts->addWidget(text);
         layout->addLayout(texts, 1);
@@ -88,15 +88,13 @@ public:
         layout->setSpacing(2);
         auto *caption = new QLabel(label, this);
         caption->setTextFormat(Qt::PlainText);
-        caption->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
+        setStyleRole(caption, QStringLiteral("caption-strong"));
         auto *text = new QLabel(value, this);
         text->setObjectName(QStringLiteral("configValue"));
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: %1; color: %2;")
-                                .arg(missing ? 500 : 700)
-                                .arg((missing ? AppColors::hint : AppColors::ink).name()));
+        setStyleProperty(text, "missing", missing);
         layout->addWidget(caption);
         layout->addWidget(text);
     }
@@ -143,7 +141,7 @@ SettingsPage::SettingsPage(QWidget *parent)
     auto *madeFor = new QLabel(QStringLiteral("Lidora, Orvessa süreçlerine özel olarak yapılandırılmıştır."), frame.box);
     madeFor->setAlignment(Qt::AlignCenter);
     madeFor->setWordWrap(true);
-    madeFor->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::label.name()));
+    setStyleRole(madeFor, QStringLiteral("note"));
     column->addWidget(madeFor);
     column->addSpacing(6);
 
@@ -162,7 +160,7 @@ SettingsPage::SettingsPage(QWidget *parent)
     auto *shield = new QLabel(footer);
     shield->setPixmap(Icons::pixmap(QStringLiteral("shield"), AppColors::hint, 15, 2.0));
     auto *footerText = new QLabel(QStringLiteral("Lidora hesap ve oturum güvenliği"), footer);
-    footerText->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(AppColors::hint.name()));
+    setStyleRole(footerText, QStringLiteral("footnote"));
     footerLayout->addStretch();
     footerLayout->addWidget(shield);
     footerLayout->addWidget(footerText);
