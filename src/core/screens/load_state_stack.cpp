@@ -1,6 +1,7 @@
 #include "core/screens/load_state_stack.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/spinner.h"
 
@@ -68,8 +69,7 @@ void LoadStateStack::showLoading()
 void LoadStateStack::showError(const QString &text)
 {
     m_state = State::Error;
-    m_text->setProperty("role", QStringLiteral("errorText"));
-    m_text->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 600; color: %1;").arg(AppColors::error.name()));
+    setStyleRole(m_text, QStringLiteral("error-text"));
     m_text->setText(text);
     m_retry->show();
     m_retry->setEnabled(true);
@@ -79,8 +79,7 @@ void LoadStateStack::showError(const QString &text)
 void LoadStateStack::showMessage(const QString &text)
 {
     m_state = State::Message;
-    m_text->setProperty("role", QStringLiteral("stateText"));
-    m_text->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
+    setStyleRole(m_text, QStringLiteral("state-text"));
     m_text->setText(text);
     m_retry->hide();
     setCurrentWidget(m_messageView);

@@ -5,6 +5,7 @@
 #include "core/screens/load_state_stack.h"
 #include "core/screens/screen_action.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/centered_column.h"
 #include "core/widgets/status_badge.h"
@@ -53,14 +54,12 @@ RecordDetailPage::RecordDetailPage(qint64 id, RecordDetailSetup setup, QWidget *
     m_name->setObjectName(m_setup.namePrefix + QStringLiteral("Name"));
     m_name->setWordWrap(true);
     m_name->setTextFormat(Qt::PlainText);
-    m_name->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: 800; color: %1; background: transparent; border: none;")
-                              .arg(AppColors::ink.name()));
+    setStyleRole(m_name, QStringLiteral("record-title"));
     m_subtitle = new QLabel(head);
     m_subtitle->setObjectName(m_setup.subtitleName);
     m_subtitle->setWordWrap(true);
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: %1; background: transparent; border: none;")
-                                  .arg(AppColors::label.name()));
+    setStyleRole(m_subtitle, QStringLiteral("record-subtitle"));
     texts->addWidget(m_name);
     texts->addWidget(m_subtitle);
     m_badge = new StatusBadge(true, head);

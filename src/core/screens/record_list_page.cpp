@@ -5,6 +5,7 @@
 #include "core/screens/load_state_stack.h"
 #include "core/screens/screen_action.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/centered_column.h"
@@ -141,7 +142,7 @@ QWidget *RecordListPage::buildControls()
     m_summaryError->setTextFormat(Qt::PlainText);
     if (m_setup.summaryErrorAtTop)
         m_summaryError->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_summaryError->setStyleSheet(QStringLiteral("color: %1; font-size: 13px; background: transparent;").arg(AppColors::error.name()));
+    setStyleRole(m_summaryError, QStringLiteral("summary-error"));
     m_summary->addWidget(m_summaryError);
     m_activeOnly = new SwitchTile(m_setup.activeOnlyLabel, QString(), m_summary);
     m_activeOnly->setObjectName(QStringLiteral("activeOnlySwitch"));

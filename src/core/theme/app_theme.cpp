@@ -89,6 +89,12 @@ QLabel[role="card-title-navy"] { color: %NAVY%; font-size: 16px; font-weight: 80
 QLabel[role="section-title"] { color: %INK%; font-size: 17px; font-weight: 900; }
 QLabel[role="dialog-title"] { color: %INK%; font-size: 18px; font-weight: 800; }
 QLabel[role="error-text"] { color: %ERROR%; font-size: 14px; font-weight: 600; }
+QLabel[role="summary-error"] { color: %ERROR%; font-size: 13px; background: transparent; }
+QLabel[role="state-text"] { color: %LABEL%; font-size: 16px; font-weight: 700; }
+QLabel[role="state-caption"] { color: %LABEL%; font-size: 15px; font-weight: 700; }
+QLabel[role="progress-text"] { color: %INK%; font-size: 15px; font-weight: 600; }
+QLabel[role="record-title"] { color: %INK%; font-size: 22px; font-weight: 800; background: transparent; border: none; }
+QLabel[role="record-subtitle"] { color: %LABEL%; font-size: 14px; background: transparent; border: none; }
 
 /* Pills: lidora::Pill, its tone in the role */
 lidora--Pill { font-size: 12px; font-weight: 800; border-radius: 11px; padding: 3px 10px; }

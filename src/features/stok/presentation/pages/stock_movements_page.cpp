@@ -5,6 +5,7 @@
 #include "core/screens/screen_action.h"
 #include "core/utils/json.h"
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/card_list_view.h"
 #include "core/widgets/confirm_dialog.h"
@@ -109,7 +110,7 @@ StockMovementsPage::StockMovementsPage(qint64 stockId, QWidget *parent)
     m_footer = new QLabel(m_listArea);
     m_footer->setObjectName(QStringLiteral("movementsFooter"));
     m_footer->setAlignment(Qt::AlignCenter);
-    m_footer->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(AppColors::label.name()));
+    setStyleRole(m_footer, QStringLiteral("summary"));
     listLayout->addWidget(m_list, 1);
     listLayout->addWidget(m_footer);
     listLayout->addStretch(0);
@@ -142,11 +143,11 @@ QWidget *StockMovementsPage::buildItemHeader(QWidget *parent)
     m_itemTitle->setObjectName(QStringLiteral("movementItemTitle"));
     m_itemTitle->setTextFormat(Qt::PlainText);
     m_itemTitle->setWordWrap(true);
-    m_itemTitle->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800; color: %1; border: none;").arg(AppColors::ink.name()));
+    setStyleRole(m_itemTitle, QStringLiteral("card-title"));
     m_itemQuantity = new QLabel(card);
     m_itemQuantity->setObjectName(QStringLiteral("movementItemQuantity"));
     m_itemQuantity->setTextFormat(Qt::PlainText);
-    m_itemQuantity->setStyleSheet(QStringLiteral("font-size: 13px; font-weight: 600; color: %1; border: none;").arg(AppColors::label.name()));
+    setStyleRole(m_itemQuantity, QStringLiteral("summary"));
     cardLayout->addWidget(m_itemTitle);
     cardLayout->addWidget(m_itemQuantity);
     return card;

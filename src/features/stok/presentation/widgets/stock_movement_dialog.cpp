@@ -1,6 +1,7 @@
 #include "features/stok/presentation/widgets/stock_movement_dialog.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/utils/json.h"
 #include "core/widgets/busy_button.h"
 #include "core/widgets/labelled_fields.h"
@@ -40,7 +41,7 @@ StockMovementDialog::StockMovementDialog(const QString &type, QWidget *parent)
     layout->setContentsMargins(24, 22, 24, 18);
     layout->setSpacing(14);
     auto *heading = new QLabel(title, this);
-    heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 800; color: %1;").arg(AppColors::ink.name()));
+    setStyleRole(heading, QStringLiteral("dialog-title"));
     layout->addWidget(heading);
 
     m_quantity = new FormField(count ? QStringLiteral("Yeni Stok Miktarı") : QStringLiteral("Miktar"),

@@ -1,6 +1,7 @@
 #include "features/stok/presentation/widgets/stock_photo_widgets.h"
 
 #include "core/theme/app_colors.h"
+#include "core/theme/style_role.h"
 #include "core/widgets/icons.h"
 #include "core/widgets/modal_overlay.h"
 #include "core/widgets/photo_preview.h"
@@ -148,7 +149,7 @@ StockNoPhotoBox::StockNoPhotoBox(QWidget *parent)
     icon->setPixmap(Icons::pixmap(QStringLiteral("image_not_supported"), AppColors::hint, 64, 2.0));
     auto *text = new QLabel(QStringLiteral("Fotoğraf yok"), this);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 700; color: %1;").arg(AppColors::label.name()));
+    setStyleRole(text, QStringLiteral("state-caption"));
     layout->addWidget(icon);
     layout->addWidget(text);
     layout->addStretch();
@@ -199,7 +200,7 @@ UploadProgressDialog::UploadProgressDialog(QWidget *screen)
     layout->addWidget(new Spinner(28, AppColors::orange, this));
     auto *text = new QLabel(QStringLiteral("Fotoğraf yükleniyor..."), this);
     text->setObjectName(QStringLiteral("uploadProgressText"));
-    text->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: 600; color: %1;").arg(AppColors::ink.name()));
+    setStyleRole(text, QStringLiteral("progress-text"));
     layout->addWidget(text);
 }
 
