@@ -174,7 +174,7 @@ void paintAction(QPainter *painter, const QRect &rect, const QString &icon, cons
 } // namespace
 
 CariCardDelegate::CariCardDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : CardDelegate(parent)
 {
 }
 
@@ -195,29 +195,13 @@ QSize CariCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
 QRect CariCardDelegate::actionRect(const QRect &itemRect, Action action, const QFont &font)
 {
     const CardGeometry g = geometryFor(itemRect, font);
-    switch (action) {
-    case Action::Open:
-        return g.detail;
-    case Action::Edit:
-        return g.edit;
-    case Action::Delete:
-        return g.remove;
-    case Action::None:
-        break;
-    }
-    return {};
+    return CardButtons{g.card, g.detail, g.edit, g.remove}.rectOf(action);
 }
 
 CariCardDelegate::Action CariCardDelegate::actionAt(const QRect &itemRect, const QPoint &pos, const QFont &font)
 {
     const CardGeometry g = geometryFor(itemRect, font);
-    if (!g.card.contains(pos))
-        return Action::None;
-    if (g.edit.contains(pos))
-        return Action::Edit;
-    if (g.remove.contains(pos))
-        return Action::Delete;
-    return Action::Open; // "Detay" and the rest of the card
+    return CardButtons{g.card, g.detail, g.edit, g.remove}.actionAt(pos);
 }
 
 void CariCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -348,48 +332,6 @@ void CariCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
               g.remove.topLeft() + QPoint((kActionHeight - 20) / 2, (kActionHeight - 20) / 2));
 
     painter->restore();
-}
-
-bool CariCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            m_pressedIndex = index;
-            m_pressedAction = actionAt(option.rect, mouse->position().toPoint(), option.font);
-        }
-        return false; // the view still makes the row current
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        const Action action = actionAt(option.rect, mouse->position().toPoint(), option.font);
-        const bool sameTarget = m_pressedIndex == index && m_pressedAction == action;
-        m_pressedIndex = QPersistentModelIndex();
-        m_pressedAction = Action::None;
-        if (sameTarget && action != Action::None) {
-            Q_EMIT actionTriggered(index, action);
-            return true;
-        }
-        return false;
-    }
-    return false;
-}
-
-bool CariCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                 const QModelIndex &index)
-{
-    if (event->type() == QEvent::ToolTip) {
-        if (actionRect(option.rect, Action::Delete, option.font).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), QStringLiteral("Sil"), view);
-            return true;
-        }
-        QToolTip::hideText();
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/card_delegate.h"
 #include "core/widgets/card_list_view.h"
 
 #include <QStyledItemDelegate>
@@ -11,20 +12,14 @@ class CariListModel;
 // Paints one current account as a card (kind tile and chip, info chips, mail line, actions) and
 // tells which action a point of a card hits. Every row has the same height for a given width, so the
 // view lays out 100,000 rows without asking each one.
-class CariCardDelegate : public QStyledItemDelegate
+class CariCardDelegate : public CardDelegate
 {
     Q_OBJECT
 public:
-    using Action = CardListView::Action;
-
     explicit CariCardDelegate(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
-    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                   const QModelIndex &index) override;
 
     // The action under `pos` in a row drawn in `itemRect`: one of the three buttons, the rest of the
     // card (Open), or nothing outside the card.
@@ -32,12 +27,15 @@ public:
     static QRect actionRect(const QRect &itemRect, Action action, const QFont &font);
     static int rowHeight(int width);
 
-Q_SIGNALS:
-    void actionTriggered(const QModelIndex &index, lidora::CardListView::Action action);
-
-private:
-    QPersistentModelIndex m_pressedIndex;
-    Action m_pressedAction = Action::None;
+protected:
+    Action hitAction(const QRect &itemRect, const QPoint &pos, const QFont &font) const override
+    {
+        return actionAt(itemRect, pos, font);
+    }
+    QRect buttonRect(const QRect &itemRect, Action action, const QFont &font) const override
+    {
+        return actionRect(itemRect, action, font);
+    }
 };
 
 // The current-account list: the shared card list with "Düzenle" and "Sil" besides "Detay", the

@@ -161,56 +161,8 @@ QList<int> CariSearchIndex::filter(const CariListFilter &filter) const
 // ---------------------------------------------------------------------------------------------------
 
 CariListModel::CariListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : CariListModelBase(parent)
 {
-}
-
-void CariListModel::setRecords(const QList<CariModel> &records)
-{
-    // The same list object again (a state change without a new fetch): nothing to rebuild.
-    if (holds(records))
-        return;
-    beginResetModel();
-    m_index.reset(records);
-    m_rows = m_index.filter(m_filter);
-    endResetModel();
-}
-
-bool CariListModel::holds(const QList<CariModel> &records) const
-{
-    return records.isSharedWith(m_index.records()) && records.size() == m_index.records().size();
-}
-
-void CariListModel::setIndex(CariSearchIndex index)
-{
-    beginResetModel();
-    CariSearchIndex previous = std::exchange(m_index, std::move(index));
-    m_rows = m_index.filter(m_filter);
-    endResetModel();
-    releaseOnPool(std::move(previous)); // often the last hold on the previous list
-}
-
-void CariListModel::setFilter(const CariListFilter &filter)
-{
-    m_filter = filter;
-    refilter();
-}
-
-void CariListModel::refilter()
-{
-    beginResetModel();
-    m_rows = m_index.filter(m_filter);
-    endResetModel();
-}
-
-int CariListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-const CariModel &CariListModel::recordAt(int row) const
-{
-    return m_index.records()[m_rows[row]];
 }
 
 QString CariListModel::accessibleText(const CariModel &cari)

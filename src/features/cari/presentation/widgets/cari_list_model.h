@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/indexed_list_model.h"
 #include "features/cari/data/models/cari_model.h"
 
 #include <QAbstractListModel>
@@ -59,39 +60,19 @@ private:
 
 // The shown records of the list screen: the notifier's list through the filter. Each row's
 // accessible text names its record (code, company name, kind and status).
-class CariListModel : public QAbstractListModel
+using CariListModelBase = IndexedListModel<CariModel, CariSearchIndex, CariListFilter>;
+
+class CariListModel : public CariListModelBase
 {
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1 };
-    using SearchIndex = CariSearchIndex;
 
     explicit CariListModel(QObject *parent = nullptr);
 
-    // A new list from the server; the index is rebuilt only when the list really changed.
-    void setRecords(const QList<CariModel> &records);
-    // True when `records` is the list already shown (setRecords would do nothing).
-    bool holds(const QList<CariModel> &records) const;
-    // A list whose index was prepared elsewhere (CariSearchIndex::reset on a worker thread).
-    void setIndex(CariSearchIndex index);
-    void setFilter(const CariListFilter &filter);
-    const CariListFilter &filter() const { return m_filter; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // The record shown in `row` (row must be valid).
-    const CariModel &recordAt(int row) const;
-    int totalCount() const { return static_cast<int>(m_index.records().size()); }
-
     static QString accessibleText(const CariModel &cari);
-
-private:
-    void refilter();
-
-    CariSearchIndex m_index;
-    CariListFilter m_filter;
-    QList<int> m_rows;
 };
 
 } // namespace lidora

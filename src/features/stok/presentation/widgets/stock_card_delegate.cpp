@@ -181,7 +181,7 @@ void paintThumbnail(QPainter *painter, const QRect &box, const StockModel &stock
 } // namespace
 
 StockCardDelegate::StockCardDelegate(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : CardDelegate(parent)
 {
 }
 
@@ -199,29 +199,13 @@ QSize StockCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 QRect StockCardDelegate::actionRect(const QRect &itemRect, Action action, const QFont &font)
 {
     const StockCardGeometry g = stockGeometryFor(itemRect, font);
-    switch (action) {
-    case Action::Open:
-        return g.detail;
-    case Action::Edit:
-        return g.edit;
-    case Action::Delete:
-        return g.remove;
-    case Action::None:
-        break;
-    }
-    return {};
+    return CardButtons{g.card, g.detail, g.edit, g.remove}.rectOf(action);
 }
 
 StockCardDelegate::Action StockCardDelegate::actionAt(const QRect &itemRect, const QPoint &pos, const QFont &font)
 {
     const StockCardGeometry g = stockGeometryFor(itemRect, font);
-    if (g.remove.contains(pos))
-        return Action::Delete;
-    if (g.edit.contains(pos))
-        return Action::Edit;
-    if (g.card.contains(pos))
-        return Action::Open;
-    return Action::None;
+    return CardButtons{g.card, g.detail, g.edit, g.remove}.actionAt(pos);
 }
 
 void StockCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -272,45 +256,6 @@ void StockCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     cardpaint::paintAction(painter, g.edit, QStringLiteral("edit"), QStringLiteral("Düzenle"), true, g.edit.contains(mouse), option.font);
     cardpaint::paintIconAction(painter, g.remove, QStringLiteral("delete_outline"), AppColors::error, g.remove.contains(mouse));
     painter->restore();
-}
-
-bool StockCardDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index)
-{
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        m_pressedIndex = index;
-        m_pressedAction = actionAt(option.rect, mouse->position().toPoint(), option.font);
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        const Action action = actionAt(option.rect, mouse->position().toPoint(), option.font);
-        const bool same = m_pressedIndex == index && m_pressedAction == action;
-        m_pressedIndex = QPersistentModelIndex();
-        m_pressedAction = Action::None;
-        if (mouse->button() == Qt::LeftButton && same && action != Action::None) {
-            Q_EMIT actionTriggered(index, action);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool StockCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                  const QModelIndex &index)
-{
-    if (event->type() == QEvent::ToolTip) {
-        if (actionRect(option.rect, Action::Delete, option.font).contains(event->pos())) {
-            QToolTip::showText(event->globalPos(), QStringLiteral("Sil"), view);
-            return true;
-        }
-        QToolTip::hideText();
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 } // namespace lidora

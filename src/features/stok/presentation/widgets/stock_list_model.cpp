@@ -94,56 +94,8 @@ QList<int> StockSearchIndex::filter(const StockListFilter &filter) const
 // ---------------------------------------------------------------------------------------------------
 
 StockListModel::StockListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : StockListModelBase(parent)
 {
-}
-
-void StockListModel::setRecords(const QList<StockModel> &records)
-{
-    // The same list object again (a state change without a new fetch): nothing to rebuild.
-    if (holds(records))
-        return;
-    beginResetModel();
-    m_index.reset(records);
-    m_rows = m_index.filter(m_filter);
-    endResetModel();
-}
-
-bool StockListModel::holds(const QList<StockModel> &records) const
-{
-    return records.isSharedWith(m_index.records()) && records.size() == m_index.records().size();
-}
-
-void StockListModel::setIndex(StockSearchIndex index)
-{
-    beginResetModel();
-    StockSearchIndex previous = std::exchange(m_index, std::move(index));
-    m_rows = m_index.filter(m_filter);
-    endResetModel();
-    releaseOnPool(std::move(previous)); // often the last hold on the previous list
-}
-
-void StockListModel::setFilter(const StockListFilter &filter)
-{
-    m_filter = filter;
-    refilter();
-}
-
-void StockListModel::refilter()
-{
-    beginResetModel();
-    m_rows = m_index.filter(m_filter);
-    endResetModel();
-}
-
-int StockListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
-}
-
-const StockModel &StockListModel::recordAt(int row) const
-{
-    return m_index.records()[m_rows[row]];
 }
 
 QString StockListModel::nameText(const StockModel &stock)

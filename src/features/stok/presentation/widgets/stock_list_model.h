@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/search_text_index.h"
+#include "core/widgets/indexed_list_model.h"
 #include "features/stok/data/models/stock_model.h"
 
 #include <QAbstractListModel>
@@ -48,29 +49,17 @@ private:
 
 // The shown items of the list screen: the shared list through the filter. Each row's accessible text
 // is the whole card's text.
-class StockListModel : public QAbstractListModel
+using StockListModelBase = IndexedListModel<StockModel, StockSearchIndex, StockListFilter>;
+
+class StockListModel : public StockListModelBase
 {
     Q_OBJECT
 public:
     enum Role { IdRole = Qt::UserRole + 1 };
-    using SearchIndex = StockSearchIndex;
 
     explicit StockListModel(QObject *parent = nullptr);
 
-    // A new list from the server; the index is rebuilt only when the list really changed.
-    void setRecords(const QList<StockModel> &records);
-    // True when `records` is the list already shown (setRecords would do nothing).
-    bool holds(const QList<StockModel> &records) const;
-    // A list whose index was prepared elsewhere (StockSearchIndex::reset on a worker thread).
-    void setIndex(StockSearchIndex index);
-    void setFilter(const StockListFilter &filter);
-    const StockListFilter &filter() const { return m_filter; }
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-    const StockModel &recordAt(int row) const;
-    int totalCount() const { return static_cast<int>(m_index.records().size()); }
 
     // The texts of a card, shared by the painted card and its accessible text.
     static QString nameText(const StockModel &stock);     // "-" when empty
@@ -80,13 +69,6 @@ public:
     static bool showsBarcode(const StockModel &stock);
     static bool showsDescription(const StockModel &stock);
     static QString accessibleText(const StockModel &stock);
-
-private:
-    void refilter();
-
-    StockSearchIndex m_index;
-    StockListFilter m_filter;
-    QList<int> m_rows;
 };
 
 } // namespace lidora
