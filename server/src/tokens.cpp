@@ -87,7 +87,10 @@ std::optional<Session> findSession(Database &db, std::string_view token, const T
     session.tokenId = query.int64(0);
     const std::int64_t createdAt = secondsOfIso(query.text(1));
     const std::int64_t lastUsedAt = secondsOfIso(query.text(2));
-    if (now - lastUsedAt >= lifetime.idleSeconds || now - createdAt >= lifetime.maxAgeSeconds) {
+    // Times are kept to the second: a use late in one second and the next early in another can be
+    // little more than a second apart while their stamps differ by two. A token is refused once its
+    // stamps are further apart than the limit, so never before the limit has really passed.
+    if (now - lastUsedAt > lifetime.idleSeconds || now - createdAt > lifetime.maxAgeSeconds) {
         revokeToken(db, session.tokenId);
         return std::nullopt;
     }
