@@ -167,6 +167,18 @@ private:
     bool m_kept = false;
 };
 
+// Creates the new folder a backup goes into; refuses one that exists already.
+void makeBackupFolder(const fs::path &target)
+{
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(target, error)))
+        throw std::runtime_error(target.string() + " exists already; a backup goes into a new folder");
+    if (target.has_parent_path())
+        fs::create_directories(target.parent_path(), error);
+    if (!fs::create_directory(target, error) || error)
+        throw std::runtime_error("cannot create " + target.string() + ": " + error.message());
+}
+
 } // namespace
 
 CopyReport backupData(const fs::path &dataDir, const fs::path &target)
@@ -174,12 +186,7 @@ CopyReport backupData(const fs::path &dataDir, const fs::path &target)
     std::error_code error;
     if (!fs::exists(dataDir / databaseName, error))
         throw std::runtime_error("the data folder " + dataDir.string() + " holds no database");
-    if (fs::exists(fs::symlink_status(target, error)))
-        throw std::runtime_error(target.string() + " exists already; a backup goes into a new folder");
-    if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), error);
-    if (!fs::create_directory(target, error) || error)
-        throw std::runtime_error("cannot create " + target.string() + ": " + error.message());
+    makeBackupFolder(target);
     PartialFolder partial(target);
 
     CopyReport report;
@@ -253,12 +260,7 @@ CopyReport backupPostgres(const std::string &address, const fs::path &dataDir, c
     std::error_code error;
     if (!fs::is_directory(dataDir, error))
         throw std::runtime_error("the data folder " + dataDir.string() + " does not exist");
-    if (fs::exists(fs::symlink_status(target, error)))
-        throw std::runtime_error(target.string() + " exists already; a backup goes into a new folder");
-    if (target.has_parent_path())
-        fs::create_directories(target.parent_path(), error);
-    if (!fs::create_directory(target, error) || error)
-        throw std::runtime_error("cannot create " + target.string() + ": " + error.message());
+    makeBackupFolder(target);
     PartialFolder partial(target);
 
     CopyReport report;
