@@ -93,13 +93,16 @@ bool numbersOrDepthBeyondOneParser(QByteArrayView bytes, const Failure *program,
 bool repeatsANameIn(simdjson::dom::element value)
 {
     if (value.type() == simdjson::dom::element_type::ARRAY) {
-        for (const simdjson::dom::element item : value.get_array().value_unsafe()) {
+        // A named copy: a range loop over the getter's temporary result would walk a destroyed object.
+        const simdjson::dom::array items = value.get_array().value_unsafe();
+        for (const simdjson::dom::element item : items) {
             if (repeatsANameIn(item))
                 return true;
         }
     } else if (value.type() == simdjson::dom::element_type::OBJECT) {
         std::set<std::string_view> names;
-        for (const simdjson::dom::key_value_pair member : value.get_object().value_unsafe()) {
+        const simdjson::dom::object members = value.get_object().value_unsafe();
+        for (const simdjson::dom::key_value_pair member : members) {
             if (!names.insert(member.key).second || repeatsANameIn(member.value))
                 return true;
         }
