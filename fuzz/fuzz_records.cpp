@@ -199,7 +199,16 @@ bool sameOrder(const WorkOrderModel &a, const WorkOrderModel &b)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const HttpResponse response{200, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), "application/json"};
-    const QByteArrayView bytes(response.body);
+    // The JSON text the readers parse: the body without a byte order mark or surrounding white space,
+    // converted to UTF-8 where its character set says so. The checks of what one parser alone refuses
+    // look at this text, not at the raw bytes.
+    QByteArray converted;
+    QByteArrayView bytes(response.body);
+    try {
+        bytes = ApiHelper::jsonText(response, converted);
+    } catch (const FormatException &) {
+        // Not text in its character set: both readers refuse it before any parser sees it.
+    }
     auto program = [&response](auto readList) { return records::readAnswer(response, QStringLiteral("x"), readList); };
 
     reference::wroteArrayOrObject() = false;
