@@ -138,7 +138,7 @@ int main(int argc, char **argv)
     const HttpResponse response{200, body, "application/json"};
 
     StockList records;
-    auto read = [&] { return records::readAnswer(response, QStringLiteral("x"), &StockApiService::stockListFromJson); };
+    auto read = [&] { return StockApiService::stockListFromResponse(response, QStringLiteral("x")); };
     const Stats whole = measure(5, [&] { records = read(); });
     print("answer bytes -> records (as the service reads)", whole);
     std::printf("  throughput: median %.0f MB/s, best %.0f MB/s\n", bench::mbPerSecond(body.size(), whole.median),

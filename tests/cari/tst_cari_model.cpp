@@ -35,16 +35,20 @@ private Q_SLOTS:
 namespace {
 
 bool readsListAnswers = false;
+bool readsLongAnswers = false;
 
 CariModel read(const char *jsonText)
 {
     if (!readsListAnswers)
         return test::readObject(QByteArray(jsonText), [](records::Object map) { return CariModel::fromMap(map); });
-    const HttpResponse response{200, "[" + QByteArray(jsonText) + "]", "application/json; charset=utf-8"};
+    // A long answer is parsed in runs of rows: a first row of over 2 MiB puts the record in a run of its own.
+    const QByteArray before = readsLongAnswers ? R"({"data":[{"company_name":")" + QByteArray(2 << 20, 'x') + R"("},)" : "[";
+    const QByteArray after = readsLongAnswers ? "]}" : "]";
+    const HttpResponse response{200, before + QByteArray(jsonText) + after, "application/json; charset=utf-8"};
     const QList<CariModel> caris = CariApiService::cariListFromResponse(response, QStringLiteral("Okunamadı."));
-    if (caris.size() != 1)
+    if (caris.size() != (readsLongAnswers ? 2 : 1))
         throw std::logic_error("one record expected");
-    return caris.first();
+    return caris.last();
 }
 
 } // namespace
@@ -52,14 +56,18 @@ CariModel read(const char *jsonText)
 void TestCariModel::initTestCase_data()
 {
     QTest::addColumn<bool>("listAnswer");
-    QTest::newRow("record") << false;
-    QTest::newRow("list answer") << true;
+    QTest::addColumn<bool>("longAnswer");
+    QTest::newRow("record") << false << false;
+    QTest::newRow("list answer") << true << false;
+    QTest::newRow("long list answer, read in runs") << true << true;
 }
 
 void TestCariModel::init()
 {
     QFETCH_GLOBAL(bool, listAnswer);
+    QFETCH_GLOBAL(bool, longAnswer);
     readsListAnswers = listAnswer;
+    readsLongAnswers = longAnswer;
 }
 
 void TestCariModel::readsEveryField()

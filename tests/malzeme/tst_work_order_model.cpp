@@ -18,16 +18,20 @@ Q_DECLARE_METATYPE(QList<lidora::WorkOrderStepModel>)
 namespace {
 
 bool readsListAnswers = false;
+bool readsLongAnswers = false;
 
 WorkOrderModel readOrder(const QByteArray &text)
 {
     if (!readsListAnswers)
         return test::readObject(text, [](records::Object json) { return WorkOrderModel::fromJson(json); });
-    const HttpResponse response{200, "[" + text + "]", "application/json"};
+    // A long answer is parsed in runs of rows: a first row of over 2 MiB puts the order in a run of its own.
+    const QByteArray before = readsLongAnswers ? R"({"data":[{"description":")" + QByteArray(2 << 20, 'x') + R"("},)" : "[";
+    const QByteArray after = readsLongAnswers ? "]}" : "]";
+    const HttpResponse response{200, before + text + after, "application/json"};
     const WorkOrderList orders = WorkOrderApiService::readWorkOrderList(response);
-    if (orders.size() != 1)
+    if (orders.size() != (readsLongAnswers ? 2 : 1))
         throw std::logic_error("one order expected");
-    return orders.first();
+    return orders.last();
 }
 
 WorkOrderStepModel readStep(const QByteArray &text)
@@ -83,14 +87,18 @@ private:
 void TestWorkOrderModel::initTestCase_data()
 {
     QTest::addColumn<bool>("listAnswer");
-    QTest::newRow("record") << false;
-    QTest::newRow("list answer") << true;
+    QTest::addColumn<bool>("longAnswer");
+    QTest::newRow("record") << false << false;
+    QTest::newRow("list answer") << true << false;
+    QTest::newRow("long list answer, read in runs") << true << true;
 }
 
 void TestWorkOrderModel::init()
 {
     QFETCH_GLOBAL(bool, listAnswer);
+    QFETCH_GLOBAL(bool, longAnswer);
     readsListAnswers = listAnswer;
+    readsLongAnswers = longAnswer;
 }
 
 void TestWorkOrderModel::initTestCase()

@@ -62,6 +62,17 @@ decodeOnPool(HttpResponse response, QString fallbackMessage, Reader reader)
     co_return co_await onPool(std::move(work));
 }
 
+// The whole reading of a list answer on the pool with `readList(response, fallbackMessage)` (a
+// model's listFromAnswer, which parses a long answer in runs of rows).
+template <typename ReadList>
+QCoro::Task<std::invoke_result_t<ReadList &, const HttpResponse &, const QString &>>
+readListOnPool(HttpResponse response, QString fallbackMessage, ReadList readList)
+{
+    auto work = [response = std::move(response), fallbackMessage = std::move(fallbackMessage),
+                 readList = std::move(readList)]() mutable { return readList(response, fallbackMessage); };
+    co_return co_await onPool(std::move(work));
+}
+
 // From this many records on, a list screen prepares a new list (search keys, order) on the thread pool
 // while its spinner turns; a shorter list is prepared at once.
 inline constexpr qsizetype kPrepareOnPoolFrom = 5000;

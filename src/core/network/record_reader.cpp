@@ -9,9 +9,6 @@ namespace lidora::records {
 
 namespace {
 
-// As deep as the general JSON reader goes; no record nests near it.
-constexpr std::size_t kMaxDepth = 64;
-
 [[noreturn]] void refuse(simdjson::error_code error)
 {
     throw FormatException(QString::fromUtf8(simdjson::error_message(error)));
@@ -58,6 +55,23 @@ Answer::Answer(const HttpResponse &response, const QString &fallbackMessage)
     }
 }
 
+std::optional<std::vector<RowRun>> rowRunsOf(const HttpResponse &response, std::size_t runBytes)
+{
+    // Errors and odd bodies are left to the whole reading, which reports them.
+    if (response.sessionRejected || response.statusCode < 200 || response.statusCode > 299
+        || std::size_t(response.body.size()) < 2 * runBytes)
+        return std::nullopt;
+    try {
+        QByteArray converted;
+        const QByteArrayView text = ApiHelper::jsonText(response, converted);
+        if (!converted.isEmpty())
+            return std::nullopt;
+        return splitRows(std::string_view(text.constData(), std::size_t(text.size())), runBytes);
+    } catch (const FormatException &) {
+        return std::nullopt;
+    }
+}
+
 std::optional<Value> member(Object object, std::string_view key)
 {
     std::optional<Value> found;
@@ -97,10 +111,10 @@ QString textForm(Value value)
 
 QString TextTable::text(std::string_view utf8)
 {
-    const auto [it, added] = m_texts.try_emplace(utf8);
-    if (added)
-        it->second = toQString(utf8);
-    return it->second;
+    if (const auto found = m_texts.find(utf8); found != m_texts.end())
+        return found->second;
+    const std::string_view key = m_keys.emplace_back(utf8);
+    return m_texts.emplace(key, toQString(utf8)).first->second;
 }
 
 } // namespace lidora::records

@@ -6,6 +6,7 @@
 // which errors fail the read. Lists and single records go through the same reader.
 
 #include "core/network/http_response.h"
+#include "core/network/row_runs.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,10 +15,13 @@
 #include <simdjson.h>
 
 #include <array>
+#include <deque>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace lidora::records {
 
@@ -131,19 +135,39 @@ inline Array arrayOf(Value value)
 }
 
 // Shares the repeated texts of one answer (statuses, units, cities, account names): each distinct text
-// becomes one QString that every record holding it refers to. Its keys point into the parsed answer,
-// so a table lives no longer than the document.
+// becomes one QString that every record holding it refers to. The table keeps its own copy of each
+// distinct text's bytes, so one table serves every run of rows a reader parses in turn.
 class TextTable
 {
 public:
     QString text(std::string_view utf8);
 
 private:
+    std::deque<std::string> m_keys; // a deque never moves its elements, so the views below stay valid
     std::unordered_map<std::string_view, QString> m_texts;
 };
 
 // Below this many rows a list is read by one thread: handing out work would cost more than it saves.
 inline constexpr std::size_t kRowsPerShare = 4096;
+
+// How deep an answer may nest; no record comes near it.
+inline constexpr std::size_t kMaxDepth = 64;
+
+// A long list answer is parsed in runs of rows of about this size (see row_runs.h); an answer shorter
+// than two runs is parsed whole.
+inline constexpr std::size_t kRowRunBytes = std::size_t(1) << 20;
+
+// The runs of rows of a successful list answer of at least two runs, in UTF-8 and of the form
+// {"data":[...]}; nothing otherwise.
+std::optional<std::vector<RowRun>> rowRunsOf(const HttpResponse &response, std::size_t runBytes);
+
+// Reads a list answer. A long answer is parsed and read run by run on all processors (`makeReader()`
+// gives each processor's share of runs its own reader, `read(reader, row)` reads one row). Any other
+// answer, and any run or row that fails, is read whole by `readWhole(value)` (see readAnswer), which
+// raises every error: the runs are only a faster way to the same records.
+template <typename Record, typename MakeReader, typename Read, typename ReadWhole>
+QList<Record> readList(const HttpResponse &response, const QString &fallbackMessage, MakeReader makeReader, Read read,
+                       ReadWhole readWhole, std::size_t runBytes = kRowRunBytes);
 
 // Reads every row of a list with `read(reader, row)`, sharing a long list among the processors (each
 // share with its own reader from `makeReader()`, so its text table stays its own). An error raised in
@@ -155,6 +179,7 @@ QList<Record> readRows(Array rows, MakeReader makeReader, Read read);
 
 #include "core/utils/parallel.h"
 
+#include <atomic>
 #include <vector>
 
 namespace lidora::records {
@@ -174,6 +199,40 @@ QList<Record> readRows(Array rows, MakeReader makeReader, Read read)
             out[i] = read(reader, elements[i]);
     });
     return records;
+}
+
+template <typename Record, typename MakeReader, typename Read, typename ReadWhole>
+QList<Record> readList(const HttpResponse &response, const QString &fallbackMessage, MakeReader makeReader, Read read,
+                       ReadWhole readWhole, std::size_t runBytes)
+{
+    if (std::optional<std::vector<RowRun>> runs = rowRunsOf(response, runBytes)) {
+        const std::size_t count = runs->back().firstRow + runs->back().rows;
+        QList<Record> records(static_cast<qsizetype>(count));
+        Record *out = records.data();
+        std::atomic<bool> failed = false;
+        try {
+            forEachShare(runs->size(), 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+                RunParser parser;
+                auto reader = makeReader();
+                for (std::size_t i = begin; i < end && !failed.load(std::memory_order_relaxed); ++i) {
+                    const RowRun &run = (*runs)[i];
+                    const std::optional<Array> rows = parser.parse(run, kMaxDepth);
+                    if (!rows) {
+                        failed = true;
+                        return;
+                    }
+                    Record *row = out + run.firstRow;
+                    for (const Value value : *rows)
+                        *row++ = read(reader, value);
+                }
+            });
+        } catch (...) {
+            failed = true;
+        }
+        if (!failed)
+            return records;
+    }
+    return readAnswer(response, fallbackMessage, readWhole);
 }
 
 } // namespace lidora::records

@@ -44,6 +44,10 @@ struct CariModel
     // The records of a list answer (the value after the common handling): an array of objects, else
     // ApiError with `formatMessage`. A long list is read in shares on the thread pool.
     static QList<CariModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
+    // The records of a whole list answer: the same reading, a long answer parsed in runs of rows
+    // (records::readList).
+    static QList<CariModel> listFromAnswer(const HttpResponse &response, const QString &fallbackMessage,
+                                           const QString &formatMessage);
 
     // The same record with the given fields replaced.
     CariModel copyWith(std::optional<bool> isActive = std::nullopt, std::optional<QString> createdAt = std::nullopt,

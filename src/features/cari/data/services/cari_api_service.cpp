@@ -46,12 +46,7 @@ boost::json::object CariApiService::toApiPayload(const CariModel &cari)
 
 QList<CariModel> CariApiService::cariListFromResponse(const HttpResponse &response, const QString &fallbackMessage)
 {
-    return records::readAnswer(response, fallbackMessage, &cariListFromJson);
-}
-
-QList<CariModel> CariApiService::cariListFromJson(const std::optional<records::Value> &value)
-{
-    return CariModel::listFromJson(value, QStringLiteral("Cari listesi formatı beklenenden farklı geldi."));
+    return CariModel::listFromAnswer(response, fallbackMessage, QStringLiteral("Cari listesi formatı beklenenden farklı geldi."));
 }
 
 CariModel CariApiService::recordFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
@@ -74,7 +69,7 @@ QCoro::Task<QList<CariModel>> CariApiService::fetchCaris()
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/caris"));
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Cari listesi alınamadı."), &cariListFromJson);
+    co_return co_await readListOnPool(std::move(response), QStringLiteral("Cari listesi alınamadı."), &cariListFromResponse);
 }
 
 QCoro::Task<std::optional<CariModel>> CariApiService::fetchCariById(qint64 id)

@@ -43,7 +43,6 @@ public:
 private:
     // The body sent on create and update: every field but the id and the time stamps, in a fixed order.
     static boost::json::object toApiPayload(const CariModel &cari);
-    static QList<CariModel> cariListFromJson(const std::optional<records::Value> &value);
     static CariModel recordFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
     // One record of an answer, read on the thread pool.
     static QCoro::Task<CariModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage);

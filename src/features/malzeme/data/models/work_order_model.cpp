@@ -62,6 +62,18 @@ WorkOrderModel WorkOrderModel::fromJson(records::Object json, WorkOrderTextPool 
     return order;
 }
 
+namespace {
+
+// One row of a list: an object, else TypeError.
+WorkOrderModel workOrderRow(WorkOrderTextPool &pool, records::Value row)
+{
+    if (row.type() != records::Kind::OBJECT)
+        throw TypeError(QStringLiteral("İş emri bir nesne değil: %1").arg(records::textForm(row).left(80)));
+    return WorkOrderModel::fromJson(records::objectOf(row), &pool);
+}
+
+} // namespace
+
 WorkOrderList WorkOrderModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
 {
     if (!value)
@@ -73,13 +85,15 @@ WorkOrderList WorkOrderModel::listFromJson(const std::optional<records::Value> &
     if (!list || list->type() != records::Kind::ARRAY)
         throw ApiError(formatMessage);
     // Statuses, units, dates and account names repeat across a long list: each share pools its texts.
-    return records::readRows<WorkOrderModel>(records::arrayOf(*list), [] { return WorkOrderTextPool(); },
-                                             [](WorkOrderTextPool &pool, records::Value row) {
-                                                 if (row.type() != records::Kind::OBJECT)
-                                                     throw TypeError(QStringLiteral("İş emri bir nesne değil: %1")
-                                                                         .arg(records::textForm(row).left(80)));
-                                                 return fromJson(records::objectOf(row), &pool);
-                                             });
+    return records::readRows<WorkOrderModel>(records::arrayOf(*list), [] { return WorkOrderTextPool(); }, &workOrderRow);
+}
+
+WorkOrderList WorkOrderModel::listFromAnswer(const HttpResponse &response, const QString &fallbackMessage,
+                                             const QString &formatMessage)
+{
+    return records::readList<WorkOrderModel>(
+        response, fallbackMessage, [] { return WorkOrderTextPool(); }, &workOrderRow,
+        [&formatMessage](const std::optional<records::Value> &value) { return listFromJson(value, formatMessage); });
 }
 
 const WorkOrderStepModel *WorkOrderModel::lastStep() const

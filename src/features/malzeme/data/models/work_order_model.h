@@ -41,6 +41,10 @@ struct WorkOrderModel
     // "data" is one (a paged answer), else ApiError with `formatMessage`; an element that is not an
     // object raises TypeError. A long list is read in shares on the thread pool.
     static QList<WorkOrderModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
+    // The orders of a whole list answer: the same reading, a long answer parsed in runs of rows
+    // (records::readList).
+    static QList<WorkOrderModel> listFromAnswer(const HttpResponse &response, const QString &fallbackMessage,
+                                                const QString &formatMessage);
 
     // The step with the highest step number (the first of equals); nullptr without steps.
     const WorkOrderStepModel *lastStep() const;

@@ -41,12 +41,12 @@ QString jsonString(const QString &text)
 
 WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &response)
 {
-    return records::readAnswer(response, QStringLiteral("İş emirleri alınamadı."), &workOrderListFromJson);
+    return readWorkOrderList(response, QStringLiteral("İş emirleri alınamadı."));
 }
 
-WorkOrderList WorkOrderApiService::workOrderListFromJson(const std::optional<records::Value> &value)
+WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &response, const QString &fallbackMessage)
 {
-    return WorkOrderModel::listFromJson(value, QStringLiteral("İş emirleri formatı beklenenden farklı geldi."));
+    return WorkOrderModel::listFromAnswer(response, fallbackMessage, QStringLiteral("İş emirleri formatı beklenenden farklı geldi."));
 }
 
 WorkOrderModel WorkOrderApiService::readWorkOrder(const std::optional<records::Value> &value, const QString &formatMessage)
@@ -111,7 +111,8 @@ QCoro::Task<WorkOrderList> WorkOrderApiService::fetchWorkOrders()
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/work-orders"));
     const HeaderMap headers = co_await m_auth.authHeaders();
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    co_return co_await decodeOnPool(std::move(response), QStringLiteral("İş emirleri alınamadı."), &workOrderListFromJson);
+    WorkOrderList (*read)(const HttpResponse &, const QString &) = &readWorkOrderList;
+    co_return co_await readListOnPool(std::move(response), QStringLiteral("İş emirleri alınamadı."), read);
 }
 
 QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)

@@ -71,6 +71,7 @@ public:
 
     // The list reading rules, on an answer already received (benchmarks and tests use it directly).
     static WorkOrderList readWorkOrderList(const HttpResponse &response);
+    static WorkOrderList readWorkOrderList(const HttpResponse &response, const QString &fallbackMessage);
     // The multipart text fields of a creation and of a new step, in the order they are sent.
     static QList<std::pair<QString, QString>> createFields(const WorkOrderCreateInput &input);
     static QList<std::pair<QString, QString>> stepFields(const WorkOrderStepInput &input);
@@ -78,7 +79,6 @@ public:
     static QByteArray receiveBody(const WorkOrderReceiveInput &input);
 
 private:
-    static WorkOrderList workOrderListFromJson(const std::optional<records::Value> &value);
     static WorkOrderModel readWorkOrder(const std::optional<records::Value> &value, const QString &formatMessage);
     // One order of an answer, read on the thread pool.
     static QCoro::Task<WorkOrderModel> readRecord(HttpResponse response, QString fallbackMessage, QString formatMessage);

@@ -39,6 +39,10 @@ struct StockModel
     // The records of a list answer (the value after the common handling): an array of objects, else
     // ApiError with `formatMessage`. A long list is read in shares on the thread pool.
     static QList<StockModel> listFromJson(const std::optional<records::Value> &value, const QString &formatMessage);
+    // The records of a whole list answer: the same reading, a long answer parsed in runs of rows
+    // (records::readList).
+    static QList<StockModel> listFromAnswer(const HttpResponse &response, const QString &fallbackMessage,
+                                            const QString &formatMessage);
     // The fourteen keys in record order (numbers as numbers, an absent id as null).
     boost::json::object toJson() const;
 

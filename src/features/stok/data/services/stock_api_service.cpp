@@ -63,9 +63,9 @@ boost::json::object StockApiService::toApiPayload(const StockModel &stock, bool 
     return body;
 }
 
-StockList StockApiService::stockListFromJson(const std::optional<records::Value> &value)
+StockList StockApiService::stockListFromResponse(const HttpResponse &response, const QString &fallbackMessage)
 {
-    return StockModel::listFromJson(value, QStringLiteral("Stok listesi formatı beklenenden farklı geldi."));
+    return StockModel::listFromAnswer(response, fallbackMessage, QStringLiteral("Stok listesi formatı beklenenden farklı geldi."));
 }
 
 StockMovementList StockApiService::movementListFromJson(const std::optional<records::Value> &value)
@@ -78,7 +78,7 @@ QCoro::Task<StockList> StockApiService::fetchStocks()
     const HeaderMap headers = co_await m_auth.authHeaders();
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/stocks"));
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    co_return co_await decodeOnPool(std::move(response), QStringLiteral("Stok listesi alınamadı."), &stockListFromJson);
+    co_return co_await readListOnPool(std::move(response), QStringLiteral("Stok listesi alınamadı."), &stockListFromResponse);
 }
 
 QCoro::Task<std::optional<StockModel>> StockApiService::fetchStockById(qint64 id)

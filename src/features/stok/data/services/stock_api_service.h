@@ -48,8 +48,9 @@ public:
     // DELETE /stocks/{stockId}/movements/{movementId}, falling back to POST .../delete.
     QCoro::Task<> deleteMovement(qint64 movementId, qint64 stockId);
 
-    // The items of a list answer (after the common handling): an array of objects, else ApiError.
-    static StockList stockListFromJson(const std::optional<records::Value> &value);
+    // The items of a list answer as it came: the common handling with `fallbackMessage`, then an array
+    // of objects, else ApiError.
+    static StockList stockListFromResponse(const HttpResponse &response, const QString &fallbackMessage);
     // The movements of a list answer; an object left after the common unwrapping is unwrapped once more.
     static StockMovementList movementListFromJson(const std::optional<records::Value> &value);
     // The smallest free code among `codes` (only codes of the exact form STK-<digits> count).
