@@ -194,6 +194,29 @@ bool sameOrder(const WorkOrderModel &a, const WorkOrderModel &b)
         && a.description == b.description && a.createdAt == b.createdAt && a.steps == b.steps;
 }
 
+// Reading a list answer in runs of rows gives exactly what reading it whole gives, wherever the cuts
+// fall: the same rows, or the same error.
+void compareRunsWithWhole(const HttpResponse &response)
+{
+    auto readRow = [](int &, records::Value row) { return records::textForm(row); };
+    auto readWhole = [](const std::optional<records::Value> &value) {
+        if (!value || value->type() != records::Kind::ARRAY)
+            throw ApiError(kFormat);
+        QStringList rows;
+        for (const records::Value row : records::arrayOf(*value))
+            rows << records::textForm(row);
+        return rows;
+    };
+    const QString fallback = QStringLiteral("x");
+    const Outcome<QStringList> whole = outcomeOf<QStringList>([&] { return records::readAnswer(response, fallback, readWhole); });
+    for (const std::size_t runBytes : {std::size_t(1), std::size_t(3), std::size_t(16)}) {
+        const Outcome<QStringList> runs = outcomeOf<QStringList>(
+            [&] { return records::readList<QString>(response, fallback, [] { return 0; }, readRow, readWhole, runBytes); });
+        if (runs != whole)
+            differ("rows read in runs and the whole answer");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -243,6 +266,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::equal_to<StockMovementModel>());
 
     // The signed-in user, as the login answer carries it (token and user record).
+    compareRunsWithWhole(response);
+
     reference::wroteArrayOrObject() = false;
     compare<QList<LoginAnswer>>(
         "login answers", bytes,
