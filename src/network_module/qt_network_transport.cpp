@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace lidora {
 
@@ -236,6 +238,15 @@ private:
         return m_reply->bytesAvailable() > 0;
     }
 
+    // The buffer made ready on the pool: reading goes on where it waited for it.
+    void roomReady()
+    {
+        if (std::exchange(m_finishAfterRoom, false))
+            finishReading();
+        else
+            readArrived();
+    }
+
     // On arrival: one slice now and the rest in later turns of the event loop, one queued at a time.
     void readArrived()
     {
@@ -245,11 +256,16 @@ private:
         if (declared >= kBufferOnPoolFrom && declared <= m_limit && !m_room && m_bytes.capacity() < declared + kBodyRoomPastEnd) {
             // Nothing is read until the buffer is ready: Qt keeps what arrives meanwhile.
             m_room = QtConcurrent::run(&preparedBuffer, declared);
-            // A weak hold: the future belongs to the transfer, which must not keep itself alive through it.
-            m_room->then(m_reply, [weak = weak_from_this()](const QFuture<QByteArray> &) {
+            // One watcher tells the reply's thread when the buffer is ready (a future's continuation
+            // is not used: Qt 6.4 can hang in QFuture::then while the pool finishes the future). The
+            // watcher belongs to the reply; a weak hold, as the transfer must not keep itself alive.
+            auto *watcher = new QFutureWatcher<QByteArray>(m_reply);
+            QObject::connect(watcher, &QFutureWatcherBase::finished, m_reply, [weak = weak_from_this(), watcher] {
+                watcher->deleteLater();
                 if (const std::shared_ptr<Transfer> alive = weak.lock())
-                    alive->readArrived();
+                    alive->roomReady();
             });
+            watcher->setFuture(*m_room); // after the connection, so that no end is missed
             return;
         }
         if (!readSlice() || m_slicePending)
@@ -273,7 +289,7 @@ private:
         m_finishing = true;
         const std::shared_ptr<Transfer> self = shared_from_this();
         if (m_room && !m_room->isFinished()) {
-            m_room->then(m_reply, [self](const QFuture<QByteArray> &) { self->finishReading(); });
+            m_finishAfterRoom = true; // roomReady() goes on
             return;
         }
         if (readSlice()) {
@@ -349,6 +365,7 @@ private:
     NetworkTransport::Done m_done;
     QByteArray m_bytes;
     std::optional<QFuture<QByteArray>> m_room; // the buffer being made ready on the pool
+    bool m_finishAfterRoom = false;            // the reply finished while the buffer was being made ready
     bool m_tooLarge = false;
     bool m_timedOut = false;
     bool m_slicePending = false; // a later slice is queued

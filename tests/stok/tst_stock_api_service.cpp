@@ -78,8 +78,9 @@ void TestStockApiService::listAnswers_data()
     QTest::newRow("server message") << 422 << QByteArray(R"({"message": "Olmadı"})") << -1 << QStringLiteral("Exception: Olmadı");
     QTest::newRow("no message") << 500 << QByteArray("x") << -1 << QStringLiteral("Exception: Stok listesi alınamadı. (Kod: 500)");
     QTest::newRow("bad record") << 200 << QByteArray(R"([{"is_active": 1}])") << -1 << QString();
-    // Over 2 MiB: parsed in runs of rows, with the same results and errors.
-    const QByteArray longFirst = R"({"data":[{"id":1,"description":")" + QByteArray(2 << 20, 'x') + R"("},)";
+    // Over 4 MiB: received into a buffer made ready on the pool, parsed in runs of rows, with the same
+    // results and errors.
+    const QByteArray longFirst = R"({"data":[{"id":1,"description":")" + QByteArray(5 << 20, 'x') + R"("},)";
     QTest::newRow("long answer") << 200 << longFirst + R"({"id":2},{"id":3}]})" << 3 << QString();
     QTest::newRow("long answer, element not an object") << 200 << longFirst + R"({"id":2},1]})" << -1 << format;
     QTest::newRow("long answer, bad record") << 200 << longFirst + R"({"is_active":1}]})" << -1 << QString();
