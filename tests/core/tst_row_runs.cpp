@@ -172,7 +172,7 @@ void TestRowRuns::runsReadLikeTheWholeAnswer()
         // Only a body of at least two runs is split; a split answer is never read whole as well.
         if (readInRuns && std::size_t(body.size()) >= 2 * runBytes)
             QCOMPARE(wholeReadings, 0);
-        else if (std::holds_alternative<QStringList>(whole) || whole.index() == 1 && readerRan(std::get<QString>(whole)))
+        else if (std::holds_alternative<QStringList>(whole) || readerRan(std::get<QString>(whole)))
             QCOMPARE(wholeReadings, 1);
     }
 }
