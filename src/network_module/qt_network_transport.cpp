@@ -159,6 +159,23 @@ QByteArray preparedBuffer(qint64 bytes)
     return buffer;
 }
 
+// A header of the answer. After a followed redirect Qt can keep the redirect's own value in front of
+// the final answer's, joined by a comma ("Content-Length: 0, 12"): the last value is the final one.
+QByteArray finalHeader(const QNetworkReply *reply, const QByteArray &name)
+{
+    const QByteArray value = reply->rawHeader(name);
+    const qsizetype comma = value.lastIndexOf(',');
+    return (comma < 0 ? value : value.mid(comma + 1)).trimmed();
+}
+
+// The body length the answer declared; nothing when it declared none.
+std::optional<qint64> declaredLength(const QNetworkReply *reply)
+{
+    bool isNumber = false;
+    const qint64 length = finalHeader(reply, "Content-Length").toLongLong(&isNumber);
+    return isNumber && length >= 0 ? std::optional<qint64>(length) : std::nullopt;
+}
+
 // One request in flight: what has been read of its reply so far, and how it ends. Kept alive by the
 // reply's connections and the calls queued on the reply; the reply is deleted once it is settled.
 class Transfer : public std::enable_shared_from_this<Transfer>
@@ -215,7 +232,7 @@ private:
     {
         if (m_tooLarge || m_settled)
             return false;
-        const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        const qint64 declared = declaredLength(m_reply).value_or(0);
         if (declared > m_limit || m_bytes.size() + m_reply->bytesAvailable() > m_limit) {
             m_tooLarge = true;
             m_bytes = QByteArray();
@@ -252,7 +269,7 @@ private:
     {
         if (m_settled || m_tooLarge || m_finishing)
             return; // a call queued before the request was settled, or the end is being read
-        const qint64 declared = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        const qint64 declared = declaredLength(m_reply).value_or(0);
         if (declared >= kBufferOnPoolFrom && declared <= m_limit && !m_room && m_bytes.capacity() < declared + kBodyRoomPastEnd) {
             // Nothing is read until the buffer is ready: Qt keeps what arrives meanwhile.
             m_room = QtConcurrent::run(&preparedBuffer, declared);
@@ -333,14 +350,13 @@ private:
         // (Answers that never carry a body, such as 204 and 304, are exempt whatever they declare.)
         const int code = status.toInt();
         const bool bodyless = code == 204 || code == 304 || (code >= 100 && code < 200);
-        const QVariant declared = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        if (!bodyless && declared.isValid() && m_reply->rawHeader("Content-Encoding").isEmpty()
-            && declared.toLongLong() != m_bytes.size()) {
+        const std::optional<qint64> declared = declaredLength(m_reply);
+        if (!bodyless && declared && finalHeader(m_reply, "Content-Encoding").isEmpty() && *declared != m_bytes.size()) {
             result.failure = Failure::CutOff;
             return result;
         }
         result.statusCode = code;
-        result.contentType = m_reply->rawHeader("Content-Type");
+        result.contentType = finalHeader(m_reply, "Content-Type");
         return result;
     }
 
