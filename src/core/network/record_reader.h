@@ -5,6 +5,7 @@
 // holds every rule of that kind: which members it takes, what a missing, null or odd value means, and
 // which errors fail the read. Lists and single records go through the same reader.
 
+#include "core/network/errors.h"
 #include "core/network/http_response.h"
 #include "core/network/row_runs.h"
 
@@ -169,6 +170,15 @@ template <typename Record, typename MakeReader, typename Read, typename ReadWhol
 QList<Record> readList(const HttpResponse &response, const QString &fallbackMessage, MakeReader makeReader, Read read,
                        ReadWhole readWhole, std::size_t runBytes = kRowRunBytes);
 
+// A list whose rows are all objects, each read by `fromObject(object, &texts)` with a text table per
+// share: a value that is not an array, or a row that is not an object, raises ApiError with
+// `formatMessage`. `objectList` reads a decoded value, `objectListAnswer` a whole answer (readList).
+template <typename Record, typename FromObject>
+QList<Record> objectList(const std::optional<Value> &value, const QString &formatMessage, FromObject fromObject);
+template <typename Record, typename FromObject>
+QList<Record> objectListAnswer(const HttpResponse &response, const QString &fallbackMessage, const QString &formatMessage,
+                               FromObject fromObject);
+
 // Reads every row of a list with `read(reader, row)`, sharing a long list among the processors (each
 // share with its own reader from `makeReader()`, so its text table stays its own). An error raised in
 // any share fails the whole read.
@@ -233,6 +243,34 @@ QList<Record> readList(const HttpResponse &response, const QString &fallbackMess
             return records;
     }
     return readAnswer(response, fallbackMessage, readWhole);
+}
+
+// Reads one row of an object list (see objectList).
+template <typename FromObject>
+auto objectRowReader(const QString &formatMessage, FromObject fromObject)
+{
+    return [&formatMessage, fromObject](TextTable &texts, Value row) {
+        if (row.type() != Kind::OBJECT)
+            throw ApiError(formatMessage);
+        return fromObject(objectOf(row), &texts);
+    };
+}
+
+template <typename Record, typename FromObject>
+QList<Record> objectList(const std::optional<Value> &value, const QString &formatMessage, FromObject fromObject)
+{
+    if (!value || value->type() != Kind::ARRAY)
+        throw ApiError(formatMessage);
+    return readRows<Record>(arrayOf(*value), [] { return TextTable(); }, objectRowReader(formatMessage, fromObject));
+}
+
+template <typename Record, typename FromObject>
+QList<Record> objectListAnswer(const HttpResponse &response, const QString &fallbackMessage, const QString &formatMessage,
+                               FromObject fromObject)
+{
+    return readList<Record>(
+        response, fallbackMessage, [] { return TextTable(); }, objectRowReader(formatMessage, fromObject),
+        [&formatMessage, fromObject](const std::optional<Value> &value) { return objectList<Record>(value, formatMessage, fromObject); });
 }
 
 } // namespace lidora::records

@@ -147,35 +147,15 @@ CariModel CariModel::fromMap(records::Object map, records::TextTable *texts)
     return model;
 }
 
-namespace {
-
-// One row of a list: an object, else ApiError with `formatMessage`.
-CariModel cariRow(records::TextTable &texts, Value row, const QString &formatMessage)
-{
-    if (row.type() != Kind::OBJECT)
-        throw ApiError(formatMessage);
-    return CariModel::fromMap(records::objectOf(row), &texts);
-}
-
-} // namespace
-
 QList<CariModel> CariModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
 {
-    if (!value || value->type() != Kind::ARRAY)
-        throw ApiError(formatMessage);
-    return records::readRows<CariModel>(records::arrayOf(*value), [] { return records::TextTable(); },
-                                        [&formatMessage](records::TextTable &texts, Value row) {
-                                            return cariRow(texts, row, formatMessage);
-                                        });
+    return records::objectList<CariModel>(value, formatMessage, &fromMap);
 }
 
 QList<CariModel> CariModel::listFromAnswer(const HttpResponse &response, const QString &fallbackMessage,
                                            const QString &formatMessage)
 {
-    return records::readList<CariModel>(
-        response, fallbackMessage, [] { return records::TextTable(); },
-        [&formatMessage](records::TextTable &texts, Value row) { return cariRow(texts, row, formatMessage); },
-        [&formatMessage](const std::optional<Value> &value) { return listFromJson(value, formatMessage); });
+    return records::objectListAnswer<CariModel>(response, fallbackMessage, formatMessage, &fromMap);
 }
 
 CariModel CariModel::copyWith(std::optional<bool> isActive, std::optional<QString> createdAt,

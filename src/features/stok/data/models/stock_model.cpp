@@ -142,35 +142,15 @@ StockModel StockModel::fromJson(records::Object map, records::TextTable *texts)
     return stock;
 }
 
-namespace {
-
-// One row of a list: an object, else ApiError with `formatMessage`.
-StockModel stockRow(records::TextTable &texts, Value row, const QString &formatMessage)
-{
-    if (row.type() != Kind::OBJECT)
-        throw ApiError(formatMessage);
-    return StockModel::fromJson(records::objectOf(row), &texts);
-}
-
-} // namespace
-
 QList<StockModel> StockModel::listFromJson(const std::optional<records::Value> &value, const QString &formatMessage)
 {
-    if (!value || value->type() != Kind::ARRAY)
-        throw ApiError(formatMessage);
-    return records::readRows<StockModel>(records::arrayOf(*value), [] { return records::TextTable(); },
-                                         [&formatMessage](records::TextTable &texts, Value row) {
-                                             return stockRow(texts, row, formatMessage);
-                                         });
+    return records::objectList<StockModel>(value, formatMessage, &fromJson);
 }
 
 QList<StockModel> StockModel::listFromAnswer(const HttpResponse &response, const QString &fallbackMessage,
                                              const QString &formatMessage)
 {
-    return records::readList<StockModel>(
-        response, fallbackMessage, [] { return records::TextTable(); },
-        [&formatMessage](records::TextTable &texts, Value row) { return stockRow(texts, row, formatMessage); },
-        [&formatMessage](const std::optional<Value> &value) { return listFromJson(value, formatMessage); });
+    return records::objectListAnswer<StockModel>(response, fallbackMessage, formatMessage, &fromJson);
 }
 
 boost::json::object StockModel::toJson() const
