@@ -133,6 +133,7 @@ void TestRowRuns::runsReadLikeTheWholeAnswer_data()
         many += (i ? "," : "") + QByteArray(R"({"id":)") + QByteArray::number(i) + R"(,"n":"a},{\"b\\",)" + R"("s":[{"x":1},{"y":[2,3]}]})";
     many += "]}";
     QTest::newRow("rows with nested values and tricky strings") << many << true;
+    QTest::newRow("no rows") << QByteArray(R"({"data":[]})") << false;
     QTest::newRow("numbers, literals and texts")
         << QByteArray(R"({"data":[1,-2.5e3,true,null,"Çağrı",18446744073709551615,{"a":[]}]})") << true;
     QTest::newRow("rows nested as deep as an answer may")

@@ -66,7 +66,10 @@ std::optional<std::vector<RowRun>> rowRunsOf(const HttpResponse &response, std::
         const QByteArrayView text = ApiHelper::jsonText(response, converted);
         if (!converted.isEmpty())
             return std::nullopt;
-        return splitRows(std::string_view(text.constData(), std::size_t(text.size())), runBytes);
+        std::optional<std::vector<RowRun>> runs = splitRows(std::string_view(text.constData(), std::size_t(text.size())), runBytes);
+        if (runs && runs->empty())
+            return std::nullopt; // no rows: nothing to share out
+        return runs;
     } catch (const FormatException &) {
         return std::nullopt;
     }

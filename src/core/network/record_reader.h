@@ -159,7 +159,7 @@ inline constexpr std::size_t kMaxDepth = 64;
 inline constexpr std::size_t kRowRunBytes = std::size_t(1) << 20;
 
 // The runs of rows of a successful list answer of at least two runs, in UTF-8 and of the form
-// {"data":[...]}; nothing otherwise.
+// {"data":[...]} with at least one row; nothing otherwise.
 std::optional<std::vector<RowRun>> rowRunsOf(const HttpResponse &response, std::size_t runBytes);
 
 // Reads a list answer. A long answer is parsed and read run by run on all processors (`makeReader()`
