@@ -39,11 +39,6 @@ QString jsonString(const QString &text)
 
 } // namespace
 
-WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &response)
-{
-    return readWorkOrderList(response, QStringLiteral("İş emirleri alınamadı."));
-}
-
 WorkOrderList WorkOrderApiService::readWorkOrderList(const HttpResponse &response, const QString &fallbackMessage)
 {
     return WorkOrderModel::listFromAnswer(response, fallbackMessage, QStringLiteral("İş emirleri formatı beklenenden farklı geldi."));
@@ -111,8 +106,7 @@ QCoro::Task<WorkOrderList> WorkOrderApiService::fetchWorkOrders()
     const QUrl url = AppConfig::current().endpoint(QStringLiteral("/work-orders"));
     const HeaderMap headers = co_await m_auth.authHeaders();
     HttpResponse response = co_await HttpClient::instance().get(url, headers);
-    WorkOrderList (*read)(const HttpResponse &, const QString &) = &readWorkOrderList;
-    co_return co_await readListOnPool(std::move(response), QStringLiteral("İş emirleri alınamadı."), read);
+    co_return co_await readListOnPool(std::move(response), QStringLiteral("İş emirleri alınamadı."), &readWorkOrderList);
 }
 
 QCoro::Task<WorkOrderModel> WorkOrderApiService::fetchWorkOrderById(qint64 id)

@@ -70,8 +70,8 @@ public:
     QCoro::Task<> deleteWorkOrder(qint64 id);
 
     // The list reading rules, on an answer already received (benchmarks and tests use it directly).
-    static WorkOrderList readWorkOrderList(const HttpResponse &response);
-    static WorkOrderList readWorkOrderList(const HttpResponse &response, const QString &fallbackMessage);
+    static WorkOrderList readWorkOrderList(const HttpResponse &response,
+                                           const QString &fallbackMessage = QStringLiteral("İş emirleri alınamadı."));
     // The multipart text fields of a creation and of a new step, in the order they are sent.
     static QList<std::pair<QString, QString>> createFields(const WorkOrderCreateInput &input);
     static QList<std::pair<QString, QString>> stepFields(const WorkOrderStepInput &input);
